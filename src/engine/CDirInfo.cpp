@@ -1,0 +1,567 @@
+#include "CDirInfo.h"
+
+#include "CDirInfoThread.h"
+#include "CFolderEntry.h"
+#include "CFolderListing.h"
+#include "CNotSupportedException.h"
+#include "CTotalUpWalk.h"
+#include "CTreeLock.h"
+#include "DirEntry.h"
+#include "DriveInfo.h"
+#include "FileQueries.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kMax32 = 0xFFFFFFFF;
+
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+uint32_t ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit) {
+    if (nAllocUnit != ALLOC_UNIT_CLUSTER) {
+        return nAllocUnit;
+    }
+    return IsCompressedVolume(strPath) ? 0 : GetClusterSize(strPath);
+}
+
+} // namespace
+
+CDirInfo::CDirInfo(CDirInfoThread* pThread, const std::string& strPath, bool bInclMyself,
+                   bool bExclDirEnt, uint32_t nAllocUnit)
+    : m_bExclDirEnt(bExclDirEnt), m_bInclMyself(bInclMyself), m_pThread(pThread) {
+    if (!FolderExists(strPath)) {
+        throw CNotSupportedException();
+    }
+    m_nAllocUnit = ResolveAllocUnit(strPath, nAllocUnit);
+    m_strPath = CCompactString(strPath);
+}
+
+CDirInfo::CDirInfo(CDirInfoThread* pThread, CDirInfo* pParent, const CFolderEntry& entry,
+                   bool bInclMyself, bool bExclDirEnt, uint32_t nAllocUnit, int nIndex)
+    : m_strPath(entry.strName), m_nIndex(nIndex), m_nAllocUnit(nAllocUnit),
+      m_bExclDirEnt(bExclDirEnt), m_bInclMyself(bInclMyself), m_bNameOnly(true),
+      m_bMountPoint(entry.bMountPoint), m_pParent(pParent), m_pThread(pThread) {}
+
+CDirInfo::CDirInfo(CDirInfoThread* pThread, CDirInfo* pParent, const char* pszPath,
+                   bool bInclMyself, bool bExclDirEnt, uint32_t nAllocUnit, int nIndex)
+    : m_strPath(pszPath != nullptr ? std::string_view(pszPath) : std::string_view()),
+      m_nIndex(nIndex), m_nAllocUnit(nAllocUnit), m_bExclDirEnt(bExclDirEnt),
+      m_bInclMyself(bInclMyself), m_pParent(pParent), m_pThread(pThread) {}
+
+CDirInfo::CDirInfo(CDirInfo* pFolder)
+    : m_nOwnSize(pFolder->m_nOwnSize), m_nOwnAlloc(pFolder->m_nOwnAlloc),
+      m_nTotalSize(pFolder->m_nOwnSize), m_nTotalAlloc(pFolder->m_nOwnAlloc),
+      m_nOwnFiles(pFolder->m_nOwnFiles), m_nTotalFiles(pFolder->m_nOwnFiles),
+      m_nOwnFolders(pFolder->m_nOwnFolders), m_nTotalFolders(pFolder->m_nOwnFolders),
+      m_nOwnDirSize(pFolder->m_nOwnDirSize), m_nTotalDirSize(pFolder->m_nOwnDirSize), m_nIndex(0),
+      m_nAllocUnit(pFolder->m_nAllocUnit), m_bExclDirEnt(pFolder->m_bExclDirEnt),
+      m_bInclMyself(pFolder->m_bInclMyself), m_bSelf(true), m_bScanned(pFolder->m_bScanned),
+      m_bNoVolInfo(pFolder->m_bNoVolInfo), m_pParent(pFolder), m_pThread(pFolder->m_pThread) {}
+
+CDirInfo::~CDirInfo() {
+    CTreeLock lock(m_pThread);
+    // Children are taken apart breadth-first through a list of our own, so
+    // that deleting a deep tree never recurses.
+    std::vector<CDirInfo*> pending;
+    for (int i = 0; i < m_children.GetSize(); ++i) {
+        pending.push_back(static_cast<CDirInfo*>(m_children.GetAt(i)));
+    }
+    m_children.RemoveAll();
+    while (!pending.empty()) {
+        CDirInfo* pNode = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < pNode->m_children.GetSize(); ++i) {
+            pending.push_back(static_cast<CDirInfo*>(pNode->m_children.GetAt(i)));
+        }
+        pNode->m_children.RemoveAll();
+        delete pNode;
+    }
+}
+
+bool CDirInfo::IsFolder() {
+    return true;
+}
+
+int CDirInfo::GetKind() {
+    if (m_bSelf || (m_bNameOnly && !m_bMountPoint)) {
+        return DIK_FOLDER;
+    }
+    std::string strPath = GetPath();
+    if (!IsRootPath(strPath)) {
+        return DIK_FOLDER;
+    }
+    switch (GetDriveType(strPath)) {
+    case DRIVE_REMOVABLE:
+        return DIK_REMOVABLE;
+    case DRIVE_FIXED:
+        return DIK_FIXED;
+    case DRIVE_REMOTE:
+        return DIK_REMOTE;
+    case DRIVE_CDROM:
+        return DIK_CDROM;
+    case DRIVE_RAMDISK:
+        return DIK_RAMDISK;
+    default:
+        return DIK_UNKNOWN;
+    }
+}
+
+std::string CDirInfo::GetLabel() {
+    std::string strPath = GetPath();
+    if (!IsRootPath(strPath)) {
+        return std::string();
+    }
+    CTreeLock lock(m_pThread);
+    if (m_bNoVolInfo) {
+        return std::string();
+    }
+    CMountTable table = CMountTable::Read();
+    const CMountTable::CEntry* pEntry = table.FindByMountPoint(strPath);
+    std::string strLabel;
+    bool bOk = false;
+    if (pEntry != nullptr) {
+        if (GetDriveTypeOf(*pEntry) == DRIVE_REMOTE) {
+            strLabel = pEntry->strSource;
+            bOk = true;
+        } else {
+            bOk = GetVolumeLabel(*pEntry, strLabel);
+        }
+    }
+    if (!bOk) {
+        m_bNoVolInfo = true;
+        return std::string();
+    }
+    return strLabel;
+}
+
+int CDirInfo::Scan() {
+    CFolderListing listing;
+    return ScanFolder(listing, -1);
+}
+
+void CDirInfo::ClearFigures() {
+    m_nOwnSize = m_nOwnAlloc = m_nTotalSize = m_nTotalAlloc = 0;
+    m_nOwnFiles = m_nTotalFiles = m_nOwnFolders = m_nTotalFolders = 0;
+    m_nOwnDirSize = m_nTotalDirSize = 0;
+}
+
+uint64_t CDirInfo::AllocatedSize(uint64_t nSize) const {
+    if (m_nAllocUnit == 0) {
+        return nSize;
+    }
+    return (nSize + m_nAllocUnit - 1) / m_nAllocUnit * m_nAllocUnit;
+}
+
+int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd) {
+    if (m_bScanned) {
+        return GetChildCount();
+    }
+    {
+        CTreeLock lock(m_pThread);
+        m_bScanned = true;
+    }
+    {
+        CTreeLock lock(m_pThread);
+        ClearFigures();
+    }
+    uint32_t nEntries = 0;
+    int nIndex = 1;
+    bool bOpen = false;
+    if (!m_bMountPoint) {
+        bOpen = (nParentFd >= 0 && m_bNameOnly)
+                    ? listing.OpenAt(nParentFd, std::string(m_strPath.View()).c_str())
+                    : listing.OpenPath(GetPath());
+    }
+    CFolderEntry entry;
+    char szShort[SHORT_NAME_SIZE];
+    auto accountEntry = [&] {
+        if (m_nAllocUnit > 0) {
+            nEntries += GetDirEntryCount(entry.strName, GetShortName(entry.strName, szShort));
+            m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(nEntries);
+        }
+    };
+    while (bOpen && listing.Next(entry)) {
+        if (entry.bFolder && (entry.strName == "." || entry.strName == "..")) {
+            CTreeLock lock(m_pThread);
+            accountEntry();
+        } else if (entry.bFolder) {
+            auto pChild = std::make_unique<CDirInfo>(m_pThread, this, entry, m_bInclMyself,
+                                                     m_bExclDirEnt, m_nAllocUnit, nIndex);
+            CTreeLock lock(m_pThread);
+            m_children.Add(pChild.get());
+            pChild.release();
+            ++m_nOwnFolders;
+            ++m_nTotalFolders;
+            accountEntry();
+            ++nIndex;
+        } else {
+            uint64_t nAlloc = AllocatedSize(entry.nSize);
+            CTreeLock lock(m_pThread);
+            m_nOwnSize += entry.nSize;
+            m_nTotalSize += entry.nSize;
+            m_nOwnAlloc += nAlloc;
+            m_nTotalAlloc += nAlloc;
+            ++m_nOwnFiles;
+            ++m_nTotalFiles;
+            accountEntry();
+        }
+    }
+    if (m_bInclMyself) {
+        InsertSelfEntry();
+    } else {
+        CTreeLock lock(m_pThread);
+        m_children.FreeExtra();
+    }
+    return GetChildCount();
+}
+
+void CDirInfo::InsertSelfEntry() {
+    auto pSelf = std::make_unique<CDirInfo>(this);
+    CTreeLock lock(m_pThread);
+    m_children.InsertAt(0, pSelf.get());
+    pSelf.release();
+    m_children.FreeExtra();
+}
+
+uint64_t CDirInfo::GetDirEntrySpace(uint32_t nEntries) const {
+    return (DIR_ENTRY_BYTES * nEntries + m_nAllocUnit - 1) / m_nAllocUnit * m_nAllocUnit;
+}
+
+std::string CDirInfo::PathUnlocked() const {
+    if (m_bSelf) {
+        return m_pParent->PathUnlocked();
+    }
+    const CDirInfo* pBase = this;
+    size_t nLength = 0;
+    while (pBase->m_bNameOnly) {
+        nLength += pBase->m_strPath.View().size() + 1;
+        pBase = pBase->m_pParent;
+    }
+    std::string strPath(pBase->m_strPath.View());
+    if (pBase == this) {
+        return strPath;
+    }
+    const bool bUnderSlash = strPath == "/";
+    const size_t nBase = strPath.size() - (bUnderSlash ? 1 : 0);
+    strPath.resize(nBase + nLength);
+    // Fill the names in from the end, walking up from this node.
+    size_t nEnd = strPath.size();
+    for (const CDirInfo* p = this; p != pBase; p = p->m_pParent) {
+        std::string_view strName = p->m_strPath.View();
+        nEnd -= strName.size();
+        strPath.replace(nEnd, strName.size(), strName);
+        strPath[--nEnd] = '/';
+    }
+    return strPath;
+}
+
+std::string CDirInfo::GetPath() {
+    CTreeLock lock(m_pThread);
+    return PathUnlocked();
+}
+
+std::string CDirInfo::GetName() {
+    std::string strPath;
+    {
+        CTreeLock lock(m_pThread);
+        if (m_bSelf) {
+            return ".";
+        }
+        strPath = m_strPath.View();
+        if (m_bNameOnly) {
+            return strPath;
+        }
+    }
+    // The whole path names a root ("/", "/home") and a pseudo-root.
+    int nSlash = FindLastCharDBCS(strPath, '/');
+    if (nSlash < 0 || IsRootPath(strPath)) {
+        return strPath;
+    }
+    return strPath.substr(nSlash + 1);
+}
+
+uint64_t CDirInfo::ShareFigure(bool bAlloc) const {
+    if (!bAlloc) {
+        return m_nTotalSize;
+    }
+    return m_nTotalAlloc + (m_bExclDirEnt ? 0 : m_nTotalDirSize);
+}
+
+uint64_t CDirInfo::OwnPart(bool bAlloc) const {
+    if (!bAlloc) {
+        return m_nOwnSize;
+    }
+    return m_nOwnAlloc + (m_bExclDirEnt ? 0 : m_nOwnDirSize);
+}
+
+uint64_t CDirInfo::GetTotalSize(bool bAlloc) {
+    CTreeLock lock(m_pThread);
+    return ShareFigure(bAlloc);
+}
+
+uint64_t CDirInfo::GetCountedSize(bool bAlloc) {
+    CTreeLock lock(m_pThread);
+    return ShareFigure(bAlloc) - (m_bInclMyself ? 0 : OwnPart(bAlloc));
+}
+
+double CDirInfo::GetShare(bool bAlloc) {
+    CTreeLock lock(m_pThread);
+    return bAlloc ? m_dAllocShare : m_dSizeShare;
+}
+
+uint32_t CDirInfo::GetTotalFiles() {
+    CTreeLock lock(m_pThread);
+    return m_nTotalFiles;
+}
+
+uint32_t CDirInfo::GetCountedFiles() {
+    CTreeLock lock(m_pThread);
+    return m_nTotalFiles - (m_bInclMyself ? 0 : m_nOwnFiles);
+}
+
+uint32_t CDirInfo::GetTotalFolders() {
+    CTreeLock lock(m_pThread);
+    return m_nTotalFolders;
+}
+
+uint32_t CDirInfo::GetCountedFolders() {
+    CTreeLock lock(m_pThread);
+    return m_nTotalFolders - (m_bInclMyself ? 0 : m_nOwnFolders);
+}
+
+uint64_t CDirInfo::GetTotalDirSize() {
+    CTreeLock lock(m_pThread);
+    return m_nTotalDirSize;
+}
+
+CDirInfo* CDirInfo::GetChild(int i) {
+    CTreeLock lock(m_pThread);
+    return SafeGetAt(m_children, i);
+}
+
+CDirInfo* CDirInfo::GetSubFolder(int i) {
+    CTreeLock lock(m_pThread);
+    CDirInfo* pChild = SafeGetAt(m_children, i);
+    return (pChild != nullptr && !pChild->m_bSelf) ? pChild : nullptr;
+}
+
+int CDirInfo::GetChildCount() {
+    CTreeLock lock(m_pThread);
+    return m_children.GetSize();
+}
+
+int CDirInfo::ScanIfNeeded() {
+    CTreeLock lock(m_pThread);
+    if (!m_bScanned) {
+        Scan();
+    }
+    return m_children.GetSize();
+}
+
+int CDirInfo::FindChildByPath(const std::string& strPath) {
+    CTreeLock lock(m_pThread);
+    const std::string strOwn = PathUnlocked();
+    const size_t nPrefix = strOwn == "/" ? 1 : strOwn.size() + 1;
+    const bool bUnderOwn =
+        strPath.size() > nPrefix && strPath.starts_with(strOwn) && strPath[nPrefix - 1] == '/';
+    for (int i = 0; i < m_children.GetSize(); ++i) {
+        const CDirInfo* pChild = SafeGetAt(m_children, i);
+        bool bMatch;
+        if (pChild->m_bSelf) {
+            bMatch = strPath == strOwn;
+        } else if (pChild->m_bNameOnly) {
+            bMatch =
+                bUnderOwn && std::string_view(strPath).substr(nPrefix) == pChild->m_strPath.View();
+        } else {
+            bMatch = pChild->m_strPath.View() == strPath;
+        }
+        if (bMatch) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int CDirInfo::FindChildByPrefix(std::string_view strText, int nStart) {
+    CTreeLock lock(m_pThread);
+    for (int i = nStart < 0 ? 0 : nStart; i < m_children.GetSize(); ++i) {
+        std::string strName = SafeGetAt(m_children, i)->GetName();
+        if (strName.size() < strText.size()) {
+            continue;
+        }
+        size_t n = 0;
+        while (n < strText.size() && FoldAscii(strName[n]) == FoldAscii(strText[n])) {
+            ++n;
+        }
+        if (n == strText.size()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CDirInfo::SetTotalsToOwn() {
+    m_nTotalSize = m_nOwnSize;
+    m_nTotalAlloc = m_nOwnAlloc;
+    m_nTotalFiles = m_nOwnFiles;
+    m_nTotalFolders = m_nOwnFolders;
+    m_nTotalDirSize = m_nOwnDirSize;
+}
+
+void CDirInfo::AddTotalsOf(const CDirInfo* pChild) {
+    m_nTotalSize += pChild->m_nTotalSize;
+    m_nTotalAlloc += pChild->m_nTotalAlloc;
+    m_nTotalFiles += pChild->m_nTotalFiles;
+    m_nTotalFolders += pChild->m_nTotalFolders;
+    m_nTotalDirSize += pChild->m_nTotalDirSize;
+}
+
+void CDirInfo::ComputeShares(bool bAlloc) {
+    CTreeLock lock(m_pThread);
+    const uint64_t nWhole = ShareFigure(bAlloc) - (m_bInclMyself ? 0 : OwnPart(bAlloc));
+    uint64_t nScale = 1;
+    while (nWhole / nScale > kMax32) {
+        nScale *= 2;
+    }
+    const int nCount = m_children.GetSize();
+    if (nCount == 0) {
+        return;
+    }
+    auto shareOf = [bAlloc](CDirInfo* p) -> double& {
+        return bAlloc ? p->m_dAllocShare : p->m_dSizeShare;
+    };
+    CDirInfo* pLargest = SafeGetAt(m_children, 0);
+    uint64_t nLargest = pLargest->ShareFigure(bAlloc);
+    double dSum = 0.0;
+    for (int i = 0; i < nCount; ++i) {
+        CDirInfo* pChild = SafeGetAt(m_children, i);
+        const uint64_t nFigure = pChild->ShareFigure(bAlloc);
+        double dShare = 0.0;
+        if (nWhole != 0) {
+            dShare = static_cast<double>(static_cast<uint32_t>(nFigure / nScale)) /
+                     static_cast<double>(static_cast<uint32_t>(nWhole / nScale));
+        }
+        if (dSum + dShare > 1.0) {
+            dShare = 1.0 - dSum;
+        }
+        dSum += dShare;
+        shareOf(pChild) = dShare;
+        if (nFigure > nLargest) {
+            pLargest = pChild;
+            nLargest = nFigure;
+        }
+    }
+    if (dSum == 0.0) {
+        if (nCount == 1) {
+            shareOf(pLargest) = 1.0;
+        }
+    } else if (dSum != 1.0) {
+        shareOf(pLargest) += 1.0 - dSum;
+    }
+}
+
+bool CDirInfo::TotalUp(int nDepth) {
+    CTotalUpWalk walk;
+    return walk.Run(this, nDepth);
+}
+
+void CDirInfo::SetInclMyself(bool bInclMyself) {
+    if (bInclMyself == m_bInclMyself) {
+        return;
+    }
+    CTreeLock lock(m_pThread);
+    struct Frame {
+        CDirInfo* pNode;
+        int i;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](CDirInfo* pNode) {
+        pNode->SetTotalsToOwn();
+        pNode->m_bInclMyself = bInclMyself;
+        stack.push_back({pNode, 0});
+    };
+    enter(this);
+    while (!stack.empty()) {
+        CDirInfo* pNode = stack.back().pNode;
+        const int i = stack.back().i;
+        if (i < pNode->m_children.GetSize()) {
+            CDirInfo* pChild = SafeGetAt(pNode->m_children, i);
+            if (!bInclMyself && pChild->m_bSelf) {
+                pNode->m_children.RemoveAt(i);
+                delete pChild;
+            } else if (pChild->m_bInclMyself == bInclMyself) {
+                pNode->AddTotalsOf(pChild);
+                ++stack.back().i;
+            } else {
+                enter(pChild);
+            }
+            continue;
+        }
+        if (bInclMyself) {
+            const int nKind = pNode->GetKind();
+            if (nKind >= DIK_FOLDER && nKind <= DIK_REMOVABLE) {
+                pNode->InsertSelfEntry();
+            }
+        }
+        pNode->ComputeShares(false);
+        pNode->ComputeShares(true);
+        stack.pop_back();
+        if (!stack.empty()) {
+            stack.back().pNode->AddTotalsOf(pNode);
+            ++stack.back().i;
+        }
+    }
+}
+
+void CDirInfo::SetExclDirEnt(bool bExclDirEnt) {
+    if (bExclDirEnt == m_bExclDirEnt) {
+        return;
+    }
+    CTreeLock lock(m_pThread);
+    struct Frame {
+        CDirInfo* pNode;
+        int i;
+    };
+    std::vector<Frame> stack;
+    m_bExclDirEnt = bExclDirEnt;
+    stack.push_back({this, 0});
+    while (!stack.empty()) {
+        CDirInfo* pNode = stack.back().pNode;
+        const int i = stack.back().i++;
+        if (i < pNode->m_children.GetSize()) {
+            CDirInfo* pChild = SafeGetAt(pNode->m_children, i);
+            if (pChild->m_bExclDirEnt != bExclDirEnt) {
+                pChild->m_bExclDirEnt = bExclDirEnt;
+                stack.push_back({pChild, 0});
+            }
+            continue;
+        }
+        pNode->ComputeShares(false);
+        pNode->ComputeShares(true);
+        stack.pop_back();
+    }
+}
+
+bool CDirInfo::Sort(int nOrder) {
+    struct Frame {
+        CDirInfo* pNode;
+        int i;
+    };
+    std::vector<Frame> stack{{this, 0}};
+    bool bResult = true;
+    while (!stack.empty()) {
+        CDirInfo* pNode = stack.back().pNode;
+        const int i = stack.back().i++;
+        if (CDirInfo* pChild = SafeGetAt(pNode->m_children, i)) {
+            stack.push_back({pChild, 0});
+            continue;
+        }
+        bResult = pNode->m_children.Sort(nOrder);
+        stack.pop_back();
+    }
+    return bResult;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "CCompactString.h"
+#include "CDirInfoArray.h"
+#include "DirInfoKind.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CDirInfoThread;
+class CFolderListing;
+struct CFolderEntry;
+
+// One node of the folder tree: a folder, a drive or share root, or a
+// pseudo-root. It holds the folder's own figures (files lying directly in
+// it), the totals of its whole sub-tree, its shares of its parent's figures,
+// and owns its children.
+//
+// A folder found by a scan keeps only its own name and builds its path from
+// its ancestors, so a deep tree costs memory in proportion to its folders.
+// Every accessor takes the calculation's tree lock when the node has a
+// thread; nodes built without one take no lock. Walks over the tree
+// (total-up, sort, option changes, deletion) use explicit stacks, so any
+// depth fits in the machine stack.
+class CDirInfo {
+public:
+    // A root folder; throws CNotSupportedException when it does not exist.
+    CDirInfo(CDirInfoThread* pThread, const std::string& strPath, bool bInclMyself,
+             bool bExclDirEnt, uint32_t nAllocUnit);
+    // A sub-folder found by the scan of pParent.
+    CDirInfo(CDirInfoThread* pThread, CDirInfo* pParent, const CFolderEntry& entry,
+             bool bInclMyself, bool bExclDirEnt, uint32_t nAllocUnit, int nIndex);
+    // Any node with a whole path (drives, and the base of the subclasses).
+    CDirInfo(CDirInfoThread* pThread, CDirInfo* pParent, const char* pszPath, bool bInclMyself,
+             bool bExclDirEnt, uint32_t nAllocUnit, int nIndex);
+    // The own-files entry of a folder.
+    explicit CDirInfo(CDirInfo* pFolder);
+    CDirInfo(const CDirInfo&) = delete;
+    CDirInfo& operator=(const CDirInfo&) = delete;
+    // Deletes the whole sub-tree.
+    virtual ~CDirInfo();
+
+    // A file-system folder that can start a calculation.
+    virtual bool IsFolder();
+    virtual int GetKind();
+    virtual std::string GetLabel();
+    // Reads the node's children once; returns their number.
+    virtual int Scan();
+
+    std::string GetPath();
+    std::string GetName();
+    uint64_t GetTotalSize(bool bAlloc);
+    uint64_t GetCountedSize(bool bAlloc);
+    double GetShare(bool bAlloc);
+    uint32_t GetTotalFiles();
+    uint32_t GetCountedFiles();
+    uint32_t GetTotalFolders();
+    uint32_t GetCountedFolders();
+    uint64_t GetTotalDirSize();
+    CDirInfo* GetParent() const { return m_pParent; }
+    CDirInfo* GetChild(int i);
+    CDirInfo* GetSubFolder(int i);
+    int GetChildCount();
+    int ScanIfNeeded();
+    int FindChildByPath(const std::string& strPath);
+    int FindChildByPrefix(std::string_view strText, int nStart);
+
+    // Scans and totals the sub-tree depth-first; false when a stop was
+    // requested (the partial totals stay).
+    bool TotalUp(int nDepth);
+    void ComputeShares(bool bAlloc);
+    void SetInclMyself(bool bInclMyself);
+    void SetExclDirEnt(bool bExclDirEnt);
+    // Bytes of nEntries directory entries rounded up to the unit (unit > 0).
+    uint64_t GetDirEntrySpace(uint32_t nEntries) const;
+    // Sorts every children array of the sub-tree.
+    bool Sort(int nOrder);
+
+    bool IsSelf() const { return m_bSelf; }
+    int GetIndex() const { return m_nIndex; }
+    uint32_t GetAllocUnit() const { return m_nAllocUnit; }
+
+protected:
+    // The folder scan: lists the folder, opened relative to nParentFd when
+    // it is an open parent folder, else by path. The listing stays open on
+    // return so that the walk can keep its descriptor.
+    int ScanFolder(CFolderListing& listing, int nParentFd);
+    // Sets the own and total figures of all five pairs to zero.
+    void ClearFigures();
+    // The allocated size of a file of nSize bytes under this node's unit.
+    uint64_t AllocatedSize(uint64_t nSize) const;
+
+    CCompactString m_strPath;
+    uint64_t m_nOwnSize = 0;
+    uint64_t m_nOwnAlloc = 0;
+    uint64_t m_nTotalSize = 0;
+    uint64_t m_nTotalAlloc = 0;
+    double m_dSizeShare = 0.0;
+    double m_dAllocShare = 0.0;
+    uint32_t m_nOwnFiles = 0;
+    uint32_t m_nTotalFiles = 0;
+    uint32_t m_nOwnFolders = 0;
+    uint32_t m_nTotalFolders = 0;
+    uint64_t m_nOwnDirSize = 0;
+    uint64_t m_nTotalDirSize = 0;
+    int m_nIndex = -1;
+    uint32_t m_nAllocUnit = 0;
+    bool m_bExclDirEnt = false;
+    bool m_bInclMyself = false;
+    bool m_bSelf = false;
+    bool m_bScanned = false;
+    bool m_bNoVolInfo = false;
+    // m_strPath holds only the name; the path is built from the ancestors.
+    bool m_bNameOnly = false;
+    // A folder on another mount than its parent's: listed, never entered.
+    bool m_bMountPoint = false;
+    CDirInfo* m_pParent = nullptr;
+    CDirInfoThread* m_pThread = nullptr;
+    CDirInfoArray m_children;
+
+private:
+    friend class CTotalUpWalk;
+    friend class CDirInfoArray;
+
+    // The figure the shares divide: size total, or allocated total plus the
+    // directory-entry total unless that is excluded.
+    uint64_t ShareFigure(bool bAlloc) const;
+    uint64_t OwnPart(bool bAlloc) const;
+    void SetTotalsToOwn();
+    void AddTotalsOf(const CDirInfo* pChild);
+    void InsertSelfEntry();
+    std::string PathUnlocked() const;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CPtrArray.h"
+
+class CDirInfo;
+
+// The children of a node: pointers owned by the node, not by the array.
+class CDirInfoArray : public CPtrArray {
+public:
+    // Puts the elements into sort order nOrder (0 to 10) with the Shell sort
+    // whose exact swaps decide the order among equal keys; any other number
+    // leaves the array as it is. Always true.
+    bool Sort(int nOrder);
+
+private:
+    // Whether x stays before y under nOrder. Equal keys never do, so equal
+    // elements are swapped whenever they are compared.
+    static bool StaysBefore(CDirInfo* x, CDirInfo* y, int nOrder);
+    // Whole paths compared byte by byte with A-Z folded; <0, 0 or >0.
+    static int ComparePaths(CDirInfo* x, CDirInfo* y);
+};
+
+// Element i, or null when i is outside 0 .. size - 1.
+inline CDirInfo* SafeGetAt(const CPtrArray& array, int i) {
+    return (i >= 0 && i < array.GetSize()) ? static_cast<CDirInfo*>(array.GetAt(i)) : nullptr;
+}

@@ -1,0 +1,101 @@
+#include "CDirInfoThread.h"
+
+#include "CDirInfo.h"
+#include "TotalUpMessages.h"
+
+#include <sys/resource.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// The nice value of THREAD_PRIORITY_ABOVE_NORMAL: one step above normal.
+constexpr int kAboveNormalNice = -1;
+
+} // namespace
+
+CDirInfoThread::CDirInfoThread(uint32_t nUIThreadId) : m_nUIThreadId(nUIThreadId) {}
+
+CDirInfoThread::~CDirInfoThread() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    delete m_pRoot;
+}
+
+bool CDirInfoThread::CreateThread() {
+    try {
+        m_thread = std::thread(&CDirInfoThread::ThreadMain, this);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void CDirInfoThread::ThreadMain() {
+    m_nWorkerTid.store(static_cast<int>(::gettid()));
+    InitInstance();
+    m_hEndEvent.Set();
+}
+
+bool CDirInfoThread::InitInstance() {
+    return false;
+}
+
+void CDirInfoThread::StopAndWait() {
+    if (HasEnded()) {
+        return;
+    }
+    m_hStopEvent.Set();
+    int nTid = m_nWorkerTid.load();
+    if (nTid != 0) {
+        // Raising a priority needs a privilege most users lack; then the
+        // worker just finishes at its normal priority.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(nTid), kAboveNormalNice);
+    }
+    m_hEndEvent.Wait();
+}
+
+bool CDirInfoThread::HasEnded() {
+    return m_hEndEvent.IsSet();
+}
+
+bool CDirInfoThread::Sort(int nOrder) {
+    return m_pRoot->Sort(nOrder);
+}
+
+void CDirInfoThread::SetInclMyself(bool bInclMyself) {
+    m_pRoot->SetInclMyself(bInclMyself);
+}
+
+void CDirInfoThread::SetExclDirEnt(bool bExclDirEnt) {
+    m_pRoot->SetExclDirEnt(bExclDirEnt);
+}
+
+CDirInfo* CDirInfoThread::GoUp() {
+    CDirInfo* pParent = m_pCurrent->GetParent();
+    if (pParent == nullptr) {
+        return nullptr;
+    }
+    CDirInfo* pLeft = m_pCurrent;
+    m_pCurrent = pParent;
+    return pLeft;
+}
+
+CDirInfo* CDirInfoThread::GoDown(int i) {
+    CDirInfo* pChild = m_pCurrent->GetSubFolder(i);
+    if (pChild == nullptr) {
+        return nullptr;
+    }
+    CDirInfo* pLeft = m_pCurrent;
+    m_pCurrent = pChild;
+    return pLeft;
+}
+
+bool CDirInfoThread::ShouldContinue() {
+    return !m_hStopEvent.IsSet();
+}
+
+void CDirInfoThread::PostProgress() {
+    PostThreadMessage(m_nUIThreadId, WM_TOTALUP_PROGRESS, 0, 0);
+}

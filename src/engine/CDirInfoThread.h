@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CEvent.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class CDirInfo;
+
+// One calculation's thread object: it owns the folder tree, the lock that
+// guards it and the two events, and keeps the node the window shows.
+//
+// Who calls what: the user-interface thread constructs the object, starts
+// the worker with CreateThread, reads the tree through the locked accessors
+// of CDirInfo, moves m_pCurrent with GoUp/GoDown, and stops, sorts, changes
+// options and deletes only after StopAndWait or once HasEnded is true. The
+// worker runs InitInstance, takes the lock only around each update of a node
+// (never while it reads a folder or posts), checks ShouldContinue once per
+// folder and posts its messages; m_hEndEvent is set as the worker's very
+// last act. The lock is re-entrant, so a walk over a sub-tree may hold it
+// throughout.
+class CDirInfoThread {
+public:
+    explicit CDirInfoThread(uint32_t nUIThreadId);
+    CDirInfoThread(const CDirInfoThread&) = delete;
+    CDirInfoThread& operator=(const CDirInfoThread&) = delete;
+    // Deletes the whole tree. The owner calls it only after the worker has
+    // ended (or was never started).
+    virtual ~CDirInfoThread();
+
+    // Starts the worker thread; false when the system refuses.
+    bool CreateThread();
+
+    // For the user-interface thread.
+    void StopAndWait();
+    bool HasEnded();
+    bool Sort(int nOrder);
+    void SetInclMyself(bool bInclMyself);
+    void SetExclDirEnt(bool bExclDirEnt);
+    // Moves to the parent; returns the node left, or null at the root.
+    CDirInfo* GoUp();
+    // Moves into sub-folder i; returns the node left, or null when child i
+    // is not a sub-folder.
+    CDirInfo* GoDown(int i);
+
+    // For the worker and the tree.
+    bool ShouldContinue();
+    void PostProgress();
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
+
+    uint32_t m_nUIThreadId;
+    CDirInfo* m_pRoot = nullptr;
+    CDirInfo* m_pCurrent = nullptr;
+    CEvent m_hEndEvent;
+    CEvent m_hStopEvent;
+
+protected:
+    // The worker's work; the base has none. Returns false so that the
+    // thread ends without a message loop.
+    virtual bool InitInstance();
+
+private:
+    void ThreadMain();
+
+    std::recursive_mutex m_lock;
+    std::thread m_thread;
+    // The worker's kernel thread id, for raising its priority on a stop.
+    std::atomic<int> m_nWorkerTid{0};
+};

@@ -1,0 +1,103 @@
+#include "DirEntry.h"
+
+#include "FileQueries.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsShortNameChar(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        return true;
+    }
+    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+char ToUpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsDotOrDotDot(std::string_view str) {
+    return str == "." || str == "..";
+}
+
+} // namespace
+
+bool IsShortName(std::string_view strName) {
+    size_t nDot = strName.find('.');
+    std::string_view strBase = strName.substr(0, nDot);
+    std::string_view strExt =
+        nDot == std::string_view::npos ? std::string_view() : strName.substr(nDot + 1);
+    if (strBase.empty() || strBase.size() > 8 || strExt.size() > 3 ||
+        (nDot != std::string_view::npos && strExt.empty())) {
+        return false;
+    }
+    for (char c : strBase) {
+        if (!IsShortNameChar(c)) {
+            return false;
+        }
+    }
+    for (char c : strExt) {
+        if (!IsShortNameChar(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view GetShortName(std::string_view strLongName, char (&szBuffer)[SHORT_NAME_SIZE]) {
+    size_t n = 0;
+    if (IsDotOrDotDot(strLongName)) {
+        szBuffer[0] = '\0';
+        return std::string_view(szBuffer, 0);
+    }
+    if (IsShortName(strLongName)) {
+        for (char c : strLongName) {
+            szBuffer[n++] = ToUpperAscii(c);
+        }
+        szBuffer[n] = '\0';
+        return std::string_view(szBuffer, n);
+    }
+    // An alias of the form BASE~1.EXT from the allowed characters. Being a
+    // valid 8.3 name itself, it cannot equal a long name that is not one.
+    size_t nDot = strLongName.rfind('.');
+    std::string_view strBase = strLongName.substr(0, nDot);
+    for (char c : strBase) {
+        if (n < 6 && IsShortNameChar(c)) {
+            szBuffer[n++] = ToUpperAscii(c);
+        }
+    }
+    if (n == 0) {
+        szBuffer[n++] = '_';
+    }
+    szBuffer[n++] = '~';
+    szBuffer[n++] = '1';
+    if (nDot != std::string_view::npos) {
+        size_t nExt = 0;
+        for (char c : strLongName.substr(nDot + 1)) {
+            if (nExt < 3 && IsShortNameChar(c)) {
+                if (nExt == 0) {
+                    szBuffer[n++] = '.';
+                }
+                szBuffer[n++] = ToUpperAscii(c);
+                ++nExt;
+            }
+        }
+    }
+    szBuffer[n] = '\0';
+    return std::string_view(szBuffer, n);
+}
+
+uint32_t GetDirEntryCount(std::string_view strLongName, std::string_view strShortName) {
+    if (strLongName.size() == strShortName.size()) {
+        bool bEqual = true;
+        for (size_t i = 0; i < strLongName.size() && bEqual; ++i) {
+            bEqual = ToUpperAscii(strLongName[i]) == ToUpperAscii(strShortName[i]);
+        }
+        if (bEqual && !strShortName.empty()) {
+            return 1;
+        }
+    }
+    uint32_t nChars = static_cast<uint32_t>(CountCharsDBCS(strLongName));
+    return (nChars + 12) / 13 + 1;
+}

@@ -1,0 +1,190 @@
+#include "FileQueries.h"
+
+#include "CFolderListing.h"
+#include "PathOpen.h"
+#include "VolumeQuery.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Number of continuation bytes a lead byte announces.
+size_t TrailCount(unsigned char c) {
+    if (c >= 0xF0 && c <= 0xF7) {
+        return 3;
+    }
+    if (c >= 0xE0) {
+        return c <= 0xEF ? 2 : 0;
+    }
+    return c >= 0xC0 ? 1 : 0;
+}
+
+std::string ParentPath(const std::string& strPath) {
+    size_t n = strPath.rfind('/');
+    return n == 0 || n == std::string::npos ? "/" : strPath.substr(0, n);
+}
+
+} // namespace
+
+size_t NextCharDBCS(std::string_view str, size_t i) {
+    size_t nTrail = TrailCount(static_cast<unsigned char>(str[i]));
+    ++i;
+    // Only real continuation bytes belong to the character, so an ASCII byte
+    // after a broken lead byte is still seen.
+    while (nTrail > 0 && i < str.size() && IsContinuationByte(static_cast<unsigned char>(str[i]))) {
+        ++i;
+        --nTrail;
+    }
+    return i;
+}
+
+size_t CountCharsDBCS(std::string_view str) {
+    size_t nCount = 0;
+    for (size_t i = 0; i < str.size(); i = NextCharDBCS(str, i)) {
+        ++nCount;
+    }
+    return nCount;
+}
+
+int FindCharDBCS(std::string_view str, char ch) {
+    for (size_t i = 0; i < str.size(); i = NextCharDBCS(str, i)) {
+        if (str[i] == ch) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(str.size());
+}
+
+int FindLastCharDBCS(std::string_view str, char ch) {
+    int nFound = -1;
+    for (size_t i = 0; i < str.size(); i = NextCharDBCS(str, i)) {
+        if (str[i] == ch) {
+            nFound = static_cast<int>(i);
+        }
+    }
+    return nFound;
+}
+
+bool IsRootPath(const std::string& strPath) {
+    return strPath.starts_with('/') && IsMountRoot(strPath);
+}
+
+char* GetRootDir(const std::string& strPath, char* pBuffer, size_t nSize) {
+    if (!strPath.starts_with('/')) {
+        return nullptr;
+    }
+    struct stat st;
+    if (!StatPath(strPath, st)) {
+        return nullptr;
+    }
+    std::string strRoot = strPath;
+    while (strRoot != "/" && !IsMountRoot(strRoot)) {
+        strRoot = ParentPath(strRoot);
+    }
+    if (strRoot.size() + 1 > nSize) {
+        return nullptr;
+    }
+    std::memcpy(pBuffer, strRoot.c_str(), strRoot.size() + 1);
+    return pBuffer;
+}
+
+bool FolderExists(const std::string& strPath) {
+    if (!IsRootPath(strPath)) {
+        struct stat st;
+        return StatPath(strPath, st) && S_ISDIR(st.st_mode);
+    }
+    if (GetDiskTotalBytes(strPath) != DISK_BYTES_FAILED) {
+        return true;
+    }
+    CFolderListing listing;
+    return listing.OpenPath(strPath);
+}
+
+uint64_t GetDiskFreeBytes(const std::string& strPath) {
+    CVolumeFigures figures;
+    if (!QueryVolumeFigures(strPath, figures)) {
+        return DISK_BYTES_FAILED;
+    }
+    return figures.nFreeClusters * figures.nClusterSize;
+}
+
+uint64_t GetDiskTotalBytes(const std::string& strPath) {
+    CVolumeFigures figures;
+    if (!QueryVolumeFigures(strPath, figures)) {
+        return DISK_BYTES_FAILED;
+    }
+    return figures.nTotalClusters * figures.nClusterSize;
+}
+
+uint32_t GetClusterSize(const std::string& strPath) {
+    CVolumeFigures figures;
+    if (!QueryVolumeFigures(strPath, figures)) {
+        return 0;
+    }
+    return static_cast<uint32_t>(figures.nClusterSize);
+}
+
+bool IsCompressedVolume(const std::string& strPath) {
+    uint64_t nType = 0;
+    return QueryFileSystemType(strPath, nType) && IsCompressingFileSystem(nType);
+}
+
+std::string GetTempBaseName(const std::string& strPrefix) {
+    const char* pszDir = std::getenv("TMPDIR");
+    std::string strTemplate = (pszDir != nullptr && *pszDir != '\0') ? pszDir : "/tmp";
+    while (strTemplate.size() > 1 && strTemplate.ends_with('/')) {
+        strTemplate.pop_back();
+    }
+    strTemplate += "/" + strPrefix + "XXXXXX.TMP";
+    int fd = ::mkstemps(strTemplate.data(), 4);
+    if (fd < 0) {
+        return std::string();
+    }
+    ::close(fd);
+    int nDot = FindLastCharDBCS(strTemplate, '.');
+    if (nDot > FindLastCharDBCS(strTemplate, '/')) {
+        strTemplate.resize(nDot);
+    }
+    return strTemplate;
+}
+
+char* GetModuleBaseName(const void* pModule, char* pBuffer, size_t nSize) {
+    std::string strFile;
+    if (pModule == nullptr) {
+        std::string strLink(4096, '\0');
+        ssize_t n = ::readlink("/proc/self/exe", strLink.data(), strLink.size());
+        if (n > 0) {
+            strFile.assign(strLink.data(), n);
+        }
+    } else {
+        Dl_info info;
+        if (::dladdr(pModule, &info) != 0 && info.dli_fname != nullptr) {
+            strFile = info.dli_fname;
+        }
+    }
+    if (nSize == 0) {
+        return pBuffer;
+    }
+    if (strFile.size() + 1 > nSize) {
+        strFile.clear();
+    }
+    std::memcpy(pBuffer, strFile.c_str(), strFile.size() + 1);
+    int nSlash = FindLastCharDBCS(pBuffer, '/');
+    char* pName = pBuffer + nSlash + 1;
+    if (nSlash >= 0) {
+        pBuffer[nSlash] = '\0';
+    }
+    int nDot = FindLastCharDBCS(pName, '.');
+    if (nDot >= 0) {
+        pName[nDot] = '\0';
+    }
+    return pName;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Base of the value formatters: small value objects that turn one figure into display text.
+class CValueFormat {
+public:
+    virtual ~CValueFormat() = default;
+
+    // Writes the NUL-terminated text into pBuffer and returns true; returns false and leaves
+    // the buffer untouched when nSize is below the formatter's minimum.
+    virtual bool Format(char* pBuffer, size_t nSize) const = 0;
+
+    // The text of Format, produced in a scratch buffer of GetTextBufferSize() bytes.
+    virtual std::string GetText() const;
+
+    // Size of the scratch buffer GetText hands to Format; always at least the minimum.
+    virtual size_t GetTextBufferSize() const = 0;
+
+protected:
+    CValueFormat() = default;
+    CValueFormat(const CValueFormat&) = default;
+    CValueFormat& operator=(const CValueFormat&) = default;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// One entry of a folder listing, as CFolderListing::Next reports it.
+struct CFolderEntry {
+    // The entry's name, byte for byte; valid until the next call of Next.
+    std::string_view strName;
+    // A folder (never a symbolic link to one). "." and ".." are folders too.
+    bool bFolder = false;
+    // A folder that is the root of another mount: listed, never entered.
+    bool bMountPoint = false;
+    // Size in bytes of a non-folder entry (a link's own size for a link).
+    uint64_t nSize = 0;
+};

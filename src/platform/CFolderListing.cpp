@@ -1,0 +1,122 @@
+#include "CFolderListing.h"
+
+#include "PathOpen.h"
+
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Large enough that most folders are read with one call.
+constexpr size_t kBufferSize = 64 * 1024;
+
+// The kernel's record layout of getdents64.
+struct LinuxDirent64 {
+    uint64_t d_ino;
+    int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+uint64_t DeviceOf(const struct statx& stx) {
+    return (static_cast<uint64_t>(stx.stx_dev_major) << 32) | stx.stx_dev_minor;
+}
+
+bool IsDotOrDotDot(const char* psz) {
+    return psz[0] == '.' && (psz[1] == '\0' || (psz[1] == '.' && psz[2] == '\0'));
+}
+
+} // namespace
+
+CFolderListing::CFolderListing() : m_pBuffer(new char[kBufferSize]) {}
+
+CFolderListing::~CFolderListing() {
+    Close();
+}
+
+bool CFolderListing::OpenAt(int nParentFd, const char* pszName) {
+    Close();
+    return Start(::openat(nParentFd, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool CFolderListing::OpenPath(const std::string& strPath) {
+    Close();
+    return Start(::OpenPath(strPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool CFolderListing::Start(int fd) {
+    if (fd < 0) {
+        return false;
+    }
+    struct statx stx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_nDevice = DeviceOf(stx);
+    m_nInode = stx.stx_ino;
+    m_nFilled = 0;
+    m_nPos = 0;
+    m_bEnd = false;
+    return true;
+}
+
+bool CFolderListing::Next(CFolderEntry& entry) {
+    while (!m_bEnd) {
+        if (m_nPos >= m_nFilled) {
+            long n = ::syscall(SYS_getdents64, m_fd, m_pBuffer.get(), kBufferSize);
+            if (n <= 0) {
+                m_bEnd = true;
+                return false;
+            }
+            m_nFilled = n;
+            m_nPos = 0;
+        }
+        auto* pRecord = reinterpret_cast<LinuxDirent64*>(m_pBuffer.get() + m_nPos);
+        m_nPos += pRecord->d_reclen;
+        const char* pszName =
+            m_pBuffer.get() + m_nPos - pRecord->d_reclen + offsetof(LinuxDirent64, d_name);
+        if (IsDotOrDotDot(pszName)) {
+            entry.strName = pszName;
+            entry.bFolder = true;
+            entry.bMountPoint = false;
+            entry.nSize = 0;
+            return true;
+        }
+        struct statx stx;
+        if (::statx(m_fd, pszName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                    STATX_TYPE | STATX_SIZE, &stx) != 0) {
+            continue;
+        }
+        entry.strName = pszName;
+        entry.bFolder = S_ISDIR(stx.stx_mode);
+        entry.bMountPoint =
+            entry.bFolder &&
+            (DeviceOf(stx) != m_nDevice ||
+             (stx.stx_attributes_mask & stx.stx_attributes & STATX_ATTR_MOUNT_ROOT));
+        entry.nSize = entry.bFolder ? 0 : stx.stx_size;
+        return true;
+    }
+    return false;
+}
+
+int CFolderListing::DetachFd() {
+    int fd = m_fd;
+    m_fd = -1;
+    m_bEnd = true;
+    return fd;
+}
+
+void CFolderListing::Close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_bEnd = true;
+}

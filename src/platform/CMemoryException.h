@@ -1,0 +1,9 @@
+#pragma once
+
+#include "CException.h"
+
+// Thrown when memory is exhausted; std::bad_alloc is treated the same way.
+class CMemoryException : public CException {
+public:
+    const char* what() const noexcept override { return "CMemoryException"; }
+};

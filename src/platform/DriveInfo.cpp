@@ -1,0 +1,103 @@
+#include "DriveInfo.h"
+
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+bool ReadRemovableFlag(const std::string& strSysDir) {
+    std::ifstream in(strSysDir + "/removable");
+    int nFlag = 0;
+    return (in >> nFlag) && nFlag == 1;
+}
+
+// udev writes "\xHH" for bytes that are not allowed in a link name.
+std::string DecodeUdevName(const std::string& str) {
+    std::string strOut;
+    for (size_t i = 0; i < str.size(); ++i) {
+        if (str[i] == '\\' && i + 3 < str.size() && str[i + 1] == 'x') {
+            strOut += static_cast<char>(std::strtol(str.substr(i + 2, 2).c_str(), nullptr, 16));
+            i += 3;
+        } else {
+            strOut += str[i];
+        }
+    }
+    return strOut;
+}
+
+// stat of the mount's source when it is a block device node under /dev.
+bool StatBlockSource(const CMountTable::CEntry& entry, struct stat& st) {
+    return entry.strSource.starts_with("/dev/") && ::stat(entry.strSource.c_str(), &st) == 0 &&
+           S_ISBLK(st.st_mode);
+}
+
+} // namespace
+
+bool IsRemoteFileSystem(const std::string& strFsType) {
+    return strFsType == "nfs" || strFsType == "nfs4" || strFsType == "cifs" ||
+           strFsType == "smb3" || strFsType == "sshfs" || strFsType == "fuse.sshfs";
+}
+
+bool IsBlockDeviceSource(const CMountTable::CEntry& entry) {
+    struct stat st;
+    return StatBlockSource(entry, st);
+}
+
+DriveType GetDriveTypeOf(const CMountTable::CEntry& entry) {
+    const std::string& strType = entry.strFsType;
+    if (strType == "tmpfs" || strType == "ramfs") {
+        return DRIVE_RAMDISK;
+    }
+    if (strType == "iso9660" || strType == "udf") {
+        return DRIVE_CDROM;
+    }
+    if (IsRemoteFileSystem(strType)) {
+        return DRIVE_REMOTE;
+    }
+    struct stat st;
+    if (!StatBlockSource(entry, st)) {
+        return DRIVE_UNKNOWN;
+    }
+    // A partition has no removable flag of its own; its disk, one level up,
+    // has it.
+    std::string strSys = "/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" +
+                         std::to_string(minor(st.st_rdev));
+    bool bRemovable = ReadRemovableFlag(strSys) || ReadRemovableFlag(strSys + "/..");
+    return bRemovable ? DRIVE_REMOVABLE : DRIVE_FIXED;
+}
+
+DriveType GetDriveType(const std::string& strRoot) {
+    CMountTable table = CMountTable::Read();
+    const CMountTable::CEntry* pEntry = table.FindByMountPoint(strRoot);
+    return pEntry == nullptr ? DRIVE_NO_ROOT_DIR : GetDriveTypeOf(*pEntry);
+}
+
+bool GetVolumeLabel(const CMountTable::CEntry& entry, std::string& strLabel) {
+    char szSource[PATH_MAX];
+    if (!entry.strSource.starts_with("/dev/") ||
+        ::realpath(entry.strSource.c_str(), szSource) == nullptr) {
+        return false;
+    }
+    const std::string strDir = "/dev/disk/by-label";
+    DIR* pDir = ::opendir(strDir.c_str());
+    if (pDir == nullptr) {
+        return false;
+    }
+    bool bFound = false;
+    while (struct dirent* pEntry = ::readdir(pDir)) {
+        char szTarget[PATH_MAX];
+        std::string strLink = strDir + "/" + pEntry->d_name;
+        if (pEntry->d_name[0] != '.' && ::realpath(strLink.c_str(), szTarget) != nullptr &&
+            std::string(szTarget) == szSource) {
+            strLabel = DecodeUdevName(pEntry->d_name);
+            bFound = true;
+            break;
+        }
+    }
+    ::closedir(pDir);
+    return bFound;
+}

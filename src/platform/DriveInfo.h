@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CMountTable.h"
+
+#include <string>
+
+// What kind of drive a mount is, in the drive-type numbering the engine maps
+// to its kind codes.
+enum DriveType : int {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+
+// tmpfs/ramfs are RAM disks; iso9660/udf CD-ROMs; network file systems
+// remote; a block device is removable when its disk's sysfs flag says so,
+// fixed otherwise; anything else unknown.
+DriveType GetDriveTypeOf(const CMountTable::CEntry& entry);
+// The type of the drive mounted at strRoot; DRIVE_NO_ROOT_DIR when nothing
+// is mounted there.
+DriveType GetDriveType(const std::string& strRoot);
+
+bool IsRemoteFileSystem(const std::string& strFsType);
+// True when the mount's source is a block device node under /dev.
+bool IsBlockDeviceSource(const CMountTable::CEntry& entry);
+
+// The file-system label of a block-device mount, from udev's by-label links;
+// false when it has none or cannot be found.
+bool GetVolumeLabel(const CMountTable::CEntry& entry, std::string& strLabel);

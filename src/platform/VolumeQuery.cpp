@@ -1,0 +1,82 @@
+#include "VolumeQuery.h"
+
+#include "PathOpen.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint64_t kBtrfsMagic = 0x9123683E;
+constexpr uint64_t kZfsMagic = 0x2FC12FC1;
+constexpr uint64_t kSquashfsMagic = 0x73717368;
+constexpr uint64_t kErofsMagic = 0xE0F5E1E2;
+
+// Opens the path for metadata queries only.
+int OpenForQuery(const std::string& strPath) {
+    return OpenPath(strPath, O_PATH | O_CLOEXEC);
+}
+
+} // namespace
+
+bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures) {
+    int fd = OpenForQuery(strPath);
+    if (fd < 0) {
+        return false;
+    }
+    struct statvfs vfs;
+    bool bOk = ::fstatvfs(fd, &vfs) == 0;
+    ::close(fd);
+    if (!bOk) {
+        return false;
+    }
+    figures.nClusterSize = vfs.f_frsize;
+    figures.nTotalClusters = vfs.f_blocks;
+    figures.nFreeClusters = vfs.f_bavail;
+    return true;
+}
+
+bool QueryFileSystemType(const std::string& strPath, uint64_t& nType) {
+    int fd = OpenForQuery(strPath);
+    if (fd < 0) {
+        return false;
+    }
+    struct statfs fs;
+    bool bOk = ::fstatfs(fd, &fs) == 0;
+    ::close(fd);
+    if (bOk) {
+        nType = static_cast<uint64_t>(fs.f_type) & 0xFFFFFFFFu;
+    }
+    return bOk;
+}
+
+bool IsCompressingFileSystem(uint64_t nType) {
+    return nType == kBtrfsMagic || nType == kZfsMagic || nType == kSquashfsMagic ||
+           nType == kErofsMagic;
+}
+
+bool IsMountRoot(const std::string& strPath) {
+    int fd = OpenForQuery(strPath);
+    if (fd < 0) {
+        return false;
+    }
+    struct statx stx;
+    bool bRoot = false;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, STATX_INO, &stx) == 0) {
+        if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+            bRoot = (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+        } else {
+            // Older kernels: a mount root differs from its parent in device,
+            // or is its own parent ("/").
+            struct statx parent;
+            bRoot = ::statx(fd, "..", AT_NO_AUTOMOUNT, STATX_INO, &parent) == 0 &&
+                    (parent.stx_dev_major != stx.stx_dev_major ||
+                     parent.stx_dev_minor != stx.stx_dev_minor || parent.stx_ino == stx.stx_ino);
+        }
+    }
+    ::close(fd);
+    return bRoot;
+}

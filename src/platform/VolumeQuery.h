@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Volume figures of the file system holding a path, from statvfs: the
+// fragment size as the cluster, total blocks, and the blocks available to an
+// unprivileged user (what df shows as available).
+struct CVolumeFigures {
+    uint64_t nClusterSize = 0;
+    uint64_t nTotalClusters = 0;
+    uint64_t nFreeClusters = 0;
+};
+
+// Paths of any length work; false when the path cannot be queried.
+bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures);
+
+// The file-system type number (statfs f_type) of the volume holding a path.
+bool QueryFileSystemType(const std::string& strPath, uint64_t& nType);
+
+// True for file-system types that compress file data (btrfs, zfs, squashfs,
+// erofs), where a file's space cannot be derived from its size.
+bool IsCompressingFileSystem(uint64_t nType);
+
+// True when path is the root of a mount (a mount point, or "/").
+bool IsMountRoot(const std::string& strPath);

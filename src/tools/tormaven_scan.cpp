@@ -1,0 +1,161 @@
+// tormaven-scan: builds and totals the folder tree of one folder without a
+// window and prints the root's figures and its children's, one
+// tab-separated line each. It is the harness of the tests and benchmarks.
+
+#include "CCountFormat.h"
+#include "CDecimalFormat.h"
+#include "CDirInfo.h"
+#include "CNotSupportedException.h"
+#include "CSizeFormat.h"
+#include "DirInfoKind.h"
+#include "SortOrder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitNoFolder = 1;
+constexpr int kExitUsage = 2;
+
+struct Options {
+    std::string strFolder;
+    uint32_t nAllocUnit = ALLOC_UNIT_CLUSTER;
+    bool bInclMyself = true;
+    bool bExclDirEnt = true;
+    int nSortOrder = SORT_SIZE_DESC;
+};
+
+void PrintUsage() {
+    std::fputs("usage: tormaven-scan FOLDER [--unit N] [--incl-myself 0|1] [--excl-dirent 0|1] "
+               "[--sort N]\n"
+               "  --unit N         allocation unit: -1 cluster size (default), 0 file size,\n"
+               "                   or a unit in bytes up to 2147483647\n"
+               "  --incl-myself    count each folder's own files as an entry \".\" (default 1)\n"
+               "  --excl-dirent    leave folder-entry space out of allocated sizes (default 1)\n"
+               "  --sort N         order of the children, 0 to 10 (default 1)\n"
+               "Output: the root's path, file size, allocated size, folder-entry space, files\n"
+               "and folders; then per child: name, file size, its share, allocated size, its\n"
+               "share, files and folders. Fields are separated by tabs.\n",
+               stderr);
+}
+
+// Whole-string decimal conversion within [nMin, nMax].
+bool ParseInt(const char* psz, long long nMin, long long nMax, long long& nValue) {
+    if (*psz == '\0') {
+        return false;
+    }
+    char* pEnd = nullptr;
+    errno = 0;
+    nValue = std::strtoll(psz, &pEnd, 10);
+    return errno == 0 && *pEnd == '\0' && nValue >= nMin && nValue <= nMax;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string strArg = argv[i];
+        if (!strArg.starts_with("--")) {
+            if (!options.strFolder.empty()) {
+                return false;
+            }
+            options.strFolder = strArg;
+            continue;
+        }
+        std::string strValue;
+        size_t nEq = strArg.find('=');
+        if (nEq != std::string::npos) {
+            strValue = strArg.substr(nEq + 1);
+            strArg.resize(nEq);
+        } else if (i + 1 < argc) {
+            strValue = argv[++i];
+        } else {
+            return false;
+        }
+        long long n = 0;
+        if (strArg == "--unit" && ParseInt(strValue.c_str(), -1, 2147483647, n)) {
+            options.nAllocUnit = static_cast<uint32_t>(n);
+        } else if (strArg == "--incl-myself" && ParseInt(strValue.c_str(), 0, 1, n)) {
+            options.bInclMyself = n != 0;
+        } else if (strArg == "--excl-dirent" && ParseInt(strValue.c_str(), 0, 1, n)) {
+            options.bExclDirEnt = n != 0;
+        } else if (strArg == "--sort" &&
+                   ParseInt(strValue.c_str(), SORT_NATURAL, SORT_NAME_ASC, n)) {
+            options.nSortOrder = static_cast<int>(n);
+        } else {
+            return false;
+        }
+    }
+    return !options.strFolder.empty();
+}
+
+// An absolute path without trailing separators, as the engine expects.
+std::string AbsolutePath(std::string strPath) {
+    if (!strPath.starts_with('/')) {
+        char szCwd[4096];
+        if (::getcwd(szCwd, sizeof szCwd) != nullptr) {
+            std::string strCwd = szCwd;
+            strPath = (strCwd == "/" ? "" : strCwd) + "/" + strPath;
+        }
+    }
+    while (strPath.size() > 1 && strPath.ends_with('/')) {
+        strPath.pop_back();
+    }
+    return strPath;
+}
+
+std::string SizeText(uint64_t nSize) {
+    return CSizeFormat(nSize, SIZE_UNIT_BYTE, false, false).GetText();
+}
+
+std::string CountText(uint32_t nCount) {
+    return CCountFormat(nCount, false).GetText();
+}
+
+std::string ShareText(double dShare) {
+    return CDecimalFormat(dShare, false, 4).GetText();
+}
+
+void PrintResult(CDirInfo& root) {
+    std::string strLine =
+        root.GetPath() + "\t" + SizeText(root.GetTotalSize(false)) + "\t" +
+        SizeText(root.GetTotalSize(true)) + "\t" + SizeText(root.GetTotalDirSize()) + "\t" +
+        CountText(root.GetTotalFiles()) + "\t" + CountText(root.GetTotalFolders()) + "\n";
+    std::fwrite(strLine.data(), 1, strLine.size(), stdout);
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        CDirInfo* pChild = root.GetChild(i);
+        strLine = pChild->GetName() + "\t" + SizeText(pChild->GetTotalSize(false)) + "\t" +
+                  ShareText(pChild->GetShare(false)) + "\t" + SizeText(pChild->GetTotalSize(true)) +
+                  "\t" + ShareText(pChild->GetShare(true)) + "\t" +
+                  CountText(pChild->GetTotalFiles()) + "\t" + CountText(pChild->GetTotalFolders()) +
+                  "\n";
+        std::fwrite(strLine.data(), 1, strLine.size(), stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        PrintUsage();
+        return kExitUsage;
+    }
+    const std::string strFolder = AbsolutePath(options.strFolder);
+    std::unique_ptr<CDirInfo> pRoot;
+    try {
+        pRoot = std::make_unique<CDirInfo>(nullptr, strFolder, options.bInclMyself,
+                                           options.bExclDirEnt, options.nAllocUnit);
+    } catch (const CNotSupportedException&) {
+        std::fprintf(stderr, "tormaven-scan: Failed to access the folder: %s\n", strFolder.c_str());
+        return kExitNoFolder;
+    }
+    pRoot->TotalUp(0);
+    pRoot->Sort(options.nSortOrder);
+    PrintResult(*pRoot);
+    return std::fflush(stdout) == 0 ? 0 : kExitNoFolder;
+}
