@@ -10,12 +10,13 @@ CCompactString::CCompactString(std::string_view str) {
         return;
     }
     uint32_t nLength = static_cast<uint32_t>(str.size());
-    m_pBlock = static_cast<char*>(std::malloc(sizeof(nLength) + nLength));
+    m_pBlock = static_cast<char*>(std::malloc(sizeof(nLength) + nLength + 1));
     if (m_pBlock == nullptr) {
         throw std::bad_alloc();
     }
     std::memcpy(m_pBlock, &nLength, sizeof(nLength));
     std::memcpy(m_pBlock + sizeof(nLength), str.data(), nLength);
+    m_pBlock[sizeof(nLength) + nLength] = '\0';
 }
 
 CCompactString& CCompactString::operator=(const CCompactString& other) {
@@ -37,4 +38,8 @@ std::string_view CCompactString::View() const {
     uint32_t nLength;
     std::memcpy(&nLength, m_pBlock, sizeof(nLength));
     return std::string_view(m_pBlock + sizeof(nLength), nLength);
+}
+
+const char* CCompactString::CStr() const {
+    return m_pBlock == nullptr ? "" : m_pBlock + sizeof(uint32_t);
 }

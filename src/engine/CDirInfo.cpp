@@ -140,7 +140,7 @@ std::string CDirInfo::GetLabel() {
 
 int CDirInfo::Scan() {
     CFolderListing listing;
-    return ScanFolder(listing, -1);
+    return ScanFolder(listing, -1, 0);
 }
 
 void CDirInfo::ClearFigures() {
@@ -156,7 +156,7 @@ uint64_t CDirInfo::AllocatedSize(uint64_t nSize) const {
     return (nSize + m_nAllocUnit - 1) / m_nAllocUnit * m_nAllocUnit;
 }
 
-int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd) {
+int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParentDevice) {
     if (m_bScanned) {
         return GetChildCount();
     }
@@ -173,7 +173,7 @@ int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd) {
     bool bOpen = false;
     if (!m_bMountPoint) {
         bOpen = (nParentFd >= 0 && m_bNameOnly)
-                    ? listing.OpenAt(nParentFd, std::string(m_strPath.View()).c_str())
+                    ? listing.OpenAt(nParentFd, m_strPath.CStr(), nParentDevice)
                     : listing.OpenPath(GetPath());
     }
     CFolderEntry entry;

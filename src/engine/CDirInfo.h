@@ -83,9 +83,10 @@ public:
 
 protected:
     // The folder scan: lists the folder, opened relative to nParentFd when
-    // it is an open parent folder, else by path. The listing stays open on
-    // return so that the walk can keep its descriptor.
-    int ScanFolder(CFolderListing& listing, int nParentFd);
+    // that is its open parent folder on device nParentDevice, else by path.
+    // The listing stays open on return so that the walk can keep its
+    // descriptor.
+    int ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParentDevice);
     // Sets the own and total figures of all five pairs to zero.
     void ClearFigures();
     // The allocated size of a file of nSize bytes under this node's unit.

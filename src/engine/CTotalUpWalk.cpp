@@ -2,8 +2,11 @@
 
 #include "CDirInfo.h"
 #include "CDirInfoThread.h"
+#include "CMountTable.h"
 #include "CTreeLock.h"
 
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <typeinfo>
@@ -17,7 +20,12 @@ CTotalUpWalk::~CTotalUpWalk() {
 
 bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     m_frames.clear();
-    if (!Enter(pNode, nDepth, -1)) {
+    m_mountPoints.clear();
+    const CMountTable table = CMountTable::Read();
+    for (const CMountTable::CEntry& entry : table.GetEntries()) {
+        m_mountPoints.push_back(entry.strMountPoint);
+    }
+    if (!Enter(pNode, nDepth, nullptr)) {
         return false;
     }
     for (;;) {
@@ -28,28 +36,27 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
                 ++top.i;
                 continue;
             }
-            if (!Enter(pChild, top.nDepth + 1, top.fd)) {
+            if (!Enter(pChild, top.nDepth + 1, &top)) {
                 // Stopped before the child's scan: its (zero) totals still
                 // count, and the walk winds back up.
-                Frame& parent = m_frames.back();
                 {
-                    CTreeLock lock(parent.pNode->m_pThread);
-                    parent.pNode->AddTotalsOf(pChild);
+                    CTreeLock lock(top.pNode->m_pThread);
+                    top.pNode->AddTotalsOf(pChild);
                 }
-                if (parent.nDepth == 0) {
-                    parent.pNode->ComputeShares(false);
-                    parent.pNode->ComputeShares(true);
-                    if (parent.pNode->m_pThread != nullptr) {
-                        parent.pNode->m_pThread->PostProgress();
+                if (top.nDepth == 0) {
+                    top.pNode->ComputeShares(false);
+                    top.pNode->ComputeShares(true);
+                    if (top.pNode->m_pThread != nullptr) {
+                        top.pNode->m_pThread->PostProgress();
                     }
                 }
-                parent.bResult = false;
-                ++parent.i;
+                top.bResult = false;
+                ++top.i;
             }
             continue;
         }
         if (m_frames.size() == 1) {
-            bool bResult = top.bResult;
+            const bool bResult = top.bResult;
             top.pNode->ComputeShares(false);
             top.pNode->ComputeShares(true);
             CloseFd(top);
@@ -60,19 +67,25 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     }
 }
 
-bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth, int nParentFd) {
+bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth, const Frame* pParent) {
     CDirInfoThread* pThread = pNode->m_pThread;
     if (pThread != nullptr && !pThread->ShouldContinue()) {
         pNode->ComputeShares(false);
         pNode->ComputeShares(true);
         return false;
     }
-    Frame frame{pNode, nDepth, 0, 0, true, -1, 0, 0};
+    Frame frame;
+    frame.pNode = pNode;
+    frame.nDepth = nDepth;
     if (!pNode->m_bScanned) {
         // Plain folders are listed relative to their parent; nodes of the
         // subclasses scan in their own way.
         if (typeid(*pNode) == typeid(CDirInfo)) {
-            frame.nCount = pNode->ScanFolder(m_listing, nParentFd);
+            FindMounts(frame, pParent);
+            const int nParentFd = pParent != nullptr ? pParent->fd : -1;
+            m_listing.SetStatFolders(frame.bMountsBelow);
+            frame.nCount =
+                pNode->ScanFolder(m_listing, nParentFd, nParentFd >= 0 ? pParent->nDevice : 0);
             frame.nDevice = m_listing.GetDevice();
             frame.nInode = m_listing.GetInode();
             HoldFd(frame, m_listing.DetachFd());
@@ -91,12 +104,12 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth, int nParentFd) {
             pThread->PostProgress();
         }
     }
-    m_frames.push_back(frame);
+    m_frames.push_back(std::move(frame));
     return true;
 }
 
-bool CTotalUpWalk::Leave() {
-    Frame child = m_frames.back();
+void CTotalUpWalk::Leave() {
+    Frame child = std::move(m_frames.back());
     m_frames.pop_back();
     child.pNode->ComputeShares(false);
     child.pNode->ComputeShares(true);
@@ -118,7 +131,40 @@ bool CTotalUpWalk::Leave() {
     }
     parent.bResult = child.bResult;
     ++parent.i;
-    return true;
+}
+
+bool CTotalUpWalk::HasMountsBelow(const std::string& strRealPath) const {
+    const std::string strPrefix = strRealPath == "/" ? "/" : strRealPath + "/";
+    for (const std::string& strMount : m_mountPoints) {
+        if (strMount.size() > strPrefix.size() && strMount.starts_with(strPrefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CTotalUpWalk::FindMounts(Frame& frame, const Frame* pParent) {
+    CDirInfo* pNode = frame.pNode;
+    if (pNode->m_bNameOnly && pParent != nullptr) {
+        frame.bMountsBelow = pParent->bMountsBelow;
+        if (frame.bMountsBelow && !pParent->strRealPath.empty()) {
+            frame.strRealPath = pParent->strRealPath == "/" ? std::string() : pParent->strRealPath;
+            frame.strRealPath += "/";
+            frame.strRealPath += pNode->m_strPath.View();
+            frame.bMountsBelow = HasMountsBelow(frame.strRealPath);
+        }
+        return;
+    }
+    // A folder with a whole path. When its real path cannot be resolved
+    // (e.g. longer than PATH_MAX), every sub-folder is queried.
+    char* pszReal = ::realpath(pNode->GetPath().c_str(), nullptr);
+    if (pszReal == nullptr) {
+        frame.bMountsBelow = true;
+        return;
+    }
+    frame.strRealPath = pszReal;
+    std::free(pszReal);
+    frame.bMountsBelow = HasMountsBelow(frame.strRealPath);
 }
 
 void CTotalUpWalk::HoldFd(Frame& frame, int fd) {
@@ -128,13 +174,22 @@ void CTotalUpWalk::HoldFd(Frame& frame, int fd) {
     }
     ++m_nHeldFds;
     // Give up the descriptor of the highest folder on the path when too many
-    // are held; the frame being pushed is not in m_frames yet.
+    // are held (the frame being entered is not in m_frames yet), noting its
+    // inode so that it can be recognised when it is reached again.
     while (m_nHeldFds > kMaxHeldFds && m_nOldestHeld < m_frames.size()) {
-        CloseFd(m_frames[m_nOldestHeld++]);
+        Frame& oldest = m_frames[m_nOldestHeld++];
+        struct stat st;
+        if (oldest.fd >= 0 && oldest.nInode == 0 && ::fstat(oldest.fd, &st) == 0) {
+            oldest.nInode = static_cast<uint64_t>(st.st_ino);
+        }
+        CloseFd(oldest);
     }
 }
 
 void CTotalUpWalk::ReacquireParentFd(Frame& parent, const Frame& child) {
+    if (parent.nInode == 0) {
+        return;
+    }
     int fd = ::openat(child.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return;
@@ -147,7 +202,7 @@ void CTotalUpWalk::ReacquireParentFd(Frame& parent, const Frame& child) {
     }
     parent.fd = fd;
     ++m_nHeldFds;
-    size_t nIndex = static_cast<size_t>(&parent - m_frames.data());
+    const size_t nIndex = static_cast<size_t>(&parent - m_frames.data());
     if (nIndex < m_nOldestHeld) {
         m_nOldestHeld = nIndex;
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -39,28 +40,33 @@ CFolderListing::~CFolderListing() {
     Close();
 }
 
-bool CFolderListing::OpenAt(int nParentFd, const char* pszName) {
+bool CFolderListing::OpenAt(int nParentFd, const char* pszName, uint64_t nDevice) {
     Close();
-    return Start(::openat(nParentFd, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return Start(::openat(nParentFd, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                 nDevice);
 }
 
 bool CFolderListing::OpenPath(const std::string& strPath) {
     Close();
-    return Start(::OpenPath(strPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return Start(::OpenPath(strPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC), 0);
 }
 
-bool CFolderListing::Start(int fd) {
+bool CFolderListing::Start(int fd, uint64_t nDevice) {
     if (fd < 0) {
         return false;
     }
-    struct statx stx;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
-        ::close(fd);
-        return false;
+    m_nDevice = nDevice;
+    m_nInode = 0;
+    if (nDevice == 0) {
+        struct statx stx;
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
+            ::close(fd);
+            return false;
+        }
+        m_nDevice = DeviceOf(stx);
+        m_nInode = stx.stx_ino;
     }
     m_fd = fd;
-    m_nDevice = DeviceOf(stx);
-    m_nInode = stx.stx_ino;
     m_nFilled = 0;
     m_nPos = 0;
     m_bEnd = false;
@@ -83,6 +89,13 @@ bool CFolderListing::Next(CFolderEntry& entry) {
         const char* pszName =
             m_pBuffer.get() + m_nPos - pRecord->d_reclen + offsetof(LinuxDirent64, d_name);
         if (IsDotOrDotDot(pszName)) {
+            entry.strName = pszName;
+            entry.bFolder = true;
+            entry.bMountPoint = false;
+            entry.nSize = 0;
+            return true;
+        }
+        if (!m_bStatFolders && pRecord->d_type == DT_DIR) {
             entry.strName = pszName;
             entry.bFolder = true;
             entry.bMountPoint = false;

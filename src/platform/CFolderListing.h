@@ -11,6 +11,10 @@
 // links never followed and automounts never triggered. The read buffer is
 // allocated once and reused for every folder, so a listing allocates nothing
 // per entry. One object serves a whole walk on one thread.
+//
+// A walk that knows no mount point lies below a folder can turn off the
+// statx of its sub-folders (SetStatFolders): their type then comes from the
+// listing itself, and only files, whose sizes are needed, are queried.
 class CFolderListing {
 public:
     CFolderListing();
@@ -18,9 +22,10 @@ public:
     CFolderListing& operator=(const CFolderListing&) = delete;
     ~CFolderListing();
 
-    // Opens the sub-folder pszName of the open folder nParentFd; a symbolic
-    // link is refused. False when it cannot be opened.
-    bool OpenAt(int nParentFd, const char* pszName);
+    // Opens the sub-folder pszName of the open folder nParentFd, which lies
+    // on device nDevice (a sub-folder that is entered is on its parent's
+    // device); a symbolic link is refused. False when it cannot be opened.
+    bool OpenAt(int nParentFd, const char* pszName, uint64_t nDevice);
     // Opens a folder by path (any length; links in the path are followed).
     bool OpenPath(const std::string& strPath);
     // The next entry; false at the end of the listing or when reading fails.
@@ -29,21 +34,27 @@ public:
     // Ends the listing and hands its descriptor to the caller, who keeps it
     // to open sub-folders relative to it; -1 when nothing is open.
     int DetachFd();
+    // Whether sub-folders are queried too, to find mount points among them
+    // (on by default).
+    void SetStatFolders(bool bStat) { m_bStatFolders = bStat; }
     // Ends the listing and closes the folder.
     void Close();
 
     bool IsOpen() const { return m_fd >= 0; }
     uint64_t GetDevice() const { return m_nDevice; }
+    // The folder's inode when it was opened by path, else 0.
     uint64_t GetInode() const { return m_nInode; }
 
 private:
-    bool Start(int fd);
+    // Takes fd as the open folder; a zero device is read from the folder.
+    bool Start(int fd, uint64_t nDevice);
 
     std::unique_ptr<char[]> m_pBuffer;
     int m_fd = -1;
     long m_nFilled = 0;
     long m_nPos = 0;
     bool m_bEnd = false;
+    bool m_bStatFolders = true;
     uint64_t m_nDevice = 0;
     uint64_t m_nInode = 0;
 };

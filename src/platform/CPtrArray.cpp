@@ -5,54 +5,110 @@
 #include <new>
 
 CPtrArray::~CPtrArray() {
-    std::free(m_pData);
+    RemoveAll();
 }
 
-void CPtrArray::Reserve(uint32_t nCapacity) {
-    void* p = std::realloc(m_pData, sizeof(void*) * nCapacity);
-    if (p == nullptr) {
-        throw std::bad_alloc();
+int CPtrArray::GetSize() const {
+    if (m_nWord == 0) {
+        return 0;
     }
-    m_pData = static_cast<void**>(p);
-    m_nCapacity = nCapacity;
+    return IsInline() ? 1 : static_cast<int>(GetBlock()->nSize);
+}
+
+void* CPtrArray::GetAt(int i) const {
+    if (IsInline()) {
+        return reinterpret_cast<void*>(m_nWord & ~kInlineTag);
+    }
+    return Elements(GetBlock())[i];
+}
+
+void CPtrArray::SetAt(int i, void* p) {
+    if (IsInline()) {
+        if (CanInline(p)) {
+            m_nWord = reinterpret_cast<uintptr_t>(p) | kInlineTag;
+            return;
+        }
+        MoveToBlock(1);
+    }
+    Elements(GetBlock())[i] = p;
+}
+
+void CPtrArray::MoveToBlock(uint32_t nCapacity) {
+    const uint32_t nSize = static_cast<uint32_t>(GetSize());
+    Block* pBlock;
+    if (m_nWord == 0 || IsInline()) {
+        pBlock = static_cast<Block*>(std::malloc(sizeof(Block) + sizeof(void*) * nCapacity));
+        if (pBlock == nullptr) {
+            throw std::bad_alloc();
+        }
+        if (nSize == 1) {
+            Elements(pBlock)[0] = GetAt(0);
+        }
+    } else {
+        pBlock = static_cast<Block*>(
+            std::realloc(GetBlock(), sizeof(Block) + sizeof(void*) * nCapacity));
+        if (pBlock == nullptr) {
+            throw std::bad_alloc();
+        }
+    }
+    pBlock->nSize = nSize;
+    pBlock->nCapacity = nCapacity;
+    m_nWord = reinterpret_cast<uintptr_t>(pBlock);
 }
 
 int CPtrArray::Add(void* p) {
-    if (m_nSize == m_nCapacity) {
-        Reserve(m_nCapacity == 0 ? 1 : m_nCapacity * 2);
-    }
-    m_pData[m_nSize] = p;
-    return static_cast<int>(m_nSize++);
+    const int nIndex = GetSize();
+    InsertAt(nIndex, p);
+    return nIndex;
 }
 
 void CPtrArray::InsertAt(int i, void* p) {
-    if (m_nSize == m_nCapacity) {
-        Reserve(m_nCapacity == 0 ? 1 : m_nCapacity * 2);
+    if (m_nWord == 0 && CanInline(p)) {
+        m_nWord = reinterpret_cast<uintptr_t>(p) | kInlineTag;
+        return;
     }
-    std::memmove(m_pData + i + 1, m_pData + i, sizeof(void*) * (m_nSize - i));
-    m_pData[i] = p;
-    ++m_nSize;
+    if (m_nWord == 0 || IsInline()) {
+        MoveToBlock(4);
+    } else if (GetBlock()->nSize == GetBlock()->nCapacity) {
+        MoveToBlock(GetBlock()->nCapacity * 2);
+    }
+    Block* pBlock = GetBlock();
+    std::memmove(Elements(pBlock) + i + 1, Elements(pBlock) + i,
+                 sizeof(void*) * (pBlock->nSize - i));
+    Elements(pBlock)[i] = p;
+    ++pBlock->nSize;
 }
 
 void CPtrArray::RemoveAt(int i, int nCount) {
-    std::memmove(m_pData + i, m_pData + i + nCount, sizeof(void*) * (m_nSize - i - nCount));
-    m_nSize -= nCount;
+    if (IsInline()) {
+        m_nWord = 0;
+        return;
+    }
+    Block* pBlock = GetBlock();
+    std::memmove(Elements(pBlock) + i, Elements(pBlock) + i + nCount,
+                 sizeof(void*) * (pBlock->nSize - i - nCount));
+    pBlock->nSize -= nCount;
 }
 
 void CPtrArray::RemoveAll() {
-    std::free(m_pData);
-    m_pData = nullptr;
-    m_nSize = 0;
-    m_nCapacity = 0;
+    if (m_nWord != 0 && !IsInline()) {
+        std::free(GetBlock());
+    }
+    m_nWord = 0;
 }
 
 void CPtrArray::FreeExtra() {
-    if (m_nSize == m_nCapacity) {
+    if (m_nWord == 0 || IsInline()) {
         return;
     }
-    if (m_nSize == 0) {
+    Block* pBlock = GetBlock();
+    if (pBlock->nSize == 0) {
         RemoveAll();
-        return;
+    } else if (pBlock->nSize == 1 && CanInline(Elements(pBlock)[0])) {
+        void* p = Elements(pBlock)[0];
+        std::free(pBlock);
+        m_nWord = reinterpret_cast<uintptr_t>(p) | kInlineTag;
+    } else if (pBlock->nSize < pBlock->nCapacity) {
+        MoveToBlock(pBlock->nSize);
     }
-    Reserve(m_nSize);
 }

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
-// A growable array of untyped pointers, kept compact (16 bytes) because every
-// folder node of a tree holds one. It never owns what the pointers point to.
+// A growable array of untyped pointers, kept to one word because every
+// folder node of a tree holds one. A single element whose lowest bit is
+// clear (any pointer to an object of alignment 2 or more) is kept in that
+// word, tagged, so the common folder with nothing but its own-files entry
+// needs no heap block; otherwise the word points to a block holding the
+// size, the capacity and the elements. It never owns what the pointers
+// point to.
 class CPtrArray {
 public:
     CPtrArray() = default;
@@ -11,12 +16,10 @@ public:
     CPtrArray& operator=(const CPtrArray&) = delete;
     ~CPtrArray();
 
-    int GetSize() const { return static_cast<int>(m_nSize); }
-    bool IsEmpty() const { return m_nSize == 0; }
-    void* GetAt(int i) const { return m_pData[i]; }
-    void SetAt(int i, void* p) { m_pData[i] = p; }
-    void*& ElementAt(int i) { return m_pData[i]; }
-    void** GetData() { return m_pData; }
+    int GetSize() const;
+    bool IsEmpty() const { return m_nWord == 0; }
+    void* GetAt(int i) const;
+    void SetAt(int i, void* p);
 
     // Appends p and returns its index; throws std::bad_alloc when memory is out.
     int Add(void* p);
@@ -28,9 +31,20 @@ public:
     void FreeExtra();
 
 private:
-    void Reserve(uint32_t nCapacity);
+    // The heap block's header; the elements follow it.
+    struct Block {
+        uint32_t nSize;
+        uint32_t nCapacity;
+    };
 
-    void** m_pData = nullptr;
-    uint32_t m_nSize = 0;
-    uint32_t m_nCapacity = 0;
+    static constexpr uintptr_t kInlineTag = 1;
+
+    bool IsInline() const { return (m_nWord & kInlineTag) != 0; }
+    Block* GetBlock() const { return reinterpret_cast<Block*>(m_nWord); }
+    static void** Elements(Block* pBlock) { return reinterpret_cast<void**>(pBlock + 1); }
+    static bool CanInline(void* p) { return (reinterpret_cast<uintptr_t>(p) & kInlineTag) == 0; }
+    // Moves the elements into a block of nCapacity (at least the size).
+    void MoveToBlock(uint32_t nCapacity);
+
+    uintptr_t m_nWord = 0;
 };

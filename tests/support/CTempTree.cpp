@@ -1,0 +1,144 @@
+#include "CTempTree.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Check(bool bOk, const std::string& strWhat) {
+    if (!bOk) {
+        throw std::runtime_error(strWhat + ": " + std::to_string(errno));
+    }
+}
+
+// Empties the folder open as fdTop and closes it, without recursion.
+void RemoveContents(int fdTop) {
+    struct Frame {
+        DIR* pDir;
+        std::string strName; // the folder's name in its parent
+    };
+    std::vector<Frame> stack;
+    DIR* pTop = ::fdopendir(fdTop);
+    if (pTop == nullptr) {
+        ::close(fdTop);
+        return;
+    }
+    stack.push_back({pTop, std::string()});
+    while (!stack.empty()) {
+        DIR* pDir = stack.back().pDir;
+        struct dirent* pEntry = ::readdir(pDir);
+        if (pEntry == nullptr) {
+            std::string strName = stack.back().strName;
+            ::closedir(pDir);
+            stack.pop_back();
+            if (!stack.empty()) {
+                ::unlinkat(::dirfd(stack.back().pDir), strName.c_str(), AT_REMOVEDIR);
+            }
+            continue;
+        }
+        std::string strName = pEntry->d_name;
+        if (strName == "." || strName == "..") {
+            continue;
+        }
+        int fdParent = ::dirfd(pDir);
+        struct stat st;
+        if (::fstatat(fdParent, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlinkat(fdParent, strName.c_str(), 0);
+            continue;
+        }
+        ::fchmodat(fdParent, strName.c_str(), 0700, 0);
+        int fd = ::openat(fdParent, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        DIR* pChild = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (pChild == nullptr) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            continue;
+        }
+        stack.push_back({pChild, strName});
+    }
+}
+
+} // namespace
+
+CTempTree::CTempTree() {
+    const char* pszTmp = std::getenv("TMPDIR");
+    std::string strTemplate = std::string(pszTmp != nullptr && *pszTmp != '\0' ? pszTmp : "/tmp") +
+                              "/tormaven-test-XXXXXX";
+    Check(::mkdtemp(strTemplate.data()) != nullptr, "mkdtemp");
+    m_strRoot = strTemplate;
+    // Readable for the unprivileged child processes of some tests.
+    ::chmod(m_strRoot.c_str(), 0755);
+}
+
+CTempTree::~CTempTree() {
+    int fd = ::open(m_strRoot.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        RemoveContents(fd);
+    }
+    ::rmdir(m_strRoot.c_str());
+}
+
+std::string CTempTree::Sub(const std::string& strRel) const {
+    return m_strRoot + "/" + strRel;
+}
+
+void CTempTree::MakeDir(const std::string& strRel) const {
+    size_t nPos = 0;
+    while (nPos != std::string::npos) {
+        nPos = strRel.find('/', nPos + 1);
+        std::string strPath = Sub(strRel.substr(0, nPos));
+        Check(::mkdir(strPath.c_str(), 0755) == 0 || errno == EEXIST, "mkdir " + strPath);
+    }
+}
+
+void CTempTree::MakeFile(const std::string& strRel, uint64_t nSize) const {
+    size_t nSlash = strRel.rfind('/');
+    if (nSlash != std::string::npos) {
+        MakeDir(strRel.substr(0, nSlash));
+    }
+    std::string strPath = Sub(strRel);
+    int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Check(fd >= 0, "create " + strPath);
+    Check(::ftruncate(fd, static_cast<off_t>(nSize)) == 0, "truncate " + strPath);
+    ::close(fd);
+}
+
+void CTempTree::MakeLink(const std::string& strRel, const std::string& strTarget) const {
+    size_t nSlash = strRel.rfind('/');
+    if (nSlash != std::string::npos) {
+        MakeDir(strRel.substr(0, nSlash));
+    }
+    Check(::symlink(strTarget.c_str(), Sub(strRel).c_str()) == 0, "symlink " + strRel);
+}
+
+void CTempTree::Chmod(const std::string& strRel, unsigned nMode) const {
+    Check(::chmod(Sub(strRel).c_str(), nMode) == 0, "chmod " + strRel);
+}
+
+void CTempTree::MakeChain(const std::string& strRel, int nDepth, const std::string& strName,
+                          uint64_t nFileSize) const {
+    MakeDir(strRel);
+    int fd = ::open(Sub(strRel).c_str(), O_RDONLY | O_DIRECTORY);
+    Check(fd >= 0, "open " + strRel);
+    for (int i = 0; i < nDepth; ++i) {
+        Check(::mkdirat(fd, strName.c_str(), 0755) == 0, "mkdirat");
+        int fdNext = ::openat(fd, strName.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        Check(fdNext >= 0, "openat");
+        fd = fdNext;
+        int fdFile = ::openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+        Check(fdFile >= 0 && ::ftruncate(fdFile, static_cast<off_t>(nFileSize)) == 0, "file");
+        ::close(fdFile);
+    }
+    ::close(fd);
+}

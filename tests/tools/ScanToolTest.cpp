@@ -1,0 +1,151 @@
+#include "CTempTree.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct CommandRun {
+    int nExit = -1;
+    std::string strOut;
+};
+
+// Runs a shell command line and collects its standard output.
+CommandRun RunCommand(const std::string& strCommand) {
+    CommandRun run;
+    FILE* pPipe = ::popen(strCommand.c_str(), "r");
+    if (pPipe == nullptr) {
+        return run;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pPipe)) > 0) {
+        run.strOut.append(buf, n);
+    }
+    int nStatus = ::pclose(pPipe);
+    run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    return run;
+}
+
+std::string Quote(const std::string& str) {
+    return "'" + str + "'";
+}
+
+std::string Scan(const std::string& strArgs) {
+    return std::string(TORMAVEN_SCAN) + " " + strArgs + " 2>/dev/null";
+}
+
+std::vector<std::string> Fields(const std::string& strLine) {
+    std::vector<std::string> fields;
+    std::istringstream in(strLine);
+    std::string strField;
+    while (std::getline(in, strField, '\t')) {
+        fields.push_back(strField);
+    }
+    return fields;
+}
+
+std::vector<std::string> Lines(const std::string& strText) {
+    std::vector<std::string> lines;
+    std::istringstream in(strText);
+    std::string strLine;
+    while (std::getline(in, strLine)) {
+        lines.push_back(strLine);
+    }
+    return lines;
+}
+
+// A tree of assorted entries: nested folders, exact sizes, links, a loop,
+// names that are not 8.3 and not UTF-8.
+void MakeAssortedTree(const CTempTree& tree) {
+    uint64_t nSize = 1;
+    for (int i = 0; i < 12; ++i) {
+        std::string strDir = "d" + std::to_string(i % 4) + "/sub_folder_" + std::to_string(i);
+        for (int j = 0; j < i; ++j) {
+            tree.MakeFile(strDir + "/file_" + std::to_string(j) + ".dat", nSize);
+            nSize = nSize * 7 % 100003;
+        }
+    }
+    tree.MakeFile("Gr\xc3\xb6\xc3\x9f"
+                  "e/x",
+                  4096);
+    tree.MakeFile("bad\xff/y", 0);
+    tree.MakeLink("d0/loop", "..");
+    tree.MakeLink("d1/dangling", "nowhere/at/all");
+    tree.MakeDir("empty/deeper/still");
+}
+
+TEST(ScanTool, RootTotalsMatchFind) {
+    CTempTree tree;
+    MakeAssortedTree(tree);
+    const std::string strRoot = Quote(tree.Path());
+    CommandRun files = RunCommand("find " + strRoot + " -xdev ! -type d -printf '%s\\n'");
+    CommandRun folders = RunCommand("find " + strRoot + " -xdev -mindepth 1 -type d | wc -l");
+    ASSERT_EQ(files.nExit, 0);
+    uint64_t nSum = 0;
+    uint64_t nCount = 0;
+    for (const std::string& strSize : Lines(files.strOut)) {
+        nSum += std::stoull(strSize);
+        ++nCount;
+    }
+    for (const char* pszIncl : {"0", "1"}) {
+        CommandRun scan = RunCommand(Scan(strRoot + " --unit 0 --incl-myself " + pszIncl));
+        ASSERT_EQ(scan.nExit, 0);
+        std::vector<std::string> root = Fields(Lines(scan.strOut).at(0));
+        ASSERT_EQ(root.size(), 6u);
+        EXPECT_EQ(root[0], tree.Path());
+        EXPECT_EQ(root[1], std::to_string(nSum));
+        EXPECT_EQ(root[2], std::to_string(nSum)) << "unit 0 allocates the sizes";
+        EXPECT_EQ(root[3], "0");
+        EXPECT_EQ(root[4], std::to_string(nCount));
+        EXPECT_EQ(std::stoull(root[5]), std::stoull(folders.strOut));
+    }
+}
+
+TEST(ScanTool, ChildrenInTheChosenOrder) {
+    CTempTree tree;
+    tree.MakeFile("small/f", 10);
+    tree.MakeFile("large/f", 30);
+    tree.MakeFile("own", 60);
+    CommandRun run = RunCommand(Scan(Quote(tree.Path()) + " --unit 0 --sort 1"));
+    ASSERT_EQ(run.nExit, 0);
+    std::vector<std::string> lines = Lines(run.strOut);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], ".\t60\t0.6000\t60\t0.6000\t1\t2");
+    EXPECT_EQ(lines[2], "large\t30\t0.3000\t30\t0.3000\t1\t0");
+    EXPECT_EQ(lines[3], "small\t10\t0.1000\t10\t0.1000\t1\t0");
+    run = RunCommand(Scan(Quote(tree.Path()) + " --unit=0 --sort=10 --incl-myself=0"));
+    lines = Lines(run.strOut);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Fields(lines[1]).at(0), "large");
+    EXPECT_EQ(Fields(lines[2]).at(0), "small");
+    EXPECT_EQ(Fields(lines[1]).at(2), "0.7500");
+}
+
+TEST(ScanTool, ErrorsAndUsage) {
+    CTempTree tree;
+    struct Case {
+        std::string strArgs;
+        int nExit;
+    } cases[] = {
+        {Quote(tree.Sub("missing")), 1},
+        {"", 2},
+        {Quote(tree.Path()) + " --unit", 2},
+        {Quote(tree.Path()) + " --unit -2", 2},
+        {Quote(tree.Path()) + " --unit 2147483648", 2},
+        {Quote(tree.Path()) + " --sort 11", 2},
+        {Quote(tree.Path()) + " --incl-myself yes", 2},
+        {Quote(tree.Path()) + " --bogus 1", 2},
+        {Quote(tree.Path()) + " " + Quote(tree.Path()), 2},
+        {Quote(tree.Path()) + " --unit -1 --excl-dirent 0", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunCommand(Scan(c.strArgs)).nExit, c.nExit) << c.strArgs;
+    }
+}
+
+} // namespace
