@@ -276,9 +276,10 @@ std::string CDirInfo::GetName() {
             return strPath;
         }
     }
-    // The whole path names a root ("/", "/home") and a pseudo-root.
+    // The whole path names a mount point ("/", "/home") and a pseudo-root;
+    // a network server or share is named by its last component.
     int nSlash = FindLastCharDBCS(strPath, '/');
-    if (nSlash < 0 || IsRootPath(strPath)) {
+    if (nSlash < 0 || (!strPath.starts_with("//") && IsRootPath(strPath))) {
         return strPath;
     }
     return strPath.substr(nSlash + 1);

@@ -74,6 +74,15 @@ int FindLastCharDBCS(std::string_view str, char ch) {
 }
 
 bool IsRootPath(const std::string& strPath) {
+    if (strPath.starts_with("//")) {
+        // A network share root: "//server/share", nothing after the share.
+        const int nServerEnd = FindCharDBCS(std::string_view(strPath).substr(2), '/') + 2;
+        if (static_cast<size_t>(nServerEnd) >= strPath.size()) {
+            return false;
+        }
+        const std::string_view strShare = std::string_view(strPath).substr(nServerEnd + 1);
+        return static_cast<size_t>(FindCharDBCS(strShare, '/')) == strShare.size();
+    }
     return strPath.starts_with('/') && IsMountRoot(strPath);
 }
 
@@ -85,7 +94,13 @@ char* GetRootDir(const std::string& strPath, char* pBuffer, size_t nSize) {
     if (!StatPath(strPath, st)) {
         return nullptr;
     }
+    // The volume is that of the path's target: links are resolved first
+    // (a path too long to resolve is walked up as it is written).
     std::string strRoot = strPath;
+    if (char* pszReal = ::realpath(strPath.c_str(), nullptr)) {
+        strRoot = pszReal;
+        std::free(pszReal);
+    }
     while (strRoot != "/" && !IsMountRoot(strRoot)) {
         strRoot = ParentPath(strRoot);
     }

@@ -24,7 +24,8 @@ int FindCharDBCS(std::string_view str, char ch);
 // Index of the last ch, or -1 when absent.
 int FindLastCharDBCS(std::string_view str, char ch);
 
-// True for the mount point of a mounted file system ("/", "/home").
+// True for the mount point of a mounted file system ("/", "/home"), and for
+// the root of a network share ("//server/share").
 bool IsRootPath(const std::string& strPath);
 // Writes the mount point holding path into the buffer and returns it; null
 // when the path cannot be resolved or the buffer is too small.

@@ -17,7 +17,7 @@ public:
     ~CPtrArray();
 
     int GetSize() const;
-    bool IsEmpty() const { return m_nWord == 0; }
+    bool IsEmpty() const { return GetSize() == 0; }
     void* GetAt(int i) const;
     void SetAt(int i, void* p);
 

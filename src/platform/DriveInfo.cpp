@@ -101,3 +101,52 @@ bool GetVolumeLabel(const CMountTable::CEntry& entry, std::string& strLabel) {
     ::closedir(pDir);
     return bFound;
 }
+
+namespace {
+
+bool IsAtOrBelow(const std::string& strPath, const std::string& strTop) {
+    return strTop == "/" ? strPath.starts_with('/')
+                         : strPath == strTop || strPath.starts_with(strTop + "/");
+}
+
+bool IsSystemMount(const std::string& strMountPoint) {
+    for (const char* pszTop : {"/dev", "/proc", "/sys", "/run"}) {
+        if (IsAtOrBelow(strMountPoint, pszTop)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsDriveMount(const CMountTable::CEntry& entry) {
+    const std::string& strType = entry.strFsType;
+    if (entry.strSource.starts_with("/dev/")) {
+        return !(strType == "squashfs" && entry.strSource.starts_with("/dev/loop"));
+    }
+    return IsRemoteFileSystem(strType) || strType == "tmpfs" || strType == "ramfs";
+}
+
+} // namespace
+
+std::vector<CMountTable::CEntry> SelectDrives(const CMountTable& table) {
+    std::vector<CMountTable::CEntry> drives;
+    for (const CMountTable::CEntry& entry : table.GetEntries()) {
+        if (IsSystemMount(entry.strMountPoint) || !IsDriveMount(entry)) {
+            continue;
+        }
+        bool bListed = false;
+        for (const CMountTable::CEntry& drive : drives) {
+            // The same place again, or a part of a file system already
+            // listed whole (its data is counted there).
+            bListed = drive.strMountPoint == entry.strMountPoint ||
+                      (drive.nDevice == entry.nDevice && IsAtOrBelow(entry.strRoot, drive.strRoot));
+            if (bListed) {
+                break;
+            }
+        }
+        if (!bListed) {
+            drives.push_back(entry);
+        }
+    }
+    return drives;
+}

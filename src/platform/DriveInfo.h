@@ -3,6 +3,7 @@
 #include "CMountTable.h"
 
 #include <string>
+#include <vector>
 
 // What kind of drive a mount is, in the drive-type numbering the engine maps
 // to its kind codes.
@@ -27,6 +28,13 @@ DriveType GetDriveType(const std::string& strRoot);
 bool IsRemoteFileSystem(const std::string& strFsType);
 // True when the mount's source is a block device node under /dev.
 bool IsBlockDeviceSource(const CMountTable::CEntry& entry);
+
+// The mounts a user thinks of as drives, in table order: those backed by a
+// block device (but not the loop mounts of squashfs packages), network file
+// systems, and tmpfs/ramfs; never the system's own mounts under /dev, /proc,
+// /sys and /run; one entry per mount point, and no bind mount of a device
+// already listed.
+std::vector<CMountTable::CEntry> SelectDrives(const CMountTable& table);
 
 // The file-system label of a block-device mount, from udev's by-label links;
 // false when it has none or cannot be found.

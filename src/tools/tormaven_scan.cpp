@@ -1,15 +1,21 @@
-// tormaven-scan: builds and totals the folder tree of one folder without a
-// window and prints the root's figures and its children's, one
-// tab-separated line each. It is the harness of the tests and benchmarks.
+// tormaven-scan: runs one calculation without a window and prints the
+// root's figures and its children's, one tab-separated line each. It is the
+// harness of the tests and benchmarks. Progress goes to stderr when that is
+// a terminal; Ctrl+C stops the calculation and prints what was totalled.
 
 #include "CCountFormat.h"
 #include "CDecimalFormat.h"
 #include "CDirInfo.h"
+#include "CMessageQueue.h"
 #include "CNotSupportedException.h"
 #include "CSizeFormat.h"
+#include "CTotalUpThread.h"
 #include "DirInfoKind.h"
 #include "SortOrder.h"
+#include "TotalUpMessages.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +28,13 @@ namespace {
 
 constexpr int kExitNoFolder = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+
+volatile std::sig_atomic_t g_bInterrupted = 0;
+
+void OnInterrupt(int) {
+    g_bInterrupted = 1;
+}
 
 struct Options {
     std::string strFolder;
@@ -93,8 +106,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return !options.strFolder.empty();
 }
 
-// An absolute path without trailing separators, as the engine expects.
+// An absolute path without trailing separators, as the engine expects; the
+// two pseudo paths pass as they are.
 std::string AbsolutePath(std::string strPath) {
+    if (strPath == MY_MACHINE_PATH || strPath == NETWORK_PATH) {
+        return strPath;
+    }
     if (!strPath.starts_with('/')) {
         char szCwd[4096];
         if (::getcwd(szCwd, sizeof szCwd) != nullptr) {
@@ -137,6 +154,33 @@ void PrintResult(CDirInfo& root) {
     }
 }
 
+// Runs the calculation to its end, or to a stop after Ctrl+C; returns its
+// outcome.
+uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue) {
+    const bool bShowProgress = ::isatty(STDERR_FILENO) != 0;
+    bool bStopping = false;
+    for (;;) {
+        if (g_bInterrupted && !bStopping) {
+            bStopping = true;
+            calculation.StopAndWait();
+        }
+        std::optional<CMessageQueue::CMessage> message = queue.Wait(std::chrono::milliseconds(100));
+        if (!message) {
+            continue;
+        }
+        if (message->nMsg == WM_TOTALUP_FINISHED) {
+            return message->wParam;
+        }
+        if (message->nMsg == WM_TOTALUP_PROGRESS && bShowProgress) {
+            CDirInfo* pRoot = calculation.m_pRoot;
+            std::fprintf(stderr, "%s: %s files, %s folders, %s bytes\n", pRoot->GetName().c_str(),
+                         CountText(pRoot->GetTotalFiles()).c_str(),
+                         CountText(pRoot->GetTotalFolders()).c_str(),
+                         SizeText(pRoot->GetTotalSize(false)).c_str());
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,16 +190,38 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const std::string strFolder = AbsolutePath(options.strFolder);
-    std::unique_ptr<CDirInfo> pRoot;
+    CMessageQueue queue;
+    SetThreadMessagePoster(&queue);
+    std::unique_ptr<CTotalUpThread> pCalculation;
     try {
-        pRoot = std::make_unique<CDirInfo>(nullptr, strFolder, options.bInclMyself,
-                                           options.bExclDirEnt, options.nAllocUnit);
+        pCalculation =
+            std::make_unique<CTotalUpThread>(GetCurrentThreadId(), strFolder, options.bInclMyself,
+                                             options.bExclDirEnt, options.nAllocUnit);
     } catch (const CNotSupportedException&) {
         std::fprintf(stderr, "tormaven-scan: Failed to access the folder: %s\n", strFolder.c_str());
         return kExitNoFolder;
     }
-    pRoot->TotalUp(0);
-    pRoot->Sort(options.nSortOrder);
-    PrintResult(*pRoot);
-    return std::fflush(stdout) == 0 ? 0 : kExitNoFolder;
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    if (!pCalculation->CreateThread()) {
+        std::fputs("tormaven-scan: cannot start the calculation thread\n", stderr);
+        return kExitNoFolder;
+    }
+    const uintptr_t nOutcome = RunCalculation(*pCalculation, queue);
+    pCalculation->StopAndWait();
+    pCalculation->Sort(options.nSortOrder);
+    PrintResult(*pCalculation->m_pRoot);
+    pCalculation.reset();
+    SetThreadMessagePoster(nullptr);
+    if (std::fflush(stdout) != 0) {
+        return kExitNoFolder;
+    }
+    if (nOutcome == TOTALUP_FAILED) {
+        std::fputs("tormaven-scan: out of memory; the figures are partial\n", stderr);
+        return kExitNoFolder;
+    }
+    return nOutcome == TOTALUP_STOPPED ? kExitInterrupted : 0;
 }

@@ -1,0 +1,71 @@
+#include "CMachineDirInfo.h"
+
+#include "CException.h"
+#include "CMountTable.h"
+#include "CTreeLock.h"
+#include "DriveInfo.h"
+#include "FileQueries.h"
+
+#include <memory>
+#include <new>
+
+CMachineDirInfo::CMachineDirInfo(CDirInfoThread* pThread, const char* pszDisplayName,
+                                 bool bInclMyself, bool bExclDirEnt, uint32_t nAllocUnit)
+    : CDirInfo(pThread, nullptr, pszDisplayName, bInclMyself, bExclDirEnt, nAllocUnit, -1) {}
+
+bool CMachineDirInfo::IsFolder() {
+    return false;
+}
+
+int CMachineDirInfo::GetKind() {
+    return DIK_MACHINE;
+}
+
+std::string CMachineDirInfo::GetLabel() {
+    return std::string();
+}
+
+int CMachineDirInfo::Scan() {
+    if (m_bScanned) {
+        return GetChildCount();
+    }
+    return ScanDrives(CMountTable::Read());
+}
+
+int CMachineDirInfo::ScanDrives(const CMountTable& table) {
+    if (m_bScanned) {
+        return GetChildCount();
+    }
+    {
+        CTreeLock lock(m_pThread);
+        m_bScanned = true;
+    }
+    {
+        CTreeLock lock(m_pThread);
+        ClearFigures();
+    }
+    int nIndex = 1;
+    for (const CMountTable::CEntry& drive : SelectDrives(table)) {
+        const std::string& strPath = drive.strMountPoint;
+        uint32_t nUnit = m_nAllocUnit;
+        if (nUnit == ALLOC_UNIT_CLUSTER) {
+            // A drive that does not answer gets 0: the file sizes.
+            nUnit = IsCompressedVolume(strPath) ? 0 : GetClusterSize(strPath);
+        }
+        try {
+            auto pDrive = std::make_unique<CDirInfo>(m_pThread, this, strPath.c_str(),
+                                                     m_bInclMyself, m_bExclDirEnt, nUnit, nIndex);
+            CTreeLock lock(m_pThread);
+            m_children.Add(pDrive.get());
+            pDrive.release();
+            ++m_nOwnFolders;
+            ++m_nTotalFolders;
+        } catch (const CException&) {
+            continue;
+        } catch (const std::bad_alloc&) {
+            continue;
+        }
+        ++nIndex;
+    }
+    return GetChildCount();
+}

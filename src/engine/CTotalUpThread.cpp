@@ -1,0 +1,51 @@
+#include "CTotalUpThread.h"
+
+#include "CDirInfo.h"
+#include "CException.h"
+#include "CMachineDirInfo.h"
+#include "CNetDirInfo.h"
+#include "StringTable.h"
+#include "ThreadMessage.h"
+#include "TotalUpMessages.h"
+
+#include <new>
+
+namespace {
+
+// lParam of the simulated Alt key release: repeat count 1, previous state
+// down, transition up.
+constexpr intptr_t kAltUpLParam = static_cast<intptr_t>(0xC0000001u);
+
+} // namespace
+
+CTotalUpThread::CTotalUpThread(uint32_t nUIThreadId, const std::string& strStartPath,
+                               bool bInclMyself, bool bExclDirEnt, uint32_t nAllocUnit)
+    : CDirInfoThread(nUIThreadId), m_strStartPath(strStartPath) {
+    if (m_strStartPath == MY_MACHINE_PATH) {
+        m_pRoot = new CMachineDirInfo(this, GetResourceString(IDS_MY_COMPUTER), bInclMyself,
+                                      bExclDirEnt, nAllocUnit);
+    } else if (m_strStartPath == NETWORK_PATH) {
+        m_pRoot = new CNetDirInfo(this, GetResourceString(IDS_NETWORK_COMPUTERS), bInclMyself,
+                                  bExclDirEnt, nAllocUnit);
+    } else {
+        m_pRoot = new CDirInfo(this, m_strStartPath, bInclMyself, bExclDirEnt, nAllocUnit);
+    }
+    m_pCurrent = m_pRoot;
+}
+
+bool CTotalUpThread::InitInstance() {
+    uintptr_t nOutcome = TOTALUP_DONE;
+    try {
+        if (!m_pRoot->TotalUp(0)) {
+            nOutcome = TOTALUP_STOPPED;
+        }
+    } catch (const CException&) {
+        nOutcome = TOTALUP_FAILED;
+    } catch (const std::bad_alloc&) {
+        nOutcome = TOTALUP_FAILED;
+    }
+    PostThreadMessage(m_nUIThreadId, WM_SYSKEYDOWN, VK_MENU, 1);
+    PostThreadMessage(m_nUIThreadId, WM_SYSKEYUP, VK_MENU, kAltUpLParam);
+    PostThreadMessage(m_nUIThreadId, WM_TOTALUP_FINISHED, nOutcome, 0);
+    return false;
+}

@@ -1,0 +1,29 @@
+#include "NetworkEnumerator.h"
+
+#include <atomic>
+
+namespace {
+
+// The platform's enumeration until a network layer exists: nothing opens.
+class CNullNetworkEnumerator : public INetworkEnumerator {
+public:
+    void* OpenEnum(uint32_t, uint32_t, uint32_t, const CNetResource*) override { return nullptr; }
+    uint32_t EnumResource(void*, uint32_t& nCount, void*, uint32_t) override {
+        nCount = 0;
+        return ERROR_NO_MORE_ITEMS;
+    }
+    void CloseEnum(void*) override {}
+};
+
+CNullNetworkEnumerator g_nullEnumerator;
+std::atomic<INetworkEnumerator*> g_pEnumerator{&g_nullEnumerator};
+
+} // namespace
+
+INetworkEnumerator& GetNetworkEnumerator() {
+    return *g_pEnumerator.load();
+}
+
+void SetNetworkEnumerator(INetworkEnumerator* pEnumerator) {
+    g_pEnumerator.store(pEnumerator != nullptr ? pEnumerator : &g_nullEnumerator);
+}

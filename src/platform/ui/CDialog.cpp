@@ -1,0 +1,729 @@
+#include "CDialog.h"
+
+#include "CDialogClient.h"
+#include "CMenuTemplate.h"
+#include "CMessageEvent.h"
+#include "SystemMetrics.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QWindow>
+
+namespace {
+
+QColor ToQColor(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+// Label text without the mnemonic marks of the resources ("&Up" → "Up").
+QString PlainText(const char* pszText) {
+    QString strText = QString::fromUtf8(pszText != nullptr ? pszText : "");
+    QString strOut;
+    for (int i = 0; i < strText.size(); ++i) {
+        if (strText[i] == '&' && i + 1 < strText.size()) {
+            ++i;
+        }
+        strOut += strText[i];
+    }
+    return strOut;
+}
+
+void AddMenuItems(QMenu* pMenu, const CMenuItemTemplate* pItems, size_t nItems,
+                  std::map<int, QAction*>& actions, QWidget* pOwner,
+                  const std::function<void(int)>& onCommand,
+                  const std::function<void(QMenu*)>& onPopup);
+
+QMenu* MakePopup(const CMenuItemTemplate& item, std::map<int, QAction*>& actions, QWidget* pOwner,
+                 const std::function<void(int)>& onCommand,
+                 const std::function<void(QMenu*)>& onPopup) {
+    auto* pMenu = new QMenu(QString::fromUtf8(item.pszText), pOwner);
+    AddMenuItems(pMenu, item.pItems, item.nItems, actions, pOwner, onCommand, onPopup);
+    QObject::connect(pMenu, &QMenu::aboutToShow, pOwner, [pMenu, onPopup] { onPopup(pMenu); });
+    return pMenu;
+}
+
+void AddMenuItems(QMenu* pMenu, const CMenuItemTemplate* pItems, size_t nItems,
+                  std::map<int, QAction*>& actions, QWidget* pOwner,
+                  const std::function<void(int)>& onCommand,
+                  const std::function<void(QMenu*)>& onPopup) {
+    for (size_t i = 0; i < nItems; ++i) {
+        const CMenuItemTemplate& item = pItems[i];
+        if (item.dwFlags & MF_SEPARATOR) {
+            pMenu->addSeparator();
+        } else if (item.dwFlags & MF_POPUP) {
+            pMenu->addMenu(MakePopup(item, actions, pOwner, onCommand, onPopup));
+        } else {
+            QAction* pAction = pMenu->addAction(QString::fromUtf8(item.pszText));
+            pAction->setEnabled(!(item.dwFlags & MF_GRAYED));
+            const int nId = item.nId;
+            QObject::connect(pAction, &QAction::triggered, pOwner,
+                             [onCommand, nId] { onCommand(nId); });
+            actions[nId] = pAction;
+        }
+    }
+}
+
+} // namespace
+
+CDialog::CDialog(int nIDTemplate, QWidget* pParent)
+    : QDialog(pParent), m_nIDTemplate(nIDTemplate) {}
+
+CDialog::~CDialog() = default;
+
+void CDialog::Build() {
+    if (m_bCreated) {
+        return;
+    }
+    m_pTemplate = FindDialogTemplate(m_nIDTemplate);
+    m_pClient = new CDialogClient(this, this);
+    m_pClient->setAutoFillBackground(false);
+    setMouseTracking(true);
+    if (m_pTemplate != nullptr) {
+        QFont font(QString::fromUtf8(m_pTemplate->pszFont));
+        font.setPointSize(m_pTemplate->nPointSize);
+        m_pClient->setFont(font);
+        QFontMetrics metrics(font);
+        m_nAvgCharWidth = metrics.averageCharWidth();
+        m_nCharHeight = metrics.height();
+        setWindowTitle(QString::fromUtf8(m_pTemplate->pszCaption));
+        if (!(m_pTemplate->dwStyle & WS_THICKFRAME)) {
+            setSizeGripEnabled(false);
+        }
+        for (size_t i = 0; i < m_pTemplate->nControls; ++i) {
+            const CControlTemplate& control = m_pTemplate->pControls[i];
+            QWidget* pWidget = CreateControl(control, m_pClient);
+            if (pWidget == nullptr) {
+                continue;
+            }
+            pWidget->setGeometry(DialogUnitsToPixelsX(control.x), DialogUnitsToPixelsY(control.y),
+                                 DialogUnitsToPixelsX(control.cx),
+                                 DialogUnitsToPixelsY(control.cy));
+            pWidget->setProperty("ctrlClass", QString::fromUtf8(control.pszClass));
+            if (control.dwStyle & WS_DISABLED) {
+                pWidget->setEnabled(false);
+            }
+            m_controls[control.nId] = pWidget;
+        }
+        BuildMenu();
+        BuildAccelerators();
+        m_pClient->resize(DialogUnitsToPixelsX(m_pTemplate->cx),
+                          DialogUnitsToPixelsY(m_pTemplate->cy));
+    }
+    m_bCreated = true;
+    const QSize extra = NonClientExtra();
+    resize(m_pClient->width() + extra.width(), m_pClient->height() + extra.height());
+    LayoutNonClient();
+}
+
+void CDialog::BuildMenu() {
+    const CMenuTemplate* pMenu = FindMenuTemplate(m_pTemplate->nMenuId);
+    if (pMenu == nullptr) {
+        return;
+    }
+    m_pMenuBar = new QMenuBar(this);
+    m_pMenuBar->setNativeMenuBar(false);
+    auto onCommand = [this](int nId) { OnCommand(nId); };
+    auto onPopup = [this](QMenu* p) { OnInitMenuPopup(p); };
+    for (size_t i = 0; i < pMenu->nItems; ++i) {
+        const CMenuItemTemplate& item = pMenu->pItems[i];
+        if (item.dwFlags & MF_POPUP) {
+            m_pMenuBar->addMenu(MakePopup(item, m_menuActions, this, onCommand, onPopup));
+        }
+    }
+}
+
+void CDialog::BuildAccelerators() {
+    const CAcceleratorTable* pTable = FindAcceleratorTable(m_pTemplate->nMenuId);
+    if (pTable == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < pTable->nEntries; ++i) {
+        const CAcceleratorTemplate& entry = pTable->pEntries[i];
+        auto* pShortcut =
+            new QShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(entry.nModifiers),
+                                                       static_cast<Qt::Key>(entry.nKey))),
+                          this);
+        pShortcut->setContext(Qt::WindowShortcut);
+        const int nCommand = entry.nCommand;
+        connect(pShortcut, &QShortcut::activated, this, [this, nCommand] { OnCommand(nCommand); });
+    }
+}
+
+QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParent) {
+    const std::string strClass = control.pszClass;
+    const uint32_t dwStyle = control.dwStyle;
+    if (strClass == "STATIC") {
+        if ((dwStyle & 0x1F) == SS_ETCHEDHORZ || (dwStyle & 0x1F) == SS_ETCHEDFRAME) {
+            auto* pFrame = new QFrame(pParent);
+            pFrame->setFrameStyle(
+                ((dwStyle & 0x1F) == SS_ETCHEDHORZ ? QFrame::HLine : QFrame::Box) | QFrame::Sunken);
+            return pFrame;
+        }
+        auto* pLabel = new QLabel(PlainText(control.pszText), pParent);
+        const uint32_t nAlign = dwStyle & 0x3;
+        Qt::Alignment align = nAlign == SS_RIGHT    ? Qt::AlignRight
+                              : nAlign == SS_CENTER ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+        pLabel->setAlignment(align |
+                             ((dwStyle & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+        if (dwStyle & SS_SUNKEN) {
+            pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        }
+        return pLabel;
+    }
+    if (strClass == "BUTTON") {
+        auto* pButton = new QPushButton(QString::fromUtf8(control.pszText), pParent);
+        pButton->setAutoDefault(false);
+        if ((dwStyle & 0xF) == BS_DEFPUSHBUTTON) {
+            pButton->setDefault(true);
+        }
+        const int nId = control.nId;
+        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
+        return pButton;
+    }
+    if (strClass == "EDIT") {
+        return new QLineEdit(QString::fromUtf8(control.pszText), pParent);
+    }
+    if (strClass == "LISTBOX") {
+        return new QListWidget(pParent);
+    }
+    return new QWidget(pParent);
+}
+
+int CDialog::DialogUnitsToPixelsX(int nUnits) const {
+    return nUnits * m_nAvgCharWidth / 4;
+}
+
+int CDialog::DialogUnitsToPixelsY(int nUnits) const {
+    return nUnits * m_nCharHeight / 8;
+}
+
+void CDialog::Create() {
+    Build();
+    OnInitDialog();
+}
+
+int CDialog::DoModal() {
+    Create();
+    if (m_bDestroyed) {
+        return m_nResult;
+    }
+    m_bInModalLoop = true;
+    const int nResult = exec();
+    m_bInModalLoop = false;
+    DestroyOnce();
+    return nResult;
+}
+
+void CDialog::EndDialog(int nResult) {
+    m_nResult = nResult;
+    DestroyOnce();
+    done(nResult);
+}
+
+void CDialog::DestroyOnce() {
+    if (m_bCreated && !m_bDestroyed) {
+        m_bDestroyed = true;
+        for (const auto& [nQtId, nId] : m_timers) {
+            killTimer(nQtId);
+        }
+        m_timers.clear();
+        OnDestroy();
+    }
+}
+
+void CDialog::accept() {
+    OnOK();
+}
+
+void CDialog::reject() {
+    OnCancel();
+}
+
+void CDialog::closeEvent(QCloseEvent* pEvent) {
+    pEvent->ignore();
+    OnCommand(IDCANCEL);
+}
+
+bool CDialog::OnInitDialog() {
+    return true;
+}
+
+void CDialog::OnOK() {
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+bool CDialog::OnCommand(int nId) {
+    if (nId == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (nId == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+intptr_t CDialog::WindowProc(uint32_t, uintptr_t, intptr_t) {
+    return 0;
+}
+
+void CDialog::OnSize(unsigned, int, int) {}
+
+void CDialog::OnMove(int, int) {}
+
+void CDialog::OnGetMinMaxInfo(MINMAXINFO*) {}
+
+void CDialog::OnPaint(QPainter&) {}
+
+void CDialog::OnNcActivate(bool) {
+    RedrawNonClient();
+}
+
+void CDialog::OnTimer(int) {}
+
+void CDialog::OnDestroy() {}
+
+void CDialog::OnInitMenuPopup(QMenu*) {}
+
+void CDialog::OnDrawItem(int, DRAWITEMSTRUCT&) {}
+
+void CDialog::OnMeasureItem(int, MEASUREITEMSTRUCT&) {}
+
+std::string CDialog::QueryCaptionText() const {
+    return GetWindowText();
+}
+
+QIcon CDialog::QueryCaptionIcon() const {
+    return m_icon;
+}
+
+QWidget* CDialog::GetDlgItem(int nId) const {
+    auto it = m_controls.find(nId);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+int CDialog::GetDlgCtrlID(const QWidget* pWidget) const {
+    for (const auto& [nId, pControl] : m_controls) {
+        if (pControl == pWidget) {
+            return nId;
+        }
+    }
+    return 0;
+}
+
+QWidget* CDialog::GetClientWidget() const {
+    return m_pClient;
+}
+
+RECT CDialog::GetWindowRect() const {
+    const QRect rc = frameGeometry();
+    return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+}
+
+RECT CDialog::GetClientRect() const {
+    return RECT{0, 0, m_pClient != nullptr ? m_pClient->width() : 0,
+                m_pClient != nullptr ? m_pClient->height() : 0};
+}
+
+POINT CDialog::ClientToScreen(POINT pt) const {
+    const QPoint global = m_pClient->mapToGlobal(QPoint(pt.x, pt.y));
+    return POINT{global.x(), global.y()};
+}
+
+POINT CDialog::ScreenToClient(POINT pt) const {
+    const QPoint local = m_pClient->mapFromGlobal(QPoint(pt.x, pt.y));
+    return POINT{local.x(), local.y()};
+}
+
+RECT CDialog::GetControlRect(const QWidget* pControl) const {
+    const QRect rc = pControl->geometry();
+    return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+}
+
+void CDialog::MoveWindow(const RECT& rcScreen, bool bRepaint) {
+    const QSize frame = frameGeometry().size() - size();
+    move(rcScreen.left, rcScreen.top);
+    resize(rcScreen.Width() - frame.width(), rcScreen.Height() - frame.height());
+    if (bRepaint) {
+        update();
+    }
+}
+
+bool CDialog::ShowWindow(int nCmd) {
+    const bool bWasVisible = isVisible();
+    switch (nCmd) {
+    case SW_HIDE:
+        hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        showMaximized();
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        showMinimized();
+        break;
+    case SW_RESTORE:
+        showNormal();
+        break;
+    default:
+        show();
+        break;
+    }
+    return bWasVisible;
+}
+
+bool CDialog::IsZoomed() const {
+    return isMaximized();
+}
+
+bool CDialog::IsIconic() const {
+    return isMinimized();
+}
+
+void CDialog::SetWindowText(const std::string& strText) {
+    setWindowTitle(QString::fromStdString(strText));
+    RedrawNonClient();
+}
+
+std::string CDialog::GetWindowText() const {
+    return windowTitle().toStdString();
+}
+
+void CDialog::SetIcon(const QIcon& icon) {
+    m_icon = icon;
+    setWindowIcon(icon);
+}
+
+void CDialog::PostMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    QCoreApplication::postEvent(this, new CMessageEvent(nMsg, wParam, lParam));
+}
+
+intptr_t CDialog::SendMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    return WindowProc(nMsg, wParam, lParam);
+}
+
+void CDialog::SetTimer(int nId, unsigned nElapse) {
+    KillTimer(nId);
+    m_timers[startTimer(static_cast<int>(nElapse))] = nId;
+}
+
+void CDialog::KillTimer(int nId) {
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        if (it->second == nId) {
+            killTimer(it->first);
+            m_timers.erase(it);
+            return;
+        }
+    }
+}
+
+void CDialog::EnableMenuItem(int nId, bool bEnable) {
+    if (QAction* pAction = GetMenuAction(nId)) {
+        pAction->setEnabled(bEnable);
+    }
+}
+
+void CDialog::CheckMenuItem(int nId, bool bCheck) {
+    if (QAction* pAction = GetMenuAction(nId)) {
+        pAction->setCheckable(true);
+        pAction->setChecked(bCheck);
+    }
+}
+
+QAction* CDialog::GetMenuAction(int nId) const {
+    auto it = m_menuActions.find(nId);
+    return it == m_menuActions.end() ? nullptr : it->second;
+}
+
+void CDialog::UpdateMinMaxInfo() {
+    MINMAXINFO info;
+    OnGetMinMaxInfo(&info);
+    const QSize frame = frameGeometry().size() - size();
+    if (info.ptMinTrackSize.x > 0 && info.ptMinTrackSize.y > 0) {
+        setMinimumSize(std::max(0, info.ptMinTrackSize.x - frame.width()),
+                       std::max(0, info.ptMinTrackSize.y - frame.height()));
+    } else {
+        setMinimumSize(0, 0);
+    }
+}
+
+// The non-client part.
+
+void CDialog::SetOwnFrame(bool bOwn) {
+    if (bOwn == m_bOwnFrame) {
+        return;
+    }
+    const QRect rcWindow = frameGeometry();
+    const bool bVisible = isVisible();
+    const Qt::WindowStates states = windowState();
+    m_bOwnFrame = bOwn;
+    setWindowFlag(Qt::FramelessWindowHint, bOwn);
+    // The client area keeps its size; the frame around it changes.
+    const QSize extra = NonClientExtra();
+    if (m_pClient != nullptr) {
+        resize(m_pClient->width() + extra.width(), m_pClient->height() + extra.height());
+    }
+    move(rcWindow.topLeft());
+    LayoutNonClient();
+    if (bVisible) {
+        setWindowState(states);
+        show();
+    }
+}
+
+int CDialog::BorderWidth() const {
+    return m_bOwnFrame && !isMaximized() ? GetSystemMetrics(SM_CXFRAME) : 0;
+}
+
+int CDialog::TopHeight() const {
+    const int nMenu = m_pMenuBar != nullptr ? m_pMenuBar->sizeHint().height() : 0;
+    return BorderWidth() + (m_bOwnFrame ? GetSystemMetrics(SM_CYCAPTION) : 0) + nMenu;
+}
+
+QSize CDialog::NonClientExtra() const {
+    return QSize(2 * BorderWidth(), TopHeight() + BorderWidth());
+}
+
+void CDialog::LayoutNonClient() {
+    const int b = BorderWidth();
+    const int nCaption = m_bOwnFrame ? GetSystemMetrics(SM_CYCAPTION) : 0;
+    if (m_pMenuBar != nullptr) {
+        m_pMenuBar->setGeometry(b, b + nCaption, width() - 2 * b, m_pMenuBar->sizeHint().height());
+    }
+    if (m_pClient != nullptr) {
+        const int nTop = TopHeight();
+        m_pClient->setGeometry(b, nTop, std::max(0, width() - 2 * b),
+                               std::max(0, height() - nTop - b));
+    }
+}
+
+RECT CDialog::GetCaptionStripRect() const {
+    const int b = BorderWidth();
+    return RECT{b, b, width() - b, b + GetSystemMetrics(SM_CYCAPTION) - 1};
+}
+
+void CDialog::RedrawNonClient() {
+    if (m_bOwnFrame) {
+        repaint();
+    }
+}
+
+int CDialog::CaptionButtonAt(const QPoint& pt) const {
+    const RECT q = GetCaptionStripRect();
+    const int h = q.bottom - q.top;
+    if (pt.y() < q.top || pt.y() > q.bottom || pt.x() < q.right - 3 * h || pt.x() >= q.right) {
+        return 0;
+    }
+    return 1 + (pt.x() - (q.right - 3 * h)) / h;
+}
+
+void CDialog::OnNcPaint(QPainter& painter, bool bActive) {
+    const int b = BorderWidth();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    painter.fillRect(rect(), ToQColor(face));
+    if (b > 0) {
+        painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+    const RECT q = GetCaptionStripRect();
+    const int h = q.bottom - q.top;
+    const QColor caption =
+        ToQColor(GetSysColor(bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    painter.fillRect(QRect(q.left, q.top, q.right - q.left, h + 1), caption);
+    int nTextLeft = q.left + 2;
+    const QIcon icon = QueryCaptionIcon();
+    if (!icon.isNull()) {
+        const int cxSm = GetSystemMetrics(SM_CXSMICON);
+        const int cySm = GetSystemMetrics(SM_CYSMICON);
+        icon.paint(&painter, QRect(q.left + 1 + (GetSystemMetrics(SM_CXSIZE) - cxSm) / 2,
+                                   q.top + (h - cySm) / 2, cxSm, cySm));
+        nTextLeft = q.left + 1 + GetSystemMetrics(SM_CXSIZE);
+    }
+    const std::string strText = QueryCaptionText();
+    if (!strText.empty()) {
+        painter.setPen(
+            ToQColor(GetSysColor(bActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
+        painter.drawText(QRect(nTextLeft, q.top, q.right - 3 * h - nTextLeft, h),
+                         Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(strText));
+    }
+    // Caption buttons: minimise, maximise or restore, close.
+    for (int i = 0; i < 3; ++i) {
+        const QRect button(q.right - 3 * h + i * h + 1, q.top + 2, h - 2, h - 3);
+        painter.fillRect(button, ToQColor(face));
+        painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+        painter.drawLine(button.topLeft(), button.topRight());
+        painter.drawLine(button.topLeft(), button.bottomLeft());
+        painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
+        painter.drawLine(button.bottomLeft(), button.bottomRight());
+        painter.drawLine(button.topRight(), button.bottomRight());
+        painter.setPen(ToQColor(GetSysColor(COLOR_BTNTEXT)));
+        const QRect glyph = button.adjusted(4, 3, -4, -3);
+        if (i == 0) {
+            painter.drawLine(glyph.left(), glyph.bottom(), glyph.right(), glyph.bottom());
+        } else if (i == 1) {
+            painter.drawRect(glyph.adjusted(0, 0, -1, -1));
+            painter.drawLine(glyph.left(), glyph.top() + 1, glyph.right() - 1, glyph.top() + 1);
+        } else {
+            painter.drawLine(glyph.topLeft(), glyph.bottomRight());
+            painter.drawLine(glyph.topRight(), glyph.bottomLeft());
+        }
+    }
+}
+
+// Qt's side.
+
+bool CDialog::event(QEvent* pEvent) {
+    if (pEvent->type() == CMessageEvent::EventType()) {
+        auto* pMessage = static_cast<CMessageEvent*>(pEvent);
+        WindowProc(pMessage->m_nMsg, pMessage->m_wParam, pMessage->m_lParam);
+        return true;
+    }
+    return QDialog::event(pEvent);
+}
+
+void CDialog::resizeEvent(QResizeEvent* pEvent) {
+    QDialog::resizeEvent(pEvent);
+    if (!m_bCreated) {
+        return;
+    }
+    LayoutNonClient();
+    if (!isMinimized()) {
+        OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, m_pClient->width(),
+               m_pClient->height());
+    }
+}
+
+void CDialog::moveEvent(QMoveEvent* pEvent) {
+    QDialog::moveEvent(pEvent);
+    if (m_bCreated) {
+        const QPoint origin = m_pClient->mapToGlobal(QPoint(0, 0));
+        OnMove(origin.x(), origin.y());
+    }
+}
+
+void CDialog::changeEvent(QEvent* pEvent) {
+    QDialog::changeEvent(pEvent);
+    if (!m_bCreated) {
+        return;
+    }
+    if (pEvent->type() == QEvent::WindowStateChange) {
+        LayoutNonClient();
+        if (isMinimized()) {
+            OnSize(SIZE_MINIMIZED, 0, 0);
+        } else {
+            OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, m_pClient->width(),
+                   m_pClient->height());
+        }
+    } else if (pEvent->type() == QEvent::ActivationChange) {
+        OnNcActivate(isActiveWindow());
+    }
+}
+
+void CDialog::paintEvent(QPaintEvent*) {
+    if (!m_bOwnFrame) {
+        return;
+    }
+    QPainter painter(this);
+    OnNcPaint(painter, isActiveWindow());
+}
+
+void CDialog::timerEvent(QTimerEvent* pEvent) {
+    auto it = m_timers.find(pEvent->timerId());
+    if (it != m_timers.end()) {
+        OnTimer(it->second);
+    }
+}
+
+void CDialog::mousePressEvent(QMouseEvent* pEvent) {
+    if (!m_bOwnFrame || pEvent->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(pEvent);
+        return;
+    }
+    const QPoint pt = pEvent->position().toPoint();
+    const int b = BorderWidth();
+    Qt::Edges edges;
+    if (pt.x() < b) {
+        edges |= Qt::LeftEdge;
+    } else if (pt.x() >= width() - b) {
+        edges |= Qt::RightEdge;
+    }
+    if (pt.y() < b) {
+        edges |= Qt::TopEdge;
+    } else if (pt.y() >= height() - b) {
+        edges |= Qt::BottomEdge;
+    }
+    if (edges != Qt::Edges() && (windowHandle() != nullptr)) {
+        windowHandle()->startSystemResize(edges);
+        return;
+    }
+    switch (CaptionButtonAt(pt)) {
+    case 1:
+        showMinimized();
+        return;
+    case 2:
+        isMaximized() ? showNormal() : showMaximized();
+        return;
+    case 3:
+        OnCommand(IDCANCEL);
+        return;
+    default:
+        break;
+    }
+    const RECT q = GetCaptionStripRect();
+    if (pt.y() >= q.top && pt.y() <= q.bottom && windowHandle() != nullptr) {
+        windowHandle()->startSystemMove();
+    }
+}
+
+void CDialog::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    const RECT q = GetCaptionStripRect();
+    const QPoint pt = pEvent->position().toPoint();
+    if (m_bOwnFrame && pt.y() >= q.top && pt.y() <= q.bottom && CaptionButtonAt(pt) == 0) {
+        isMaximized() ? showNormal() : showMaximized();
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(pEvent);
+}
+
+void CDialog::mouseMoveEvent(QMouseEvent* pEvent) {
+    if (m_bOwnFrame) {
+        const QPoint pt = pEvent->position().toPoint();
+        const int b = BorderWidth();
+        const bool bLeft = pt.x() < b, bRight = pt.x() >= width() - b;
+        const bool bTop = pt.y() < b, bBottom = pt.y() >= height() - b;
+        if ((bLeft && bTop) || (bRight && bBottom)) {
+            setCursor(Qt::SizeFDiagCursor);
+        } else if ((bRight && bTop) || (bLeft && bBottom)) {
+            setCursor(Qt::SizeBDiagCursor);
+        } else if (bLeft || bRight) {
+            setCursor(Qt::SizeHorCursor);
+        } else if (bTop || bBottom) {
+            setCursor(Qt::SizeVerCursor);
+        } else {
+            unsetCursor();
+        }
+    }
+    QDialog::mouseMoveEvent(pEvent);
+}

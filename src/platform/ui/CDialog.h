@@ -1,0 +1,165 @@
+#pragma once
+
+#include "CDialogTemplate.h"
+#include "OwnerDraw.h"
+#include "Win32Types.h"
+
+#include <QDialog>
+#include <map>
+#include <string>
+
+class QMenu;
+class QMenuBar;
+class QAction;
+class QPainter;
+class CDialogClient;
+
+// Our dialog base over QDialog: a dialog built from a template of its own
+// (controls placed in dialog units of the template's font), with a menu,
+// accelerators, command dispatch by id, posted messages, timers and
+// handlers named after the window messages they stand for.
+//
+// The window has a non-client part (the menu bar and, when the window draws
+// its own frame, a caption strip and resize borders) and a client widget
+// that holds the controls; client coordinates are the client widget's.
+// Everything runs on the user-interface thread.
+class CDialog : public QDialog, public IOwnerDraw {
+public:
+    explicit CDialog(int nIDTemplate, QWidget* pParent = nullptr);
+    ~CDialog() override;
+
+    // Builds the window, runs OnInitDialog and the modal loop; returns the
+    // value given to EndDialog.
+    int DoModal();
+    // Builds the window and runs OnInitDialog without a modal loop (the
+    // window stays until EndDialog); for tests and modeless use.
+    void Create();
+    void EndDialog(int nResult);
+
+    QWidget* GetDlgItem(int nId) const;
+    int GetDlgCtrlID(const QWidget* pWidget) const;
+    QWidget* GetClientWidget() const;
+    const CDialogTemplate* GetTemplate() const { return m_pTemplate; }
+
+    // Window rectangle (frame included) and client rectangle.
+    RECT GetWindowRect() const;
+    RECT GetClientRect() const;
+    POINT ClientToScreen(POINT pt) const;
+    POINT ScreenToClient(POINT pt) const;
+    // The rectangle of a control in client coordinates.
+    RECT GetControlRect(const QWidget* pControl) const;
+    void MoveWindow(const RECT& rcScreen, bool bRepaint = true);
+    bool ShowWindow(int nCmd);
+    bool IsZoomed() const;
+    bool IsIconic() const;
+    bool IsWindow() const { return m_bCreated; }
+    void SetWindowText(const std::string& strText);
+    std::string GetWindowText() const;
+    void SetIcon(const QIcon& icon);
+
+    // Messages to this dialog: posted ones arrive later, in order, through
+    // WindowProc; sent ones are handled at once.
+    void PostMessage(uint32_t nMsg, uintptr_t wParam = 0, intptr_t lParam = 0);
+    intptr_t SendMessage(uint32_t nMsg, uintptr_t wParam = 0, intptr_t lParam = 0);
+    void SetTimer(int nId, unsigned nElapse);
+    void KillTimer(int nId);
+
+    // Menu items by command id.
+    void EnableMenuItem(int nId, bool bEnable);
+    void CheckMenuItem(int nId, bool bCheck);
+    QAction* GetMenuAction(int nId) const;
+    QMenuBar* GetMenuBar() const { return m_pMenuBar; }
+
+    // The window draws its own non-client part (caption strip and borders)
+    // instead of the window manager's decorations.
+    void SetOwnFrame(bool bOwn);
+    bool HasOwnFrame() const { return m_bOwnFrame; }
+    // The caption strip, in window coordinates (own frame only).
+    RECT GetCaptionStripRect() const;
+    // Repaints the non-client part.
+    void RedrawNonClient();
+
+    int DialogUnitsToPixelsX(int nUnits) const;
+    int DialogUnitsToPixelsY(int nUnits) const;
+
+    void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) override;
+    void OnMeasureItem(int nIDCtl, MEASUREITEMSTRUCT& mis) override;
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    // A command from a button, a menu item or an accelerator; true when
+    // handled. The base handles IDOK and IDCANCEL.
+    virtual bool OnCommand(int nId);
+    // Posted and sent messages; the base returns 0.
+    virtual intptr_t WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lParam);
+    virtual void OnSize(unsigned nType, int cx, int cy);
+    virtual void OnMove(int x, int y);
+    virtual void OnGetMinMaxInfo(MINMAXINFO* pInfo);
+    // Painting of the client area, after its background.
+    virtual void OnPaint(QPainter& painter);
+    // Painting of the own non-client part with a painter in window
+    // coordinates; the base draws frame, caption colour, icon, title and
+    // caption buttons.
+    virtual void OnNcPaint(QPainter& painter, bool bActive);
+    virtual void OnNcActivate(bool bActive);
+    virtual void OnTimer(int nId);
+    virtual void OnDestroy();
+    virtual void OnInitMenuPopup(QMenu* pMenu);
+    // The title and icon the base non-client painting shows.
+    virtual std::string QueryCaptionText() const;
+    virtual QIcon QueryCaptionIcon() const;
+    // Creates the widget of one template control; derived dialogs make
+    // their own controls for some ids and leave the rest to the base.
+    virtual QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent);
+    // Re-applies the minimum size from OnGetMinMaxInfo.
+    void UpdateMinMaxInfo();
+
+    // Qt's side.
+    bool event(QEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void timerEvent(QTimerEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void accept() override;
+    void reject() override;
+
+private:
+    friend class CDialogClient;
+
+    void Build();
+    void BuildMenu();
+    void BuildAccelerators();
+    void LayoutNonClient();
+    // Width of the own frame's border and height of the strip above the
+    // client area (caption and menu).
+    int BorderWidth() const;
+    int TopHeight() const;
+    QSize NonClientExtra() const;
+    // The caption button under a window point: 0 none, 1 minimise,
+    // 2 maximise, 3 close.
+    int CaptionButtonAt(const QPoint& pt) const;
+    void DestroyOnce();
+
+    int m_nIDTemplate;
+    const CDialogTemplate* m_pTemplate = nullptr;
+    CDialogClient* m_pClient = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, QAction*> m_menuActions;
+    std::map<int, int> m_timers; // Qt timer id → our id
+    QIcon m_icon;
+    int m_nAvgCharWidth = 0;
+    int m_nCharHeight = 0;
+    bool m_bCreated = false;
+    bool m_bDestroyed = false;
+    bool m_bOwnFrame = false;
+    bool m_bInModalLoop = false;
+    int m_nResult = IDCANCEL;
+};

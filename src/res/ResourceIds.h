@@ -1,0 +1,63 @@
+#pragma once
+
+// Resource ids: dialogs, menus, icons, controls and commands.
+
+// Dialog templates, menu and accelerators, icon.
+constexpr int IDD_TORMAVEN_DIALOG = 102;
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDB_HEADER_IMAGES = 167;
+
+// Controls of the main dialog.
+constexpr int IDC_CURRENT = 1006;
+constexpr int IDC_FOLDER_LIST = 1007;
+constexpr int IDC_FOLDER_HEADER = 1008;
+constexpr int IDC_PIE_CHART = 1009;
+constexpr int IDC_SEPARATOR = 1012;
+constexpr int IDC_START = 1015;
+constexpr int IDC_INDICATOR = 1016;
+constexpr int IDC_STATUS_FRAME = 1017;
+constexpr int IDC_UP = 1021;
+constexpr int IDC_DOWN = 1022;
+constexpr int IDC_FREE_SIZE = 1046;
+constexpr int IDC_DISK_SIZE = 1047;
+constexpr int IDC_FILE_SIZE = 1048;
+constexpr int IDC_FREE_RATIO = 1049;
+constexpr int IDC_SLACK_SIZE = 1050;
+constexpr int IDC_SLACK_RATIO = 1051;
+constexpr int IDC_ALLOC_SIZE = 1052;
+constexpr int IDC_ALLOC_RATIO = 1053;
+constexpr int IDC_FILES = 1054;
+constexpr int IDC_FOLDERS = 1055;
+constexpr int IDC_APPLIED_UNIT = 1056;
+constexpr int IDC_SPECIFIED_UNIT = 1057;
+constexpr int IDC_LABEL_CURRENT = 1058;
+constexpr int IDC_LABEL_FILE_SIZE = 1059;
+constexpr int IDC_LABEL_FILES = 1060;
+constexpr int IDC_LABEL_FOLDERS = 1061;
+constexpr int IDC_LABEL_DISK_SIZE = 1062;
+constexpr int IDC_LABEL_SPECIFIED_UNIT = 1063;
+constexpr int IDC_LABEL_APPLIED_UNIT = 1064;
+constexpr int IDC_LABEL_FREE_SIZE = 1065;
+constexpr int IDC_LABEL_FREE_RATIO = 1066;
+constexpr int IDC_LABEL_ALLOC_SIZE = 1067;
+constexpr int IDC_LABEL_ALLOC_RATIO = 1068;
+constexpr int IDC_LABEL_SLACK_SIZE = 1069;
+constexpr int IDC_LABEL_SLACK_RATIO = 1070;
+
+// Commands.
+constexpr int ID_APP_EXIT = 32771;
+constexpr int ID_START = 32774;
+constexpr int ID_SORT_NONE = 32776;
+constexpr int ID_SORT_SIZE_DESC = 32777;
+constexpr int ID_SORT_SIZE_ASC = 32778;
+constexpr int ID_SORT_ALLOC_DESC = 32779;
+constexpr int ID_SORT_ALLOC_ASC = 32780;
+constexpr int ID_SORT_FILES_DESC = 32783;
+constexpr int ID_SORT_FILES_ASC = 32784;
+constexpr int ID_SORT_FOLDERS_DESC = 32785;
+constexpr int ID_SORT_FOLDERS_ASC = 32786;
+constexpr int ID_SORT_NAME_DESC = 32787;
+constexpr int ID_SORT_NAME_ASC = 32788;
+constexpr int ID_UP = 32801;
+constexpr int ID_DOWN = 32802;
+constexpr int ID_STOP = 32803;

@@ -1,0 +1,45 @@
+#pragma once
+
+// The program's string table: texts by their resource ids (English).
+// Texts that carry a caption put it after a tab character.
+
+enum StringId : int {
+    IDS_FAILED_TO_ACCESS = 5,
+    IDS_NETWORK_COMPUTERS = 6,
+    IDS_NO_FOLDER = 7,
+    IDS_START = 8,
+    IDS_STOP = 9,
+    IDS_COL_FILE_SIZE = 11,
+    IDS_COL_NAME = 12,
+    IDS_NA = 13,
+    IDS_MY_COMPUTER = 14,
+    IDS_STARTING_FOLDER = 17,
+    IDS_CAPTION_FONTS = 18,
+    IDS_TITLE_SUFFIX = 19,
+    IDS_UNIT_FILE = 21,
+    IDS_UNIT_CLUSTER = 22,
+    IDS_UNIT_COMPRESSED = 23,
+    IDS_COL_ALLOCATION = 24,
+    IDS_COL_FOLDERS = 25,
+    IDS_COL_FILES = 26,
+    IDS_TIP_CURRENT = 1006,
+    IDS_TIP_HEADER = 1008,
+    IDS_TIP_START = 1015,
+    IDS_TIP_UP = 1021,
+    IDS_TIP_DOWN = 1022,
+    IDS_TIP_FREE_SIZE = 1046,
+    IDS_TIP_DISK_SIZE = 1047,
+    IDS_TIP_FILE_SIZE = 1048,
+    IDS_TIP_FREE_RATIO = 1049,
+    IDS_TIP_SLACK_SIZE = 1050,
+    IDS_TIP_SLACK_RATIO = 1051,
+    IDS_TIP_ALLOC_SIZE = 1052,
+    IDS_TIP_ALLOC_RATIO = 1053,
+    IDS_TIP_FILES = 1054,
+    IDS_TIP_FOLDERS = 1055,
+    IDS_TIP_APPLIED_UNIT = 1056,
+    IDS_TIP_SPECIFIED_UNIT = 1057,
+};
+
+// The text of string nId, or an empty string for an unknown id.
+const char* GetResourceString(int nId);

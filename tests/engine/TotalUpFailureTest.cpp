@@ -1,0 +1,95 @@
+// Memory exhaustion during a calculation, made to happen on the worker
+// thread by a replaced operator new that fails after a set number of
+// allocations. This file has an executable of its own, since the
+// replacement applies to the whole program.
+
+#include "CDirInfo.h"
+#include "CRecordingPoster.h"
+#include "CTempTree.h"
+#include "CTotalUpThread.h"
+#include "TotalUpMessages.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+
+namespace {
+
+// Allocations left before the next one fails, on this thread; -1: never.
+thread_local long t_nAllocationsLeft = -1;
+
+void* Allocate(std::size_t nSize) {
+    if (t_nAllocationsLeft == 0) {
+        t_nAllocationsLeft = -1;
+        throw std::bad_alloc();
+    }
+    if (t_nAllocationsLeft > 0) {
+        --t_nAllocationsLeft;
+    }
+    void* p = std::malloc(nSize == 0 ? 1 : nSize);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+} // namespace
+
+void* operator new(std::size_t nSize) {
+    return Allocate(nSize);
+}
+void* operator new[](std::size_t nSize) {
+    return Allocate(nSize);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+TEST(TotalUpFailure, MemoryExhaustedEndsWithFailureAndKeepsThePartialTree) {
+    CTempTree tree;
+    tree.MakeFile("own", 3);
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            tree.MakeFile("c" + std::to_string(i) + "/s" + std::to_string(j) + "/f", 1);
+        }
+    }
+    CRecordingPoster poster;
+    // After the root's scan, the worker's 100th allocation fails.
+    poster.m_hook = [](uint32_t nMsg) {
+        if (nMsg == WM_TOTALUP_PROGRESS && t_nAllocationsLeft < 0) {
+            t_nAllocationsLeft = 100;
+        }
+    };
+    auto pCalculation =
+        std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), true, true, 0);
+    ASSERT_TRUE(pCalculation->CreateThread());
+    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+    pCalculation->StopAndWait();
+    std::vector<CRecordingPoster::CMessage> messages = poster.Messages();
+    ASSERT_GE(messages.size(), 3u);
+    const size_t n = messages.size();
+    EXPECT_EQ(messages[n - 3].nMsg, WM_SYSKEYDOWN);
+    EXPECT_EQ(messages[n - 2].nMsg, WM_SYSKEYUP);
+    EXPECT_EQ(messages[n - 1].nMsg, WM_TOTALUP_FINISHED);
+    EXPECT_EQ(messages[n - 1].wParam, TOTALUP_FAILED);
+    // The root's scan stands, and the tree stays readable.
+    CDirInfo* pRoot = pCalculation->m_pRoot;
+    EXPECT_EQ(pRoot->GetChildCount(), 21);
+    EXPECT_GE(pRoot->GetTotalFiles(), 1u);
+    EXPECT_LT(pRoot->GetTotalFiles(), 1u + 400u);
+    pRoot->Sort(1);
+    pCalculation.reset();
+}
+
+} // namespace
