@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Win32Types.h"
+
 #include <cstddef>
 #include <string>
+
+class QFontMetrics;
 
 // Base of the value formatters: small value objects that turn one figure into display text.
 class CValueFormat {
@@ -17,6 +21,10 @@ public:
 
     // Size of the scratch buffer GetText hands to Format; always at least the minimum.
     virtual size_t GetTextBufferSize() const = 0;
+
+    // Width and height of GetText() in the given font (the device context's selected font);
+    // the folder list measures with it to reserve room for the widest text.
+    SIZE GetTextExtent(const QFontMetrics& dc) const;
 
 protected:
     CValueFormat() = default;

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,6 +15,14 @@ namespace {
 
 // Large enough that most folders are read with one call.
 constexpr size_t kBufferSize = 64 * 1024;
+
+// The largest record getdents64 can return: header, a 255-byte name and
+// its NUL, rounded up to 8 bytes.
+constexpr long kMaxRecordSize = 280;
+
+// File systems whose folder reading fills the caller's buffer until the
+// folder ends: ext2/3/4, xfs, btrfs, tmpfs.
+constexpr uint64_t kFillingFileSystems[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994};
 
 // The kernel's record layout of getdents64.
 struct LinuxDirent64 {
@@ -67,15 +76,37 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
         m_nInode = stx.stx_ino;
     }
     m_fd = fd;
+    m_bShortReadIsEnd = FillsReadsToTheEnd(fd, m_nDevice);
     m_nFilled = 0;
     m_nPos = 0;
     m_bEnd = false;
+    m_bShortRead = false;
     return true;
+}
+
+bool CFolderListing::FillsReadsToTheEnd(int fd, uint64_t nDevice) {
+    if (!m_bCheckedFills || nDevice != m_nCheckedDevice) {
+        struct statfs fs;
+        m_bCheckedFills = true;
+        m_nCheckedDevice = nDevice;
+        m_bFillsReads = false;
+        if (::fstatfs(fd, &fs) == 0) {
+            const uint64_t nType = static_cast<uint64_t>(fs.f_type) & 0xFFFFFFFFu;
+            for (uint64_t nFilling : kFillingFileSystems) {
+                m_bFillsReads = m_bFillsReads || nType == nFilling;
+            }
+        }
+    }
+    return m_bFillsReads;
 }
 
 bool CFolderListing::Next(CFolderEntry& entry) {
     while (!m_bEnd) {
         if (m_nPos >= m_nFilled) {
+            if (m_bShortRead) {
+                m_bEnd = true;
+                return false;
+            }
             long n = ::syscall(SYS_getdents64, m_fd, m_pBuffer.get(), kBufferSize);
             if (n <= 0) {
                 m_bEnd = true;
@@ -83,6 +114,8 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             }
             m_nFilled = n;
             m_nPos = 0;
+            m_bShortRead =
+                m_bShortReadIsEnd && n <= static_cast<long>(kBufferSize) - kMaxRecordSize;
         }
         auto* pRecord = reinterpret_cast<LinuxDirent64*>(m_pBuffer.get() + m_nPos);
         m_nPos += pRecord->d_reclen;

@@ -49,7 +49,19 @@ private:
     // Takes fd as the open folder; a zero device is read from the folder.
     bool Start(int fd, uint64_t nDevice);
 
+    // Whether the file system of device nDevice is known to fill a read
+    // buffer as far as its folder reaches, so that a short read is the end
+    // of the folder and the read that would return nothing can be spared.
+    bool FillsReadsToTheEnd(int fd, uint64_t nDevice);
+
     std::unique_ptr<char[]> m_pBuffer;
+    uint64_t m_nCheckedDevice = 0;
+    bool m_bCheckedFills = false;
+    bool m_bFillsReads = false;
+    // This folder's file system ends a folder with a short read, and the
+    // last read was short.
+    bool m_bShortReadIsEnd = false;
+    bool m_bShortRead = false;
     int m_fd = -1;
     long m_nFilled = 0;
     long m_nPos = 0;

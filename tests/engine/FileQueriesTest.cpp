@@ -152,6 +152,12 @@ TEST_F(FileQueriesTree, RootPathsAreMountPointsOnly) {
         {m_strDeep, false},
         {"\\\\MYMACHINE\\", false},
         {"\\\\NETWORK\\", false},
+        // Network share roots are known by their text alone.
+        {"//server/share", true},
+        {"//server/", true},
+        {"//server/share/folder", false},
+        {"//server", false},
+        {"//", false},
         {"proc", false},
         {"", false},
     };

@@ -205,20 +205,31 @@ INSTANTIATE_TEST_SUITE_P(Names, CFolderListingOpen,
                              return std::string(info.param.pszName);
                          });
 
-TEST_F(CFolderListingTree, OpeningAnotherFolderStartsAFreshListing) {
+TEST(CFolderListing, OpeningAnotherFolderStartsAFreshListing) {
+    // Both folders hold the same names, so that anything left over from the
+    // first listing would show up again in the second.
+    CTempTree tree;
+    constexpr int kNames = 20;
+    for (int i = 0; i < kNames; ++i) {
+        tree.MakeFile("first/n" + std::to_string(i), 1);
+        tree.MakeFile("second/n" + std::to_string(i), 2);
+    }
     CFolderListing listing;
-    ASSERT_TRUE(listing.OpenPath(m_tree.Path()));
+    ASSERT_TRUE(listing.OpenPath(tree.Sub("first")));
     CFolderEntry entry;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(listing.Next(entry));
     }
-    ASSERT_TRUE(listing.OpenPath(m_tree.Sub("dir")));
+    ASSERT_TRUE(listing.OpenPath(tree.Sub("second")));
     const std::map<std::string, Seen> seen = ReadAll(listing);
-    EXPECT_EQ(Names(seen), "[.][..][inner]");
-    EXPECT_EQ(seen.at("inner").nSize, 5u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kNames + 2)) << Names(seen);
+    for (const auto& [name, s] : seen) {
+        EXPECT_EQ(s.nTimes, 1) << name;
+        EXPECT_EQ(s.nSize, name.starts_with('n') ? 2u : 0u) << name;
+    }
 
     // A failed open leaves nothing open and nothing to read.
-    EXPECT_FALSE(listing.OpenPath(m_tree.Sub("missing")));
+    EXPECT_FALSE(listing.OpenPath(tree.Sub("missing")));
     EXPECT_FALSE(listing.IsOpen());
     EXPECT_FALSE(listing.Next(entry));
 }

@@ -172,6 +172,11 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
             return pFrame;
         }
         auto* pLabel = new QLabel(PlainText(control.pszText), pParent);
+        // A static draws its text from its top-left corner, clipped to its
+        // rectangle, with no margins of its own.
+        pLabel->setContentsMargins(0, 0, 0, 0);
+        pLabel->setMargin(0);
+        pLabel->setIndent(0);
         const uint32_t nAlign = dwStyle & 0x3;
         Qt::Alignment align = nAlign == SS_RIGHT    ? Qt::AlignRight
                               : nAlign == SS_CENTER ? Qt::AlignHCenter
@@ -180,6 +185,8 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
                              ((dwStyle & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
         if (dwStyle & SS_SUNKEN) {
             pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            pLabel->setLineWidth(1);
+            pLabel->setIndent(2);
         }
         return pLabel;
     }

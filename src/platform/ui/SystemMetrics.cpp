@@ -55,6 +55,10 @@ COLORREF GetSysColor(int nIndex) {
         return FromQColor(palette.color(QPalette::ButtonText));
     case COLOR_BTNHIGHLIGHT:
         return FromQColor(palette.color(QPalette::Light));
+    case COLOR_3DDKSHADOW:
+        return FromQColor(palette.color(QPalette::Shadow));
+    case COLOR_3DLIGHT:
+        return FromQColor(palette.color(QPalette::Midlight));
     default:
         return RGB(0, 0, 0);
     }

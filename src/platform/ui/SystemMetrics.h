@@ -19,6 +19,8 @@ enum SysColorIndex : int {
     COLOR_BTNTEXT = 18,
     COLOR_INACTIVECAPTIONTEXT = 19,
     COLOR_BTNHIGHLIGHT = 20,
+    COLOR_3DDKSHADOW = 21,
+    COLOR_3DLIGHT = 22,
 };
 
 enum SysMetricIndex : int {

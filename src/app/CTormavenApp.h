@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QApplication>
+#include <string>
+
+class CDialog;
+
+// The application object: runs the main dialog modally as the program's
+// only top-level window and hands it the calculation thread's two
+// messages, which arrive as events posted to this object: each exactly
+// once, in posting order, on the user-interface thread, also during nested
+// modal loops.
+class CTormavenApp : public QApplication {
+public:
+    CTormavenApp(int& argc, char** argv);
+    ~CTormavenApp() override;
+
+    // Start-up: runs the main window to its end; returns false, after
+    // which the process ends.
+    bool InitInstance();
+
+    // The main window while it exists, or null.
+    CDialog* m_pMainWnd = nullptr;
+
+protected:
+    bool event(QEvent* pEvent) override;
+
+private:
+    // The whole command line, program path included, joined by blanks.
+    std::string CommandLine() const;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFileDialog>
+#include <string>
+
+// The folder picker: Qt's own (not the desktop's native) file dialog in
+// folder mode, showing folders only, with the drives and places in its side
+// bar. DoModal returns IDOK with the chosen folder, or IDCANCEL.
+class CFolderFileDlg : public QFileDialog {
+public:
+    explicit CFolderFileDlg(QWidget* pParent);
+
+    // The folder the dialog opens in (ignored when it does not exist).
+    void SetInitialDir(const std::string& strFolder);
+    int DoModal();
+    // The folder chosen, without a trailing "/" (except the root "/").
+    std::string GetFolderPath() const { return m_strFolder; }
+
+private:
+    std::string m_strFolder;
+};

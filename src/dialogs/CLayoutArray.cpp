@@ -1,0 +1,3 @@
+#include "CLayoutArray.h"
+
+CLayoutArray::~CLayoutArray() = default;

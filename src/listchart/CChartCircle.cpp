@@ -1,0 +1,5 @@
+#include "CChartCircle.h"
+
+CChartCircle::~CChartCircle() = default;
+
+void CChartCircle::Draw(QPainter& /*dc*/) {}

@@ -1,0 +1,3 @@
+#include "CChartShape.h"
+
+CChartShape::~CChartShape() = default;

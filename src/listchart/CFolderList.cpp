@@ -1,0 +1,581 @@
+#include "CFolderList.h"
+
+#include "CColorCell.h"
+#include "CCountFormat.h"
+#include "CDecimalFormat.h"
+#include "CDirInfo.h"
+#include "CHeaderCtrl.h"
+#include "CItemPalette.h"
+#include "CListBoxCtrl.h"
+#include "CNameCell.h"
+#include "CPercentFormat.h"
+#include "CSizeFormat.h"
+#include "CValueCell.h"
+#include "FileQueries.h"
+#include "GdiPaint.h"
+#include "HeaderImages.h"
+#include "OwnerDraw.h"
+#include "SizeUnit.h"
+#include "SortOrder.h"
+#include "StringTable.h"
+#include "SystemMetrics.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+// One row of the column table: the part, its title's string id and its header image.
+struct ColumnRow {
+    unsigned nPart;
+    int nTitle; // -1: none
+    int nImage; // -1: none
+};
+
+constexpr ColumnRow kColumns[] = {
+    {LP_COLOR, -1, -1},
+    {LP_SIZE, IDS_COL_FILE_SIZE, HDI_SIZE_DOCUMENT},
+    {LP_ALLOC, IDS_COL_ALLOCATION, HDI_DISK_DRUM},
+    {LP_FILES, IDS_COL_FILES, HDI_DOCUMENT},
+    {LP_FOLDERS, IDS_COL_FOLDERS, HDI_FOLDER},
+    {LP_NAME, IDS_COL_NAME, HDI_NAME_TAG},
+};
+
+// The part whose column a sort order marks: orders 1 and 2 the file size, ... 9 and 10 the
+// name; 0 none.
+unsigned SortedPart(int nSortOrder) {
+    if (nSortOrder < SORT_SIZE_DESC || nSortOrder > SORT_NAME_ASC) {
+        return 0;
+    }
+    return kColumns[(nSortOrder + 1) / 2].nPart;
+}
+
+bool IsDescending(int nSortOrder) { return (nSortOrder & 1) != 0; }
+
+// The largest figure a size column may have to show: the current folder's counted size, or
+// without one the capacity of the system's disk; never below 100.
+uint64_t LargestSize(CDirInfo* pCurrent, bool bAlloc) {
+    uint64_t nSize = 0;
+    if (pCurrent != nullptr) {
+        nSize = pCurrent->GetCountedSize(bAlloc);
+    } else {
+        // This platform's counterpart of the system directory is the root folder.
+        nSize = GetDiskTotalBytes("/");
+        if (nSize == DISK_BYTES_FAILED) {
+            nSize = 4294967295u;
+        }
+    }
+    return nSize < 100 ? 100 : nSize;
+}
+
+uint32_t LargestCount(CDirInfo* pCurrent, unsigned nPart) {
+    uint32_t nCount = 8888;
+    if (pCurrent != nullptr) {
+        nCount = nPart == LP_FILES ? pCurrent->GetCountedFiles() : pCurrent->GetCountedFolders();
+    }
+    return nCount < 100 ? 100 : nCount;
+}
+
+// The image list of the header: the strip with its magenta pixels made transparent.
+QImage MakeImageList() {
+    QImage images = LoadHeaderImages().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < images.height(); ++y) {
+        QRgb* pLine = reinterpret_cast<QRgb*>(images.scanLine(y));
+        for (int x = 0; x < images.width(); ++x) {
+            if (pLine[x] == HEADER_IMAGE_MASK) {
+                pLine[x] = 0;
+            }
+        }
+    }
+    return images;
+}
+
+} // namespace
+
+CFolderList::CFolderList(QWidget* pDialog, unsigned nHeaderID, unsigned nListID,
+                         const CItemPalette* pPalette)
+    : m_pDialog(pDialog), m_nHeaderID(nHeaderID), m_nListID(nListID),
+      m_pPalette(pPalette != nullptr ? pPalette : &CItemPalette::Global()),
+      m_imageList(MakeImageList()) {}
+
+CFolderList::~CFolderList() = default;
+
+CHeaderCtrl* CFolderList::GetHeaderCtrl() const {
+    if (m_pDialog == nullptr) {
+        return nullptr;
+    }
+    for (CHeaderCtrl* pHeader : m_pDialog->findChildren<CHeaderCtrl*>()) {
+        if (pHeader->GetDlgCtrlID() == static_cast<int>(m_nHeaderID)) {
+            return pHeader;
+        }
+    }
+    return nullptr;
+}
+
+CListBoxCtrl* CFolderList::GetListCtrl() const {
+    if (m_pDialog == nullptr) {
+        return nullptr;
+    }
+    for (CListBoxCtrl* pList : m_pDialog->findChildren<CListBoxCtrl*>()) {
+        if (pList->GetDlgCtrlID() == static_cast<int>(m_nListID)) {
+            return pList;
+        }
+    }
+    return nullptr;
+}
+
+void CFolderList::RepaintHeader() const {
+    if (CHeaderCtrl* pHeader = GetHeaderCtrl()) {
+        pHeader->update();
+    }
+}
+
+void CFolderList::RepaintList() const {
+    if (CListBoxCtrl* pList = GetListCtrl()) {
+        pList->viewport()->update();
+    }
+}
+
+int CFolderList::GetColumnPosition(unsigned nPart) const {
+    int nPos = 0;
+    for (const ColumnRow& row : kColumns) {
+        if (row.nPart == nPart) {
+            break;
+        }
+        if ((m_nShownParts & row.nPart) != 0) {
+            ++nPos;
+        }
+    }
+    return nPos;
+}
+
+void CFolderList::InsertColumns() {
+    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    if (pHeader == nullptr) {
+        return;
+    }
+    int nPos = 0;
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) != 0) {
+            pHeader->InsertItem(nPos++, 0, HDF_OWNERDRAW);
+        }
+    }
+}
+
+bool CFolderList::ShowColumn(CHeaderCtrl* pHeader, unsigned nPart, bool bShow) {
+    const bool bShown = (m_nShownParts & nPart) != 0;
+    if (bShown == bShow) {
+        return bShow;
+    }
+    const int nPos = GetColumnPosition(nPart);
+    if (bShow) {
+        if (pHeader != nullptr) {
+            pHeader->InsertItem(nPos, 0, HDF_OWNERDRAW);
+        }
+        m_nShownParts |= nPart;
+    } else {
+        if (pHeader != nullptr) {
+            pHeader->DeleteItem(nPos);
+        }
+        m_nShownParts &= ~nPart;
+    }
+    return !bShow;
+}
+
+void CFolderList::SetShownParts(unsigned nParts) {
+    if ((nParts & LP_ALL) == 0) {
+        nParts = LP_DEFAULT_MINIMUM;
+    }
+    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    for (const ColumnRow& row : kColumns) {
+        ShowColumn(pHeader, row.nPart, (nParts & row.nPart) != 0);
+    }
+    RepaintHeader();
+    RepaintList();
+}
+
+void CFolderList::SetShowSize(bool bShowSize) {
+    if (bShowSize != m_bShowSize) {
+        m_bShowSize = bShowSize;
+        RepaintList();
+    }
+}
+
+void CFolderList::SetShowPercent(bool bShowPercent) {
+    if (bShowPercent != m_bShowPercent) {
+        m_bShowPercent = bShowPercent;
+        RepaintList();
+    }
+}
+
+void CFolderList::SetSizeUnit(int nSizeUnit) {
+    if (nSizeUnit != m_nSizeUnit) {
+        m_nSizeUnit = nSizeUnit;
+        RepaintList();
+    }
+}
+
+void CFolderList::SetFullPath(bool bFullPath) {
+    if (bFullPath != m_bFullPath) {
+        m_bFullPath = bFullPath;
+        RepaintList();
+    }
+}
+
+void CFolderList::SetSortOrder(int nSortOrder) {
+    if (nSortOrder != m_nSortOrder) {
+        m_nSortOrder = nSortOrder;
+        RepaintHeader();
+    }
+}
+
+void CFolderList::AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, int nPos) {
+    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    if (pHeader == nullptr) {
+        return;
+    }
+    const RECT rcWnd = pHeader->GetWindowRect();
+    const RECT rcRef{0, 0, rcWnd.Width(), rcWnd.Height()};
+    int nColumn = 0;
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) == 0) {
+            continue;
+        }
+        const int nThis = nColumn++;
+        if (row.nPart == LP_NAME || (nPos != -1 && nPos != nThis)) {
+            continue;
+        }
+        int nWidth = 0;
+        switch (row.nPart) {
+        case LP_COLOR:
+            nWidth = CColorCell(nullptr, 0, m_pPalette, 0).GetWidth(dc, rcRef);
+            break;
+        case LP_SIZE:
+        case LP_ALLOC: {
+            const CSizeFormat size(LargestSize(pCurrent, row.nPart == LP_ALLOC), m_nSizeUnit, true,
+                                   true);
+            const CPercentFormat percent(1.0, m_bShowSize, true, 1);
+            nWidth = CValueCell(nullptr, 0, m_bShowSize ? &size : nullptr,
+                                m_bShowPercent ? &percent : nullptr)
+                         .GetWidth(dc, rcRef);
+            break;
+        }
+        default: {
+            const CCountFormat count(LargestCount(pCurrent, row.nPart), true);
+            nWidth = CValueCell(nullptr, 0, &count, nullptr).GetWidth(dc, rcRef);
+            break;
+        }
+        }
+        pHeader->SetItemWidth(nThis, nWidth);
+    }
+    FitColumns();
+}
+
+void CFolderList::FitColumns() {
+    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    if (pHeader == nullptr) {
+        return;
+    }
+    const int nTotal = pHeader->GetWindowRect().Width();
+    const int nCount = pHeader->GetItemCount();
+    int nSum = 0;
+    for (int i = 0; i < nCount; ++i) {
+        int nWidth = pHeader->GetItemWidth(i);
+        if (nSum + nWidth > nTotal) {
+            nWidth = nTotal - nSum;
+            pHeader->SetItemWidth(i, nWidth);
+        }
+        nSum += nWidth;
+    }
+    if (nCount > 0) {
+        pHeader->SetItemWidth(nCount - 1, pHeader->GetItemWidth(nCount - 1) + nTotal - nSum);
+    }
+    RepaintHeader();
+    RepaintList();
+}
+
+int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, int nItemID,
+                          unsigned /*nAction*/, unsigned nState) {
+    // The whole item is painted whatever the action asks for.
+    const bool bSelected = (nState & ODS_SELECTED) != 0;
+    dc.fillRect(ToQRect(rcItem), ToQColor(GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
+
+    // An id without a child (the list briefly longer than the children) paints as empty.
+    CDirInfo* pChild =
+        (nItemID != -1 && pCurrent != nullptr) ? pCurrent->GetChild(nItemID) : nullptr;
+    if (pChild == nullptr) {
+        if ((nState & ODS_FOCUS) != 0) {
+            CListBoxCtrl::DrawFocusRect(dc, rcItem);
+        }
+        return 0;
+    }
+
+    // The painter's pen is the text colour; text is always written transparently.
+    const QPen oldPen = dc.pen();
+    dc.setPen(ToQColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+
+    const CHeaderCtrl* pHeader = GetHeaderCtrl();
+    RECT rc = rcItem;
+    int nPos = 0;
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) == 0) {
+            continue;
+        }
+        const int nThis = nPos++;
+        int nWidth = 0;
+        switch (row.nPart) {
+        case LP_COLOR: {
+            CColorCell cell(pHeader, nThis, m_pPalette, nItemID);
+            cell.Draw(dc, rc);
+            nWidth = cell.m_nWidth;
+            break;
+        }
+        case LP_SIZE:
+        case LP_ALLOC: {
+            const bool bAlloc = row.nPart == LP_ALLOC;
+            const CSizeFormat size(pChild->GetTotalSize(bAlloc), m_nSizeUnit, true, true);
+            const CPercentFormat percent(pChild->GetShare(bAlloc), m_bShowSize, true, 1);
+            CValueCell cell(pHeader, nThis, m_bShowSize ? &size : nullptr,
+                            m_bShowPercent ? &percent : nullptr);
+            cell.Draw(dc, rc);
+            nWidth = cell.m_nWidth;
+            break;
+        }
+        case LP_FILES:
+        case LP_FOLDERS: {
+            const CCountFormat count(row.nPart == LP_FILES ? pChild->GetTotalFiles()
+                                                           : pChild->GetTotalFolders(),
+                                     true);
+            CValueCell cell(pHeader, nThis, &count, nullptr);
+            cell.Draw(dc, rc);
+            nWidth = cell.m_nWidth;
+            break;
+        }
+        default: {
+            const std::string strName = GetItemText(pChild, m_bFullPath);
+            CNameCell cell(pHeader, nThis, strName.c_str());
+            cell.Draw(dc, rc);
+            nWidth = cell.m_nWidth;
+            break;
+        }
+        }
+        rc.left += nWidth;
+    }
+
+    dc.setPen(oldPen);
+    if ((nState & ODS_FOCUS) != 0) {
+        CListBoxCtrl::DrawFocusRect(dc, rcItem);
+    }
+    return 1;
+}
+
+void CFolderList::DrawHeaderItem(QPainter& dc, const RECT& rcItem, int nItemID,
+                                 unsigned /*nAction*/, unsigned nState) {
+    const int d = (nState & ODS_SELECTED) != 0 ? 1 : 0;
+    int x = rcItem.left + GetSystemMetrics(SM_CXEDGE) + d;
+    const int nHeight = rcItem.Height();
+    const int nFlag = GetColumnFlag(nItemID);
+    const ColumnRow* pRow = nullptr;
+    for (const ColumnRow& row : kColumns) {
+        if (static_cast<int>(row.nPart) == nFlag) {
+            pRow = &row;
+        }
+    }
+    if (pRow == nullptr) {
+        return;
+    }
+    dc.save();
+    dc.setClipRect(ToQRect(rcItem), Qt::IntersectClip);
+
+    if (pRow->nImage >= 0) {
+        dc.drawImage(QPoint(x, rcItem.top + (nHeight - HEADER_IMAGE_SIZE) / 2 + d), m_imageList,
+                     QRect(pRow->nImage * HEADER_IMAGE_SIZE, 0, HEADER_IMAGE_SIZE,
+                           HEADER_IMAGE_SIZE));
+        x += 16;
+    }
+    if (pRow->nTitle >= 0) {
+        const QString strTitle = QString::fromUtf8(GetResourceString(pRow->nTitle));
+        const SIZE size = GetTextExtentPoint(dc.fontMetrics(), strTitle);
+        const int y = rcItem.top + (nHeight - size.cy) / 2 + d;
+        // A title that does not fit whole is left out.
+        if (x + size.cx < rcItem.right) {
+            ExtTextOutClipped(dc, x, y, TA_LEFT, rcItem, strTitle);
+            x += size.cx + size.cy / 2;
+        }
+    }
+    if (SortedPart(m_nSortOrder) == pRow->nPart) {
+        const int s = (2 * nHeight) / 5;
+        DrawSortMark(dc, x, rcItem.top + (nHeight - s) / 2 + d, s, IsDescending(m_nSortOrder));
+    }
+    dc.restore();
+}
+
+void CFolderList::DrawSortMark(QPainter& dc, int x, int y, int s, bool bDown) {
+    const QPen oldPen = dc.pen();
+    const QColor light = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
+    if (bDown) {
+        dc.setPen(light);
+        DrawLineTo(dc, x + s, y, x + s / 2, y + s);
+        dc.setPen(shadow);
+        DrawLineTo(dc, x + s / 2, y + s, x, y);
+        DrawLineTo(dc, x, y, x + s, y);
+    } else {
+        dc.setPen(light);
+        DrawLineTo(dc, x + s / 2, y, x + s, y + s);
+        DrawLineTo(dc, x + s, y + s, x, y + s);
+        dc.setPen(shadow);
+        DrawLineTo(dc, x, y + s, x + s / 2, y);
+    }
+    dc.setPen(oldPen);
+}
+
+int CFolderList::GetColumnFlag(int nPos) const {
+    int nColumn = 0;
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) != 0) {
+            if (nColumn == nPos) {
+                return static_cast<int>(row.nPart);
+            }
+            ++nColumn;
+        }
+    }
+    return -1;
+}
+
+int CFolderList::GetTrackX(int nItem, int nWidth) const {
+    const CHeaderCtrl* pHeader = GetHeaderCtrl();
+    int x = 0;
+    for (int i = 0; pHeader != nullptr && i < nItem; ++i) {
+        x += pHeader->GetItemWidth(i);
+    }
+    return x + nWidth;
+}
+
+void CFolderList::DrawTrackLine(int x) const {
+    CListBoxCtrl* pList = GetListCtrl();
+    if (pList == nullptr) {
+        return;
+    }
+    // The control's outline moved right by x and one pixel larger up, right and down: clipped
+    // to the client area only its left edge shows, a dotted line x pixels from the list's
+    // outer left edge (which the header shares).
+    RECT rc = pList->GetWindowRectInClient();
+    rc.left += x;
+    rc.top -= 1;
+    rc.right += 1;
+    rc.bottom += 1;
+    pList->InvertFocusRect(rc);
+}
+
+void CFolderList::BeginTrack(int nItem, int nWidth) {
+    m_nTrackX = GetTrackX(nItem, nWidth);
+    DrawTrackLine(m_nTrackX);
+}
+
+void CFolderList::Track(int nItem, int nWidth) {
+    DrawTrackLine(m_nTrackX);
+    m_nTrackX = GetTrackX(nItem, nWidth);
+    DrawTrackLine(m_nTrackX);
+}
+
+void CFolderList::EndTrack() {
+    DrawTrackLine(m_nTrackX);
+    m_nTrackX = 0;
+}
+
+std::string CFolderList::GetHeadText(CDirInfo* pCurrent, int nLine) const {
+    if (nLine == 0) {
+        std::string strLine = GetResourceString(IDS_STARTING_FOLDER);
+        const std::string strInsert = "%1!s!";
+        const size_t nAt = strLine.find(strInsert);
+        if (nAt != std::string::npos) {
+            strLine.replace(nAt, strInsert.size(), pCurrent != nullptr ? pCurrent->GetPath() : "");
+        }
+        return strLine;
+    }
+    if (nLine != 1) {
+        return std::string();
+    }
+    std::string strLine;
+    auto addField = [&strLine](const std::string& strField) {
+        if (!strLine.empty()) {
+            strLine += '\t';
+        }
+        strLine += strField;
+    };
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) == 0 || row.nTitle < 0) {
+            continue;
+        }
+        const std::string strTitle = GetResourceString(row.nTitle);
+        if (row.nPart == LP_SIZE || row.nPart == LP_ALLOC) {
+            if (m_bShowSize) {
+                addField(strTitle);
+            }
+            if (m_bShowPercent) {
+                addField(strTitle + "(%)");
+            }
+        } else {
+            addField(strTitle);
+        }
+    }
+    return strLine.empty() ? strLine : strLine + "\r\n";
+}
+
+std::string CFolderList::GetRowText(CDirInfo* pCurrent, int nIndex) const {
+    CDirInfo* pChild = pCurrent != nullptr ? pCurrent->GetChild(nIndex) : nullptr;
+    if (pChild == nullptr) {
+        return std::string();
+    }
+    std::string strLine;
+    bool bFirst = true;
+    auto addField = [&strLine, &bFirst](const std::string& strField) {
+        if (!bFirst) {
+            strLine += '\t';
+        }
+        bFirst = false;
+        strLine += strField;
+    };
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) == 0) {
+            continue;
+        }
+        switch (row.nPart) {
+        case LP_SIZE:
+        case LP_ALLOC: {
+            const bool bAlloc = row.nPart == LP_ALLOC;
+            if (m_bShowSize) {
+                addField(CSizeFormat(pChild->GetTotalSize(bAlloc), SIZE_UNIT_BYTE, false, false)
+                             .GetText());
+            }
+            if (m_bShowPercent) {
+                addField(CDecimalFormat(pChild->GetShare(bAlloc), false, 4).GetText());
+            }
+            break;
+        }
+        case LP_FILES:
+            addField(CCountFormat(pChild->GetTotalFiles(), false).GetText());
+            break;
+        case LP_FOLDERS:
+            addField(CCountFormat(pChild->GetTotalFolders(), false).GetText());
+            break;
+        case LP_NAME:
+            addField(GetItemText(pChild, m_bFullPath));
+            break;
+        default:
+            // The colour box has no text.
+            break;
+        }
+    }
+    return bFirst ? strLine : strLine + "\r\n";
+}
+
+std::string CFolderList::GetItemText(CDirInfo* pNode, bool bFullPath) {
+    if (pNode == nullptr) {
+        return std::string();
+    }
+    // A POSIX root path is complete as it is ("/", "/home"), so nothing is appended to it.
+    return bFullPath ? pNode->GetPath() : pNode->GetName();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ListParts.h"
+#include "Win32Types.h"
+
+#include <QImage>
+#include <string>
+
+class CDirInfo;
+class CHeaderCtrl;
+class CItemPalette;
+class CListBoxCtrl;
+class QFontMetrics;
+class QPainter;
+class QWidget;
+
+// The folder list of the main dialog: the column model and the display options of the
+// owner-drawn list box that shows the children of the current folder (item i is child i)
+// and of its header. It paints list and header items when the dialog's draw-item handler
+// hands them over, sizes the columns, draws the line that follows a dragged header divider,
+// and builds the lines of the text export.
+//
+// The controls are found by id among the dialog's descendants (a CHeaderCtrl and a
+// CListBoxCtrl whose GetDlgCtrlID is the id); the object owns only its header images. All
+// calls come from the user-interface thread; the nodes' figures are read through their
+// locked accessors, so items can be painted while a calculation adds to them.
+class CFolderList {
+public:
+    static constexpr unsigned DEFAULT_HEADER_ID = 1008;
+    static constexpr unsigned DEFAULT_LIST_ID = 1007;
+
+    // pPalette null means the global palette.
+    CFolderList(QWidget* pDialog, unsigned nHeaderID = DEFAULT_HEADER_ID,
+                unsigned nListID = DEFAULT_LIST_ID, const CItemPalette* pPalette = nullptr);
+    CFolderList(const CFolderList&) = delete;
+    CFolderList& operator=(const CFolderList&) = delete;
+    ~CFolderList();
+
+    // One header item for each shown part, in table order (once, at start-up).
+    void InsertColumns();
+    // Inserts (width 0, owner-drawn) or deletes the part's header item and sets or clears its
+    // bit. Returns bShow when the part already was in that state, otherwise !bShow.
+    bool ShowColumn(CHeaderCtrl* pHeader, unsigned nPart, bool bShow);
+    // Shows exactly the parts of nParts (LP_COLOR | LP_NAME when none of the six bits is set)
+    // and repaints header and list.
+    void SetShownParts(unsigned nParts);
+
+    // Each stores a changed value and repaints the list (the sort order: the header).
+    void SetShowSize(bool bShowSize);
+    void SetShowPercent(bool bShowPercent);
+    void SetSizeUnit(int nSizeUnit);
+    void SetFullPath(bool bFullPath);
+    void SetSortOrder(int nSortOrder);
+
+    unsigned GetShownParts() const { return m_nShownParts; }
+    bool GetShowSize() const { return m_bShowSize; }
+    bool GetShowPercent() const { return m_bShowPercent; }
+    int GetSizeUnit() const { return m_nSizeUnit; }
+    bool GetFullPath() const { return m_bFullPath; }
+    int GetSortOrder() const { return m_nSortOrder; }
+
+    // Sets the shown columns except the name to the width of their widest possible content
+    // in the font of dc (nPos: only that header position; -1: all), then FitColumns.
+    // pCurrent may be null.
+    void AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, int nPos = -1);
+    // Fits the columns into the header's width, the last one taking what is left.
+    void FitColumns();
+
+    // Paints list item nItemID (child nItemID of pCurrent, which may be null); 1 when a row
+    // was painted, 0 when only the background and focus were.
+    int DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, int nItemID,
+                 unsigned nAction, unsigned nState);
+    // Paints the interior of header item nItemID: image, title when it fits whole, sort mark.
+    void DrawHeaderItem(QPainter& dc, const RECT& rcItem, int nItemID, unsigned nAction,
+                        unsigned nState);
+
+    // The part bit of the column at a header position, or -1.
+    int GetColumnFlag(int nPos) const;
+
+    // The dotted line through the list at the right edge a dragged divider would give
+    // column nItem (header notification data: item and new width).
+    void BeginTrack(int nItem, int nWidth);
+    void Track(int nItem, int nWidth);
+    void EndTrack();
+
+    // Lines of the text export: nLine 0 the starting-folder line, 1 the heading line; each
+    // line with a field ends with "\r\n".
+    std::string GetHeadText(CDirInfo* pCurrent, int nLine) const;
+    // The export line of child nIndex of pCurrent.
+    std::string GetRowText(CDirInfo* pCurrent, int nIndex) const;
+    // The name of a node: its path with bFullPath, otherwise its name ("." for the folder's
+    // own files).
+    static std::string GetItemText(CDirInfo* pNode, bool bFullPath);
+
+    CHeaderCtrl* GetHeaderCtrl() const;
+    CListBoxCtrl* GetListCtrl() const;
+
+private:
+    // The sort mark of side s in the box at (x, y): down for the descending orders.
+    static void DrawSortMark(QPainter& dc, int x, int y, int s, bool bDown);
+    // Header position of a part: the shown parts in the rows before it.
+    int GetColumnPosition(unsigned nPart) const;
+    int GetTrackX(int nItem, int nWidth) const;
+    void DrawTrackLine(int x) const;
+    void RepaintHeader() const;
+    void RepaintList() const;
+
+    QWidget* m_pDialog;
+    unsigned m_nHeaderID;
+    unsigned m_nListID;
+    const CItemPalette* m_pPalette;
+    QImage m_imageList;
+    unsigned m_nShownParts = LP_DEFAULT;
+    bool m_bShowSize = true;
+    bool m_bShowPercent = true;
+    int m_nSizeUnit = 0;
+    bool m_bFullPath = false;
+    int m_nSortOrder = 0;
+    int m_nTrackX = 0;
+};

@@ -1,0 +1,645 @@
+#include "CTormavenDlg.h"
+
+#include "CDirInfo.h"
+#include "CFolderFileDlg.h"
+#include "CFolderList.h"
+#include "CHeaderCtrl.h"
+#include "CListBoxCtrl.h"
+#include "CNotSupportedException.h"
+#include "COwnerDrawButton.h"
+#include "CSizeFormat.h"
+#include "CTipLayoutItem.h"
+#include "CTotalUpThread.h"
+#include "FileQueries.h"
+#include "ListParts.h"
+#include "MessageBox.h"
+#include "NumberFormat.h"
+#include "PieChart.h"
+#include "ResourceIds.h"
+#include "Resources.h"
+#include "SortOrder.h"
+#include "Sound.h"
+#include "StringTable.h"
+#include "SystemMetrics.h"
+#include "ThreadMessage.h"
+#include "TotalUpMessages.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// Layout registration of the controls: id, anchor flags, tip string id.
+struct LayoutEntry {
+    int nId;
+    uint16_t wFlags;
+    int nTip;
+};
+
+constexpr int kNoTip = -1;
+
+constexpr LayoutEntry kLayout[] = {
+    {IDC_SEPARATOR, 0x02, kNoTip},   {IDC_UP, 0x33, IDC_UP},
+    {IDC_DOWN, 0x33, IDC_DOWN},      {IDC_START, 0x33, IDC_START},
+    {IDC_PIE_CHART, 0x23, kNoTip},   {IDC_INDICATOR, 0x03, kNoTip},
+    {IDC_FOLDER_LIST, 0x22, kNoTip}, {IDC_FOLDER_HEADER, 0x02, IDC_FOLDER_HEADER},
+};
+
+// The status panel's labels and value fields, each pair registered with
+// the tip of its value field (the first pair value first).
+constexpr int kStatusPairs[][3] = {
+    {IDC_CURRENT, IDC_LABEL_CURRENT, IDC_CURRENT},
+    {IDC_LABEL_FILE_SIZE, IDC_FILE_SIZE, IDC_FILE_SIZE},
+    {IDC_LABEL_FILES, IDC_FILES, IDC_FILES},
+    {IDC_LABEL_FOLDERS, IDC_FOLDERS, IDC_FOLDERS},
+    {IDC_LABEL_DISK_SIZE, IDC_DISK_SIZE, IDC_DISK_SIZE},
+    {IDC_LABEL_SPECIFIED_UNIT, IDC_SPECIFIED_UNIT, IDC_SPECIFIED_UNIT},
+    {IDC_LABEL_APPLIED_UNIT, IDC_APPLIED_UNIT, IDC_APPLIED_UNIT},
+    {IDC_LABEL_FREE_SIZE, IDC_FREE_SIZE, IDC_FREE_SIZE},
+    {IDC_LABEL_FREE_RATIO, IDC_FREE_RATIO, IDC_FREE_RATIO},
+    {IDC_LABEL_ALLOC_SIZE, IDC_ALLOC_SIZE, IDC_ALLOC_SIZE},
+    {IDC_LABEL_ALLOC_RATIO, IDC_ALLOC_RATIO, IDC_ALLOC_RATIO},
+    {IDC_LABEL_SLACK_SIZE, IDC_SLACK_SIZE, IDC_SLACK_SIZE},
+    {IDC_LABEL_SLACK_RATIO, IDC_SLACK_RATIO, IDC_SLACK_RATIO},
+};
+
+// The sixteen controls of the two detail rows.
+constexpr int kDetailRows[] = {
+    IDC_LABEL_FILES,          IDC_FILES,          IDC_LABEL_FOLDERS,      IDC_FOLDERS,
+    IDC_LABEL_SPECIFIED_UNIT, IDC_SPECIFIED_UNIT, IDC_LABEL_APPLIED_UNIT, IDC_APPLIED_UNIT,
+    IDC_LABEL_ALLOC_SIZE,     IDC_ALLOC_SIZE,     IDC_LABEL_ALLOC_RATIO,  IDC_ALLOC_RATIO,
+    IDC_LABEL_SLACK_SIZE,     IDC_SLACK_SIZE,     IDC_LABEL_SLACK_RATIO,  IDC_SLACK_RATIO,
+};
+
+// Value fields in the order they are cleared.
+constexpr int kClearOrder[] = {
+    IDC_CURRENT,     IDC_FILE_SIZE,      IDC_FILES,        IDC_FOLDERS,     IDC_DISK_SIZE,
+    IDC_FREE_SIZE,   IDC_FREE_RATIO,     IDC_SLACK_SIZE,   IDC_SLACK_RATIO, IDC_ALLOC_SIZE,
+    IDC_ALLOC_RATIO, IDC_SPECIFIED_UNIT, IDC_APPLIED_UNIT,
+};
+
+// The private message that starts the calculation of the command line's
+// folder once the window is up.
+constexpr uint32_t WM_START_ARGUMENT = WM_USER + 124;
+
+std::string CountText(uint32_t nCount) {
+    char szBuffer[FORMAT_NUMBER_BUFFER_SIZE];
+    return FormatNumber(nCount, szBuffer, true);
+}
+
+// The unit form of an allocation unit setting: "File", "Cluster", or the
+// number (below 1024) or whole kilobytes with "KB".
+std::string UnitText(int nAllocUnit) {
+    if (nAllocUnit == 0) {
+        return GetResourceString(IDS_UNIT_FILE);
+    }
+    if (nAllocUnit == -1) {
+        return GetResourceString(IDS_UNIT_CLUSTER);
+    }
+    return FormatAllocUnitText(static_cast<uint32_t>(nAllocUnit));
+}
+
+// The sort commands of the header's columns: descending, then ascending.
+struct ColumnSort {
+    unsigned nPart;
+    int nDescending;
+    int nAscending;
+};
+
+constexpr ColumnSort kColumnSorts[] = {
+    {LP_SIZE, SORT_SIZE_DESC, SORT_SIZE_ASC},    {LP_ALLOC, SORT_ALLOC_DESC, SORT_ALLOC_ASC},
+    {LP_FILES, SORT_FILES_DESC, SORT_FILES_ASC}, {LP_FOLDERS, SORT_FOLDERS_DESC, SORT_FOLDERS_ASC},
+    {LP_NAME, SORT_NAME_DESC, SORT_NAME_ASC},
+};
+
+// Sort command ids and their orders.
+struct SortCommand {
+    int nCommand;
+    int nOrder;
+};
+
+constexpr SortCommand kSortCommands[] = {
+    {ID_SORT_NONE, SORT_NATURAL},
+    {ID_SORT_SIZE_DESC, SORT_SIZE_DESC},
+    {ID_SORT_SIZE_ASC, SORT_SIZE_ASC},
+    {ID_SORT_ALLOC_DESC, SORT_ALLOC_DESC},
+    {ID_SORT_ALLOC_ASC, SORT_ALLOC_ASC},
+    {ID_SORT_FILES_DESC, SORT_FILES_DESC},
+    {ID_SORT_FILES_ASC, SORT_FILES_ASC},
+    {ID_SORT_FOLDERS_DESC, SORT_FOLDERS_DESC},
+    {ID_SORT_FOLDERS_ASC, SORT_FOLDERS_ASC},
+    {ID_SORT_NAME_DESC, SORT_NAME_DESC},
+    {ID_SORT_NAME_ASC, SORT_NAME_ASC},
+};
+
+} // namespace
+
+CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr) {
+    m_strStart = GetResourceString(IDS_START);
+    m_strStop = GetResourceString(IDS_STOP);
+    m_strNA = GetResourceString(IDS_NA);
+    SetCaptionFonts(IDS_CAPTION_FONTS);
+    SetGradientOn(true);
+    m_pFolderList = new CFolderList(this);
+    m_pFolderList->SetSortOrder(m_nSortOrder);
+    m_hIcon = LoadProgramIcon();
+}
+
+CTormavenDlg::~CTormavenDlg() {
+    delete m_pCalc;
+    delete m_pFolderList;
+}
+
+QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* pParent) {
+    switch (control.nId) {
+    case IDC_FOLDER_LIST: {
+        auto* pList = new CListBoxCtrl(IDC_FOLDER_LIST, this, pParent);
+        pList->setFont(pParent->font());
+        pList->SetNotifyHandler([this](int nCode) {
+            if (nCode == LBN_DBLCLK) {
+                MoveDown();
+            }
+        });
+        pList->SetCharToItemHandler([this](const std::string& strChar, int nCaret) {
+            return OnCharToItem(strChar, nCaret);
+        });
+        return pList;
+    }
+    case IDC_FOLDER_HEADER: {
+        auto* pHeader = new CHeaderCtrl(IDC_FOLDER_HEADER, this, pParent);
+        pHeader->setFont(pParent->font());
+        pHeader->SetNotifyHandler(
+            [this](int nCode, const NMHEADER& nm) { return OnHeaderNotify(nCode, nm); });
+        return pHeader;
+    }
+    case IDC_PIE_CHART:
+        return new COwnerDrawButton(IDC_PIE_CHART, this, pParent);
+    default:
+        return CGradientCaptionDlg::CreateControl(control, pParent);
+    }
+}
+
+bool CTormavenDlg::OnInitDialog() {
+    CGradientCaptionDlg::OnInitDialog();
+    SetIcon(m_hIcon);
+    FillStatusPanel(true);
+    m_pFolderList->InsertColumns();
+    FitListColumns();
+    // The star indicator joins later; until then control 1016 stays as the
+    // template's placeholder.
+    if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
+        pStart->setText(QString::fromStdString(m_strStart));
+        pStart->setFocus();
+    }
+    for (const LayoutEntry& entry : kLayout) {
+        AddLayoutItem(entry.nId, entry.wFlags, static_cast<unsigned>(entry.nTip));
+    }
+    m_pStatusFrame = AddLayoutItem(IDC_STATUS_FRAME, 0x32, static_cast<unsigned>(kNoTip));
+    for (const auto& pair : kStatusPairs) {
+        AddLayoutItem(pair[0], 0x34, static_cast<unsigned>(pair[2]));
+        AddLayoutItem(pair[1], 0x34, static_cast<unsigned>(pair[2]));
+    }
+    if (!m_bDetailInfo) {
+        ShowDetailRows(false);
+    }
+    RestorePlacement();
+    if (!m_strStartFolderArg.empty()) {
+        PostMessage(WM_START_ARGUMENT);
+    }
+    return false;
+}
+
+void CTormavenDlg::OnOK() {}
+
+bool CTormavenDlg::OnCommand(int nId) {
+    switch (nId) {
+    case ID_START:
+    case ID_STOP:
+    case IDC_START:
+        OnStartStop();
+        return true;
+    case ID_UP:
+    case IDC_UP:
+        MoveUp();
+        return true;
+    case ID_DOWN:
+    case IDC_DOWN:
+        MoveDown();
+        return true;
+    case ID_APP_EXIT:
+        OnCancel();
+        return true;
+    default:
+        break;
+    }
+    for (const SortCommand& command : kSortCommands) {
+        if (command.nCommand == nId) {
+            OnSortCommand(command.nOrder);
+            return true;
+        }
+    }
+    return CGradientCaptionDlg::OnCommand(nId);
+}
+
+intptr_t CTormavenDlg::WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    switch (nMsg) {
+    case WM_TOTALUP_FINISHED:
+        OnTotalUpFinished(wParam);
+        return 0;
+    case WM_TOTALUP_PROGRESS:
+        RefreshFolderList();
+        return 0;
+    case WM_FITCOLUMNS:
+        m_pFolderList->FitColumns();
+        return 0;
+    case WM_START_ARGUMENT:
+        m_strDirName = m_strStartFolderArg;
+        while (m_strDirName.size() > 1 && m_strDirName.ends_with('/')) {
+            m_strDirName.pop_back();
+        }
+        StartChosenFolder();
+        return 0;
+    default:
+        return CGradientCaptionDlg::WindowProc(nMsg, wParam, lParam);
+    }
+}
+
+void CTormavenDlg::OnSize(unsigned nType, int cx, int cy) {
+    CGradientCaptionDlg::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED) {
+        PostMessage(WM_FITCOLUMNS);
+    }
+}
+
+void CTormavenDlg::OnDestroy() {
+    m_pIndicator = nullptr;
+    DiscardCalculation();
+    CGradientCaptionDlg::OnDestroy();
+}
+
+void CTormavenDlg::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) {
+    switch (nIDCtl) {
+    case IDC_FOLDER_LIST:
+        m_pFolderList->DrawItem(*dis.hDC, Current(), dis.rcItem, dis.itemID, dis.itemAction,
+                                dis.itemState);
+        break;
+    case IDC_FOLDER_HEADER:
+        m_pFolderList->DrawHeaderItem(*dis.hDC, dis.rcItem, dis.itemID, dis.itemAction,
+                                      dis.itemState);
+        break;
+    case IDC_PIE_CHART: {
+        RECT rc = dis.rcItem;
+        DrawChartFrame(*dis.hDC, rc);
+        DrawPieChart(*dis.hDC, rc, m_pCalc, m_nPieChart);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+CDirInfo* CTormavenDlg::Current() const {
+    return m_pCalc != nullptr ? m_pCalc->m_pCurrent : nullptr;
+}
+
+CListBoxCtrl* CTormavenDlg::List() const {
+    return static_cast<CListBoxCtrl*>(GetDlgItem(IDC_FOLDER_LIST));
+}
+
+void CTormavenDlg::InvalidateChart() {
+    if (QWidget* pChart = GetDlgItem(IDC_PIE_CHART)) {
+        pChart->update();
+    }
+}
+
+// Calculation control.
+
+void CTormavenDlg::OnStartStop() {
+    if (m_pCalc == nullptr || m_pCalc->HasEnded()) {
+        StartCalculation();
+    } else {
+        StopCalculation();
+    }
+}
+
+void CTormavenDlg::StartCalculation() {
+    if (!SelectStartFolder()) {
+        return;
+    }
+    StartChosenFolder();
+}
+
+void CTormavenDlg::StartChosenFolder() {
+    DiscardCalculation();
+    // Nothing is appended to a root: a path here is already complete.
+    SetWindowText(m_strDirName + GetResourceString(IDS_TITLE_SUFFIX));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_pCalc = new CTotalUpThread(GetCurrentThreadId(), m_strDirName, m_bInclMyself != 0,
+                                     m_bExclDirEnt != 0, static_cast<uint32_t>(m_nAllocUnit));
+    } catch (const CNotSupportedException&) {
+        QApplication::restoreOverrideCursor();
+        MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (m_pCalc->CreateThread()) {
+        if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
+            pStart->setText(QString::fromStdString(m_strStop));
+        }
+    } else {
+        delete m_pCalc;
+        m_pCalc = nullptr;
+    }
+}
+
+bool CTormavenDlg::SelectStartFolder() {
+    // The folder tree dialog joins later; the folder picker serves both
+    // settings until then.
+    CFolderFileDlg dlg(this);
+    if (m_bSaveSelDir && !m_strDirName.starts_with("//") && !m_strDirName.starts_with("\\\\")) {
+        dlg.SetInitialDir(m_strDirName);
+    }
+    if (dlg.DoModal() != IDOK) {
+        return false;
+    }
+    m_strDirName = dlg.GetFolderPath();
+    return true;
+}
+
+void CTormavenDlg::ApplyOptionsAndSort() {
+    m_pCalc->SetInclMyself(m_bInclMyself != 0);
+    m_pCalc->SetExclDirEnt(m_bExclDirEnt != 0);
+    m_pCalc->Sort(m_nSortOrder);
+}
+
+void CTormavenDlg::StopCalculation() {
+    if (m_pCalc != nullptr) {
+        m_pCalc->StopAndWait();
+        const std::string strPath = GetSelectedPath();
+        ApplyOptionsAndSort();
+        RefreshFolderList(&strPath);
+    }
+    if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
+        pStart->setText(QString::fromStdString(m_strStart));
+    }
+}
+
+void CTormavenDlg::DiscardCalculation() {
+    if (m_pCalc != nullptr) {
+        m_pCalc->StopAndWait();
+        delete m_pCalc;
+        m_pCalc = nullptr;
+    }
+    if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
+        pStart->setText(QString::fromStdString(m_strStart));
+    }
+    InvalidateChart();
+    if (CListBoxCtrl* pList = List()) {
+        pList->SetCount(0);
+    }
+    FillStatusPanel(true);
+}
+
+void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
+    if (m_pCalc == nullptr) {
+        return;
+    }
+    if (nOutcome == TOTALUP_DONE) {
+        const std::string strPath = GetSelectedPath();
+        ApplyOptionsAndSort();
+        FitListColumns();
+        RefreshFolderList(&strPath);
+        if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
+            pStart->setText(QString::fromStdString(m_strStart));
+        }
+        if (CListBoxCtrl* pList = List()) {
+            pList->setFocus();
+        }
+        PlayFinishSound();
+    } else if (nOutcome == TOTALUP_FAILED) {
+        DiscardCalculation();
+        MessageBeep(MB_ICONSTOP);
+    }
+}
+
+void CTormavenDlg::PlayFinishSound() {
+    if (m_bSound && !PlayEventSound("complete")) {
+        MessageBeep(MB_OK);
+    }
+}
+
+void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
+    if (m_pCalc == nullptr) {
+        return;
+    }
+    FillStatusPanel(false);
+    CDirInfo* pCurrent = Current();
+    CListBoxCtrl* pList = List();
+    const int nRow =
+        pPathToSelect != nullptr ? pCurrent->FindChildByPath(*pPathToSelect) : pList->GetCurSel();
+    int nCount = 0;
+    while (pCurrent->GetChild(nCount) != nullptr) {
+        ++nCount;
+    }
+    pList->SetRedraw(false);
+    pList->SetCount(nCount);
+    pList->SetCurSel(nRow < 0 ? 0 : nRow);
+    pList->SetRedraw(true);
+    if (QWidget* pChart = GetDlgItem(IDC_PIE_CHART)) {
+        pChart->repaint();
+    }
+}
+
+std::string CTormavenDlg::GetSelectedPath() const {
+    if (m_pCalc == nullptr) {
+        return std::string();
+    }
+    CDirInfo* pChild = Current()->GetChild(List()->GetCurSel());
+    return pChild != nullptr ? pChild->GetPath() : std::string();
+}
+
+void CTormavenDlg::FitListColumns() {
+    const QFontMetrics metrics(GetClientWidget()->font());
+    m_pFolderList->AutoSizeColumns(metrics, Current(), -1);
+}
+
+void CTormavenDlg::MoveUp() {
+    CDirInfo* pLeft = m_pCalc != nullptr ? m_pCalc->GoUp() : nullptr;
+    if (pLeft == nullptr) {
+        MessageBeep(MB_ICONSTOP);
+        return;
+    }
+    const std::string strPath = pLeft->GetPath();
+    RefreshFolderList(&strPath);
+}
+
+void CTormavenDlg::MoveDown() {
+    const int nSelected = List()->GetCurSel();
+    if (m_pCalc == nullptr || nSelected < 0 || m_pCalc->GoDown(nSelected) == nullptr) {
+        MessageBeep(MB_ICONSTOP);
+        return;
+    }
+    const std::string strPath = Current()->GetPath();
+    RefreshFolderList(&strPath);
+}
+
+int CTormavenDlg::OnCharToItem(const std::string& strChar, int nCaretIndex) {
+    if (m_pCalc == nullptr) {
+        return LB_CHARTOITEM_DEFAULT;
+    }
+    CDirInfo* pCurrent = Current();
+    int nFound = pCurrent->FindChildByPrefix(strChar, nCaretIndex + 1);
+    if (nFound < 0) {
+        nFound = pCurrent->FindChildByPrefix(strChar, 0);
+    }
+    return nFound >= 0 ? nFound : LB_CHARTOITEM_HANDLED;
+}
+
+intptr_t CTormavenDlg::OnHeaderNotify(int nCode, const NMHEADER& nm) {
+    switch (nCode) {
+    case HDN_ITEMCLICK:
+        OnHeaderItemClick(nm.iItem);
+        break;
+    case HDN_BEGINTRACK:
+        m_pFolderList->BeginTrack(nm.iItem, nm.cxy);
+        break;
+    case HDN_TRACK:
+        m_pFolderList->Track(nm.iItem, nm.cxy);
+        break;
+    case HDN_ENDTRACK:
+        m_pFolderList->EndTrack();
+        PostMessage(WM_FITCOLUMNS);
+        break;
+    case HDN_DIVIDERDBLCLICK:
+        FitListColumns();
+        RefreshFolderList();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CTormavenDlg::OnHeaderItemClick(int nItem) {
+    const int nPart = m_pFolderList->GetColumnFlag(nItem);
+    for (const ColumnSort& column : kColumnSorts) {
+        if (static_cast<int>(column.nPart) != nPart) {
+            continue;
+        }
+        const bool bDescending = m_nSortOrder % 2 == 1;
+        const int nOrder = bDescending ? column.nAscending : column.nDescending;
+        for (const SortCommand& command : kSortCommands) {
+            if (command.nOrder == nOrder) {
+                OnCommand(command.nCommand);
+            }
+        }
+        return;
+    }
+}
+
+void CTormavenDlg::OnSortCommand(int nOrder) {
+    m_nSortOrder = nOrder;
+    m_pFolderList->SetSortOrder(nOrder);
+    if (m_pCalc != nullptr && m_pCalc->HasEnded()) {
+        const std::string strPath = GetSelectedPath();
+        m_pCalc->Sort(nOrder);
+        RefreshFolderList(&strPath);
+    }
+}
+
+// The status panel.
+
+void CTormavenDlg::SetValueText(int nId, const std::string& strText) {
+    if (auto* pLabel = qobject_cast<QLabel*>(GetDlgItem(nId))) {
+        pLabel->setText(QString::fromStdString(strText));
+    }
+}
+
+std::string CTormavenDlg::SizeText(uint64_t nSize) const {
+    return CSizeFormat(nSize, m_pFolderList->GetSizeUnit(), true, true).GetText();
+}
+
+void CTormavenDlg::FillStatusPanel(bool bClear) {
+    if (bClear) {
+        for (int nId : kClearOrder) {
+            SetValueText(nId, std::string());
+        }
+        return;
+    }
+    CDirInfo* pFolder = Current();
+    const std::string strPath = pFolder->GetPath();
+    SetValueText(IDC_CURRENT, strPath);
+    SetValueText(IDC_FILES, CountText(pFolder->GetCountedFiles()));
+    SetValueText(IDC_FOLDERS, CountText(pFolder->GetCountedFolders()));
+    const uint64_t nSize = pFolder->GetCountedSize(false);
+    SetValueText(IDC_FILE_SIZE, SizeText(nSize));
+    const uint64_t nDisk = GetDiskTotalBytes(strPath);
+    if (nDisk == DISK_BYTES_FAILED) {
+        for (int nId : {IDC_ALLOC_SIZE, IDC_ALLOC_RATIO, IDC_SLACK_SIZE, IDC_SLACK_RATIO,
+                        IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
+            SetValueText(nId, m_strNA);
+        }
+    } else {
+        SetValueText(IDC_DISK_SIZE, SizeText(nDisk));
+        const uint64_t nFree = GetDiskFreeBytes(strPath);
+        SetValueText(IDC_FREE_SIZE, SizeText(nFree));
+        SetValueText(IDC_FREE_RATIO, FormatRatioText(RatioPerMille(nFree, nDisk)));
+        const uint64_t nAlloc = pFolder->GetCountedSize(true);
+        SetValueText(IDC_ALLOC_SIZE, SizeText(nAlloc));
+        SetValueText(IDC_ALLOC_RATIO, FormatRatioText(RatioPerMille(nAlloc, nDisk)));
+        const uint64_t nSlack = nAlloc - nSize;
+        SetValueText(IDC_SLACK_SIZE, SizeText(nSlack));
+        SetValueText(IDC_SLACK_RATIO, FormatRatioText(RatioPerMille(nSlack, nAlloc)));
+    }
+    SetValueText(IDC_SPECIFIED_UNIT, UnitText(m_nAllocUnit));
+    std::string strApplied;
+    if (m_nAllocUnit == 0) {
+        strApplied = GetResourceString(IDS_UNIT_FILE);
+    } else if (m_nAllocUnit == -1) {
+        if (IsCompressedVolume(strPath)) {
+            strApplied = GetResourceString(IDS_UNIT_COMPRESSED);
+        } else {
+            const uint32_t nCluster = GetClusterSize(strPath);
+            strApplied = nCluster == 0 ? m_strNA : FormatAllocUnitText(nCluster);
+        }
+    } else {
+        strApplied = UnitText(m_nAllocUnit);
+    }
+    SetValueText(IDC_APPLIED_UNIT, strApplied);
+}
+
+void CTormavenDlg::ShowDetailRows(bool bShow) {
+    for (int nId : kDetailRows) {
+        ShowLayoutControl(nId, bShow ? SW_SHOW : SW_HIDE);
+    }
+    const RECT rcFiles = GetControlRect(GetDlgItem(IDC_FILE_SIZE));
+    const RECT rcFolders = GetControlRect(GetDlgItem(IDC_FOLDERS));
+    const int h = rcFolders.bottom - rcFiles.bottom;
+    const int nDelta = bShow ? h : -h;
+    RECT rcFrame = m_pStatusFrame->GetRectScreen();
+    rcFrame.bottom += nDelta;
+    m_pStatusFrame->SetRectScreen(rcFrame);
+    SIZE sizeMin = GetMinTrackSize();
+    sizeMin.cy += nDelta;
+    RECT rcWindow = GetWindowRect();
+    const bool bMaximized = IsZoomed();
+    if (!bMaximized) {
+        rcWindow.bottom += nDelta;
+    }
+    m_pStatusFrame->Reposition(sizeMin.cx, sizeMin.cy, GetWindowRect().Width(),
+                               GetWindowRect().Height());
+    SetMinTrackSize(sizeMin);
+    if (!bMaximized && (!bShow || rcWindow.Height() <= GetSystemMetrics(SM_CYSCREEN))) {
+        MoveWindowNoLayout(rcWindow, true);
+    } else {
+        const RECT rcNow = GetWindowRect();
+        MoveWindow(rcNow, true);
+        if (GetWindowRect() == rcNow) {
+            OnSize(SIZE_RESTORED, 0, 0);
+        }
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "CGradientCaptionDlg.h"
+#include "ThreadMessage.h"
+
+#include <QIcon>
+#include <cstdint>
+#include <string>
+
+class CDirInfo;
+class CFolderList;
+class CIndicatorWnd;
+class CTipLayoutItem;
+class CTotalUpThread;
+class CHeaderCtrl;
+class CListBoxCtrl;
+struct NMHEADER;
+
+// The dialog's own message: fit the list columns into the header.
+constexpr uint32_t WM_FITCOLUMNS = WM_USER + 123;
+
+// The main window: the folder list with its header, the pie chart, the
+// status panel and the Up, Down and Start/Stop buttons. It owns the
+// current calculation (and through it the folder tree) and the options.
+// The calculation's messages reach it through the application object, on
+// the user-interface thread; everything here runs on that thread.
+class CTormavenDlg : public CGradientCaptionDlg {
+public:
+    CTormavenDlg();
+    ~CTormavenDlg() override;
+
+    void StartCalculation();
+    void StopCalculation();
+    void DiscardCalculation();
+    bool SelectStartFolder();
+    // Fills list, chart and status panel from the current folder; with a
+    // path, the child of that path is selected, else the selection stays.
+    void RefreshFolderList(const std::string* pPathToSelect = nullptr);
+    void FitListColumns();
+    std::string GetSelectedPath() const;
+    void FillStatusPanel(bool bClear);
+    void ShowDetailRows(bool bShow);
+    void MoveUp();
+    void MoveDown();
+
+    QIcon m_hIcon;
+    CTotalUpThread* m_pCalc = nullptr;
+    CIndicatorWnd* m_pIndicator = nullptr;
+    CTipLayoutItem* m_pStatusFrame = nullptr;
+    std::string m_strDirName;
+    std::string m_strStart;
+    std::string m_strStop;
+    std::string m_strNA;
+    int m_bShellAbout = 0;
+    int m_bDeleteSettings = 0;
+    int m_bMyDirDlg = 1;
+    int m_bSound = 1;
+    int m_bDetailInfo = 1;
+    int m_bExclDirEnt = 1;
+    int m_bInclMyself = 1;
+    int m_nSortOrder = 1;
+    int m_nAllocUnit = -1;
+    int m_nPieChart = 0;
+    int m_nDlgShowWnd = 0;
+    POINT m_ptDlgWndPos;
+    SIZE m_sizeDlgWndSize;
+    int m_bShowDirComment = 0;
+    int m_bSaveSelDir = 1;
+    CFolderList* m_pFolderList = nullptr;
+
+    // A folder named on the command line: calculated right after start-up
+    // as if it had been picked.
+    std::string m_strStartFolderArg;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    bool OnCommand(int nId) override;
+    intptr_t WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) override;
+    void OnSize(unsigned nType, int cx, int cy) override;
+    void OnDestroy() override;
+    void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) override;
+    QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent) override;
+
+private:
+    void OnStartStop();
+    // Starts a calculation of m_strDirName (the folder already chosen).
+    void StartChosenFolder();
+    void OnTotalUpFinished(uintptr_t nOutcome);
+    void OnSortCommand(int nOrder);
+    intptr_t OnHeaderNotify(int nCode, const NMHEADER& nm);
+    void OnHeaderItemClick(int nItem);
+    int OnCharToItem(const std::string& strChar, int nCaretIndex);
+    void ApplyOptionsAndSort();
+    void PlayFinishSound();
+    void SetValueText(int nId, const std::string& strText);
+    std::string SizeText(uint64_t nSize) const;
+    CDirInfo* Current() const;
+    CListBoxCtrl* List() const;
+    void InvalidateChart();
+};

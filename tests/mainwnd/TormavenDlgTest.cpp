@@ -1,0 +1,286 @@
+#include "CDirInfo.h"
+#include "CFolderList.h"
+#include "CHeaderCtrl.h"
+#include "CListBoxCtrl.h"
+#include "CQtThreadMessagePoster.h"
+#include "CTempTree.h"
+#include "CTormavenDlg.h"
+#include "CTotalUpThread.h"
+#include "FileQueries.h"
+#include "ListParts.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "Resources.h"
+#include "Sound.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The main window on a real tree, with its calculation's messages routed to
+// it, sounds and message boxes recorded instead of played and shown.
+class TormavenDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterResources();
+        SetSoundHook([this](const std::string& strEvent) {
+            m_sounds.push_back(strEvent);
+            return true;
+        });
+        SetMessageBoxHook([this](const std::string& strText, const std::string&, unsigned) {
+            m_boxes.push_back(strText);
+            return IDOK;
+        });
+    }
+
+    void TearDown() override {
+        m_pDlg.reset();
+        SetThreadMessagePoster(nullptr);
+        SetSoundHook(nullptr);
+        SetMessageBoxHook(nullptr);
+    }
+
+    // Opens the window on strFolder and waits until its calculation has
+    // finished and the finishing message has been handled.
+    CTormavenDlg& Open(const std::string& strFolder) {
+        m_pDlg = std::make_unique<CTormavenDlg>();
+        m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
+        SetThreadMessagePoster(m_pPoster.get());
+        m_pDlg->m_strStartFolderArg = strFolder;
+        m_pDlg->Create();
+        QApplication::setActiveWindow(m_pDlg.get());
+        WaitUntilFinished();
+        return *m_pDlg;
+    }
+
+    void WaitUntilFinished() {
+        for (int i = 0; i < 2000; ++i) {
+            QApplication::processEvents();
+            if (m_pDlg->m_pCalc != nullptr && m_pDlg->m_pCalc->HasEnded() &&
+                StartText() == "&Start...") {
+                break;
+            }
+            QTest::qWait(5);
+        }
+        QApplication::processEvents();
+    }
+
+    CListBoxCtrl* List() const {
+        return static_cast<CListBoxCtrl*>(m_pDlg->GetDlgItem(IDC_FOLDER_LIST));
+    }
+    CHeaderCtrl* Header() const {
+        return static_cast<CHeaderCtrl*>(m_pDlg->GetDlgItem(IDC_FOLDER_HEADER));
+    }
+    std::string StartText() const {
+        return static_cast<QPushButton*>(m_pDlg->GetDlgItem(IDC_START))->text().toStdString();
+    }
+    std::string Value(int nId) const {
+        return static_cast<QLabel*>(m_pDlg->GetDlgItem(nId))->text().toStdString();
+    }
+    CDirInfo* Current() const { return m_pDlg->m_pCalc->m_pCurrent; }
+    std::string SelectedName() const {
+        CDirInfo* pChild = Current()->GetChild(List()->GetCurSel());
+        return pChild != nullptr ? pChild->GetName() : std::string();
+    }
+    void SelectRowNamed(const std::string& strName) {
+        for (int i = 0; i < Current()->GetChildCount(); ++i) {
+            if (Current()->GetChild(i)->GetName() == strName) {
+                List()->SetCurSel(i);
+                return;
+            }
+        }
+        FAIL() << "no row " << strName;
+    }
+    void Key(Qt::Key key) {
+        QTest::keyClick(List(), key);
+        QApplication::processEvents();
+    }
+    int HeaderPositionOf(unsigned nPart) const {
+        for (int i = 0; i < Header()->GetItemCount(); ++i) {
+            if (m_pDlg->m_pFolderList->GetColumnFlag(i) == static_cast<int>(nPart)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    std::unique_ptr<CTormavenDlg> m_pDlg;
+    std::unique_ptr<CQtThreadMessagePoster> m_pPoster;
+    std::vector<std::string> m_sounds;
+    std::vector<std::string> m_boxes;
+};
+
+void MakeTree(const CTempTree& tree) {
+    tree.MakeFile("alpha/a.bin", 3000);
+    tree.MakeFile("alpha/inner/x", 10);
+    tree.MakeFile("beta/b.bin", 2000);
+    tree.MakeFile("docs/d", 500);
+    tree.MakeFile("Data/d", 400);
+    tree.MakeFile("own.txt", 100);
+}
+
+TEST_F(TormavenDlgTest, WholeCalculationEndsWithTheListAndTheSound) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    EXPECT_EQ(dlg.GetWindowText(), tree.Path() + " - Tormaven");
+    EXPECT_EQ(StartText(), "&Start...");
+    ASSERT_EQ(List()->GetCount(), 5);
+    // Sorted by size, descending; the row selected while the figures grew
+    // (the first in scan order, the own files) stays selected.
+    EXPECT_EQ(Current()->GetChild(0)->GetName(), "alpha");
+    EXPECT_EQ(SelectedName(), ".");
+    EXPECT_EQ(m_sounds, std::vector<std::string>{"complete"});
+    EXPECT_EQ(Value(IDC_CURRENT), tree.Path());
+    EXPECT_EQ(Value(IDC_FILE_SIZE), "6,010");
+    EXPECT_EQ(Value(IDC_FILES), "6");
+}
+
+TEST_F(TormavenDlgTest, UpSelectsTheFolderJustLeftAndDownEntersTheSelectedOne) {
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    SelectRowNamed("beta");
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Current()->GetName(), "beta");
+    // The own-files row carries the folder's path, so it is selected.
+    EXPECT_EQ(SelectedName(), ".");
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Current()->GetPath(), tree.Path());
+    EXPECT_EQ(SelectedName(), "beta");
+
+    // A double click on a row goes down too.
+    SelectRowNamed("alpha");
+    const RECT rc = List()->GetItemRect(List()->GetCurSel());
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(Current()->GetName(), "alpha");
+    EXPECT_TRUE(m_sounds.size() == 1) << "no error beep so far";
+}
+
+TEST_F(TormavenDlgTest, RefusedMovesBeep) {
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    m_sounds.clear();
+    SelectRowNamed(".");
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Current()->GetPath(), tree.Path());
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Current()->GetPath(), tree.Path());
+    EXPECT_EQ(m_sounds, (std::vector<std::string>{"dialog-error", "dialog-error"}));
+}
+
+TEST_F(TormavenDlgTest, TypeAheadFindsTheNextFolderWithThatLetter) {
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    List()->SetCurSel(0);
+    List()->SetCaretIndex(0);
+    List()->setFocus();
+    QTest::keyClick(List(), 'd');
+    QApplication::processEvents();
+    const std::string strFirst = SelectedName();
+    QTest::keyClick(List(), 'd');
+    QApplication::processEvents();
+    const std::string strSecond = SelectedName();
+    EXPECT_TRUE((strFirst == "docs" && strSecond == "Data") ||
+                (strFirst == "Data" && strSecond == "docs"))
+        << strFirst << " then " << strSecond;
+    QTest::keyClick(List(), 'z');
+    QApplication::processEvents();
+    EXPECT_EQ(SelectedName(), strSecond);
+}
+
+TEST_F(TormavenDlgTest, HeaderClickTogglesTheSizeOrder) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    dlg.m_nSortOrder = 5; // file count, descending
+    const int nPos = HeaderPositionOf(LP_SIZE);
+    ASSERT_GE(nPos, 0);
+    const RECT rc = Header()->GetItemRect(nPos);
+    const QPoint ptCentre((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    QTest::mouseClick(Header(), Qt::LeftButton, Qt::NoModifier, ptCentre);
+    EXPECT_EQ(dlg.m_nSortOrder, 2);
+    EXPECT_EQ(Current()->GetChild(0)->GetName(), ".");
+    QTest::mouseClick(Header(), Qt::LeftButton, Qt::NoModifier, ptCentre);
+    EXPECT_EQ(dlg.m_nSortOrder, 1);
+    EXPECT_EQ(Current()->GetChild(0)->GetName(), "alpha");
+}
+
+TEST_F(TormavenDlgTest, ResizingRefitsTheLastColumnAndMinimisingDoesNot) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    auto lastWidth = [this] { return Header()->GetItemWidth(Header()->GetItemCount() - 1); };
+    auto othersWidth = [this] {
+        int n = 0;
+        for (int i = 0; i + 1 < Header()->GetItemCount(); ++i) {
+            n += Header()->GetItemWidth(i);
+        }
+        return n;
+    };
+    dlg.resize(dlg.width() + 120, dlg.height() + 40);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(lastWidth(), Header()->width() - othersWidth());
+    Header()->SetItemWidth(Header()->GetItemCount() - 1, 7);
+    dlg.showMinimized();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(lastWidth(), 7);
+}
+
+TEST_F(TormavenDlgTest, StatusPanelOfOneFileOnFourKilobyteClusters) {
+    CTempTree tree;
+    tree.MakeFile("f", 1500);
+    if (GetClusterSize(tree.Path()) != 4096 || IsCompressedVolume(tree.Path())) {
+        GTEST_SKIP() << "the temporary folder is not on a 4096-byte-cluster volume";
+    }
+    Open(tree.Path());
+    EXPECT_EQ(Value(IDC_FILE_SIZE), "1,500");
+    EXPECT_EQ(Value(IDC_ALLOC_SIZE), "4,096");
+    EXPECT_EQ(Value(IDC_SLACK_SIZE), "2,596");
+    EXPECT_EQ(Value(IDC_SLACK_RATIO), "63.3%");
+    EXPECT_EQ(Value(IDC_APPLIED_UNIT), "4KB");
+    EXPECT_EQ(Value(IDC_SPECIFIED_UNIT), "Cluster");
+}
+
+TEST_F(TormavenDlgTest, StatusPanelOfMyComputerHasNoDiskFigures) {
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
+    SetThreadMessagePoster(m_pPoster.get());
+    m_pDlg->m_strStartFolderArg = MY_MACHINE_PATH;
+    m_pDlg->Create();
+    QApplication::processEvents();
+    ASSERT_NE(m_pDlg->m_pCalc, nullptr);
+    m_pDlg->StopCalculation();
+    QApplication::processEvents();
+    EXPECT_EQ(Value(IDC_CURRENT), "My Computer");
+    for (int nId : {IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO, IDC_ALLOC_SIZE, IDC_ALLOC_RATIO,
+                    IDC_SLACK_SIZE, IDC_SLACK_RATIO, IDC_APPLIED_UNIT}) {
+        EXPECT_EQ(Value(nId), "N/A") << nId;
+    }
+    EXPECT_EQ(Value(IDC_SPECIFIED_UNIT), "Cluster");
+}
+
+TEST_F(TormavenDlgTest, MissingFolderIsReportedAndTheWindowStaysEmpty) {
+    CTempTree tree;
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->m_strStartFolderArg = tree.Sub("missing");
+    m_pDlg->Create();
+    QApplication::processEvents();
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Failed to access the folder."});
+    EXPECT_EQ(m_pDlg->m_pCalc, nullptr);
+    EXPECT_EQ(StartText(), "&Start...");
+}
+
+} // namespace
