@@ -51,7 +51,9 @@ unsigned SortedPart(int nSortOrder) {
     return kColumns[(nSortOrder + 1) / 2].nPart;
 }
 
-bool IsDescending(int nSortOrder) { return (nSortOrder & 1) != 0; }
+bool IsDescending(int nSortOrder) {
+    return (nSortOrder & 1) != 0;
+}
 
 // The largest figure a size column may have to show: the current folder's counted size, or
 // without one the capacity of the system's disk; never below 100.
@@ -344,9 +346,8 @@ int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, 
         }
         case LP_FILES:
         case LP_FOLDERS: {
-            const CCountFormat count(row.nPart == LP_FILES ? pChild->GetTotalFiles()
-                                                           : pChild->GetTotalFolders(),
-                                     true);
+            const CCountFormat count(
+                row.nPart == LP_FILES ? pChild->GetTotalFiles() : pChild->GetTotalFolders(), true);
             CValueCell cell(pHeader, nThis, &count, nullptr);
             cell.Draw(dc, rc);
             nWidth = cell.m_nWidth;
@@ -389,9 +390,9 @@ void CFolderList::DrawHeaderItem(QPainter& dc, const RECT& rcItem, int nItemID,
     dc.setClipRect(ToQRect(rcItem), Qt::IntersectClip);
 
     if (pRow->nImage >= 0) {
-        dc.drawImage(QPoint(x, rcItem.top + (nHeight - HEADER_IMAGE_SIZE) / 2 + d), m_imageList,
-                     QRect(pRow->nImage * HEADER_IMAGE_SIZE, 0, HEADER_IMAGE_SIZE,
-                           HEADER_IMAGE_SIZE));
+        dc.drawImage(
+            QPoint(x, rcItem.top + (nHeight - HEADER_IMAGE_SIZE) / 2 + d), m_imageList,
+            QRect(pRow->nImage * HEADER_IMAGE_SIZE, 0, HEADER_IMAGE_SIZE, HEADER_IMAGE_SIZE));
         x += 16;
     }
     if (pRow->nTitle >= 0) {

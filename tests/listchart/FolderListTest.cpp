@@ -40,9 +40,13 @@ int ChildIndex(CDirInfo& node, const std::string& strName) {
     return -1;
 }
 
-QRgb ToRgb(COLORREF color) { return qRgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
+QRgb ToRgb(COLORREF color) {
+    return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+}
 
-QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
+QRgb Pixel(const QImage& image, int x, int y) {
+    return image.pixel(x, y) | 0xFF000000u;
+}
 
 // The rightmost column in [x0, x1) x [y0, y1) with a pixel other than the background, or -1.
 int InkRight(const QImage& image, int x0, int x1, int y0, int y1, QRgb background) {
@@ -106,11 +110,11 @@ TEST(ItemPalette, SixteenColoursRepeating) {
         int nIndex;
         COLORREF color;
     } cases[] = {
-        {0, RGB(0, 255, 255)},   {1, RGB(255, 0, 0)},     {2, RGB(0, 255, 0)},
-        {3, RGB(255, 255, 0)},   {4, RGB(0, 0, 255)},     {5, RGB(255, 0, 255)},
-        {6, RGB(255, 255, 255)}, {7, RGB(0, 0, 0)},       {8, RGB(128, 128, 128)},
-        {9, RGB(128, 0, 0)},     {10, RGB(0, 128, 0)},    {11, RGB(128, 128, 0)},
-        {12, RGB(0, 0, 128)},    {13, RGB(128, 0, 128)},  {14, RGB(0, 128, 128)},
+        {0, RGB(0, 255, 255)},    {1, RGB(255, 0, 0)},    {2, RGB(0, 255, 0)},
+        {3, RGB(255, 255, 0)},    {4, RGB(0, 0, 255)},    {5, RGB(255, 0, 255)},
+        {6, RGB(255, 255, 255)},  {7, RGB(0, 0, 0)},      {8, RGB(128, 128, 128)},
+        {9, RGB(128, 0, 0)},      {10, RGB(0, 128, 0)},   {11, RGB(128, 128, 0)},
+        {12, RGB(0, 0, 128)},     {13, RGB(128, 0, 128)}, {14, RGB(0, 128, 128)},
         {15, RGB(192, 192, 192)}, {16, RGB(0, 255, 255)}, {17, RGB(255, 0, 0)},
         {31, RGB(192, 192, 192)},
     };
@@ -144,8 +148,8 @@ TEST_F(FolderListTest, ShownPartsMakeOneHeaderItemEach) {
                 << c.nParts << " at " << i;
         }
         EXPECT_EQ(host.m_folderList.GetColumnFlag(static_cast<int>(c.flags.size())), -1);
-        EXPECT_EQ(host.m_folderList.GetShownParts(), c.nParts & LP_ALL ? c.nParts & LP_ALL
-                                                                      : LP_COLOR | LP_NAME);
+        EXPECT_EQ(host.m_folderList.GetShownParts(),
+                  c.nParts & LP_ALL ? c.nParts & LP_ALL : LP_COLOR | LP_NAME);
     }
 }
 
@@ -333,8 +337,8 @@ TEST_F(FolderListTest, SizesAndSharesAreRightAlignedAndLinedUp) {
                 ExpectedValueCell(host, image, g, c.pszSizes[nRow], pszShares[nRow]);
             EXPECT_EQ(CountDifferences(image, expected, g.rcCell), 0)
                 << c.pszSizes[nRow] << " " << pszShares[nRow];
-            valueRights.push_back(InkRight(image, g.rcCell.left(), g.nValueRight,
-                                           g.rcCell.top(), g.rcCell.bottom() + 1, window));
+            valueRights.push_back(InkRight(image, g.rcCell.left(), g.nValueRight, g.rcCell.top(),
+                                           g.rcCell.bottom() + 1, window));
             shareRights.push_back(InkRight(image, g.nValueRight, g.rcCell.right() + 1,
                                            g.rcCell.top(), g.rcCell.bottom() + 1, window));
         }
@@ -429,8 +433,7 @@ TEST_F(FolderListTest, ColourBoxesFollowThePalette) {
     for (int nRow : {5, 6, 15, 16}) {
         const RECT rc = host.m_pList->GetItemRect(nRow);
         const int yMid = (rc.top + rc.bottom) / 2;
-        const QRgb background =
-            ToRgb(GetSysColor(nRow == 16 ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        const QRgb background = ToRgb(GetSysColor(nRow == 16 ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         // Two pixels of background, a black outline, the palette colour inside.
         EXPECT_EQ(Pixel(image, 1, yMid), background) << nRow;
         EXPECT_EQ(Pixel(image, 2, yMid), qRgb(0, 0, 0)) << nRow;
@@ -469,9 +472,9 @@ TEST_F(FolderListTest, RowsWithoutAChildPaintOnlyTheirBackground) {
     };
     for (const auto& c : cases) {
         image.fill(Qt::black);
-        EXPECT_EQ(host.m_folderList.DrawItem(dc, c.pCurrent, rc, c.nItem, ODA_DRAWENTIRE,
-                                             ODS_SELECTED),
-                  c.nResult)
+        EXPECT_EQ(
+            host.m_folderList.DrawItem(dc, c.pCurrent, rc, c.nItem, ODA_DRAWENTIRE, ODS_SELECTED),
+            c.nResult)
             << c.nItem;
         const QRgb highlight = ToRgb(GetSysColor(COLOR_HIGHLIGHT));
         EXPECT_EQ(InkRight(image, 0, 400, 0, 20, highlight) >= 0, c.nResult == 1) << c.nItem;
@@ -534,11 +537,8 @@ TEST_F(FolderListTest, HeaderShowsImageTitleAndSortMark) {
         int nMarkedPos; // -1: none
         bool bDown;
     } cases[] = {
-        {SORT_NATURAL, -1, false},
-        {SORT_SIZE_DESC, 1, true},
-        {SORT_FILES_ASC, 2, false},
-        {SORT_NAME_ASC, 4, false},
-        {SORT_FOLDERS_DESC, 3, true},
+        {SORT_NATURAL, -1, false}, {SORT_SIZE_DESC, 1, true},    {SORT_FILES_ASC, 2, false},
+        {SORT_NAME_ASC, 4, false}, {SORT_FOLDERS_DESC, 3, true},
     };
     CFolderListHost host(600);
     for (int nPos = 1; nPos < 5; ++nPos) {
@@ -596,7 +596,8 @@ TEST_F(FolderListTest, HeaderImagesAreDrawnWithTheirMask) {
             for (int x = 0; x < HEADER_IMAGE_SIZE; ++x) {
                 const QRgb source = Pixel(strip, (nPos - 1) * HEADER_IMAGE_SIZE + x, y);
                 const QRgb wanted = source == HEADER_IMAGE_MASK ? ToRgb(kFace) : source;
-                ASSERT_EQ(Pixel(image, g.x + x, yImage + y), wanted) << nPos << " " << x << "," << y;
+                ASSERT_EQ(Pixel(image, g.x + x, yImage + y), wanted)
+                    << nPos << " " << x << "," << y;
             }
         }
     }
@@ -644,8 +645,8 @@ TEST_F(FolderListTest, APressedHeaderButtonMovesItsContents) {
     const QImage before = host.GrabHeader();
     const RECT rc = host.m_pHeader->GetItemRect(1);
     const QPoint pt((rc.left + rc.right) / 2, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, pt, host.m_pHeader->mapToGlobal(pt),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, pt, host.m_pHeader->mapToGlobal(pt), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(host.m_pHeader, &press);
     const QImage pressed = host.GrabHeader();
     const HeaderItemGeometry g = HeaderItem(host, 1);
@@ -796,8 +797,7 @@ TEST_F(FolderListTest, ExportLines) {
          "1048576\t" + strRoot + "/Data\r\n", "0\t" + strRoot + "\r\n"},
         {LP_ALL, true, true, false, SIZE_UNIT_BYTE,
          "File Size\tFile Size(%)\tAllocation\tAllocation(%)\tFiles\tFolders\tName\r\n",
-         "1048576\t0.2500\t1048576\t0.2500\t3\t1\tData\r\n",
-         "0\t0.0000\t0\t0.0000\t1\t2\t.\r\n"},
+         "1048576\t0.2500\t1048576\t0.2500\t3\t1\tData\r\n", "0\t0.0000\t0\t0.0000\t1\t2\t.\r\n"},
         {LP_COLOR, true, true, false, SIZE_UNIT_BYTE, "", "", ""},
         {LP_COLOR | LP_SIZE, false, false, false, SIZE_UNIT_BYTE, "", "", ""},
         {0, true, true, false, SIZE_UNIT_BYTE, "Name\r\n", "Data\r\n", ".\r\n"},

@@ -34,6 +34,7 @@ struct RecordingOwner : IOwnerDraw {
 class ListBoxCtrlTest : public testing::Test {
 protected:
     void Make(int nCount, int nRows = 10) {
+        m_notifications.clear();
         m_pWindow = std::make_unique<QWidget>();
         m_pWindow->setFocusPolicy(Qt::StrongFocus);
         m_pList = new CListBoxCtrl(1007, &m_owner, m_pWindow.get());
@@ -66,8 +67,10 @@ protected:
 
     void Mouse(QEvent::Type type, int nRowY) {
         const QPoint pt(50, nRowY);
-        QMouseEvent event(type, pt, m_pList->viewport()->mapToGlobal(pt), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, pt, m_pList->viewport()->mapToGlobal(pt), button, buttons,
                           Qt::NoModifier);
         QApplication::sendEvent(m_pList->viewport(), &event);
     }
@@ -158,13 +161,9 @@ TEST_F(ListBoxCtrlTest, SetCurSel) {
         int nSelection;
         int nTop;
     } cases[] = {
-        {3, 3, 3, 0},
-        {45, 45, 45, 36}, // scrolled so that the row is the last whole one
-        {50, LB_ERR, 45, 36},
-        {-5, LB_ERR, 45, 36},
-        {40, 40, 40, 36},
-        {-1, LB_ERR, -1, 36},
-        {0, 0, 0, 0},
+        {3, 3, 3, 0},         {45, 45, 45, 36}, // scrolled so that the row is the last whole one
+        {50, LB_ERR, 45, 36}, {-5, LB_ERR, 45, 36}, {40, 40, 40, 36},
+        {-1, LB_ERR, -1, 36}, {0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m_pList->SetCurSel(c.nIndex), c.nResult) << c.nIndex;
@@ -191,10 +190,12 @@ TEST_F(ListBoxCtrlTest, KeysMoveTheSelection) {
         // Page down goes to the last whole row first, then a page less one row on.
         {{Qt::Key_PageDown}, 9, 0, 1},
         {{Qt::Key_PageDown, Qt::Key_PageDown}, 18, 9, 2},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown}, 9, 0, 3},
         {{Qt::Key_End, Qt::Key_PageDown}, 49, 40, 1},
         // Page up goes to the top row first, then a page less one row back.
         {{Qt::Key_End, Qt::Key_PageUp}, 40, 40, 2},
         {{Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageUp}, 31, 31, 3},
+        {{Qt::Key_End, Qt::Key_Up, Qt::Key_Up, Qt::Key_PageUp}, 40, 40, 4},
         {{Qt::Key_PageUp}, 0, 0, 1},
     };
     for (const auto& c : cases) {

@@ -17,55 +17,70 @@ void Check(bool bOk, const std::string& strWhat) {
     }
 }
 
-// Empties the folder open as fdTop and closes it, without recursion.
-void RemoveContents(int fdTop) {
-    struct Frame {
-        DIR* pDir;
-        std::string strName; // the folder's name in its parent
-    };
-    std::vector<Frame> stack;
-    DIR* pTop = ::fdopendir(fdTop);
-    if (pTop == nullptr) {
-        ::close(fdTop);
-        return;
+// Removes the non-folder entries of the folder open as fd and returns the
+// name of one sub-folder it still holds (made accessible), or an empty name.
+std::string EmptyOfFiles(int fd) {
+    std::string strSubFolder;
+    int fdList = ::dup(fd);
+    DIR* pDir = fdList >= 0 ? ::fdopendir(fdList) : nullptr;
+    if (pDir == nullptr) {
+        if (fdList >= 0) {
+            ::close(fdList);
+        }
+        return strSubFolder;
     }
-    stack.push_back({pTop, std::string()});
-    while (!stack.empty()) {
-        DIR* pDir = stack.back().pDir;
-        struct dirent* pEntry = ::readdir(pDir);
-        if (pEntry == nullptr) {
-            std::string strName = stack.back().strName;
-            ::closedir(pDir);
-            stack.pop_back();
-            if (!stack.empty()) {
-                ::unlinkat(::dirfd(stack.back().pDir), strName.c_str(), AT_REMOVEDIR);
-            }
-            continue;
-        }
-        std::string strName = pEntry->d_name;
-        if (strName == "." || strName == "..") {
-            continue;
-        }
-        int fdParent = ::dirfd(pDir);
+    while (struct dirent* pEntry = ::readdir(pDir)) {
+        const std::string strName = pEntry->d_name;
         struct stat st;
-        if (::fstatat(fdParent, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (strName == "." || strName == ".." ||
+            ::fstatat(fd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
-            ::unlinkat(fdParent, strName.c_str(), 0);
-            continue;
+            ::unlinkat(fd, strName.c_str(), 0);
+        } else if (strSubFolder.empty()) {
+            ::fchmodat(fd, strName.c_str(), 0700, 0);
+            strSubFolder = strName;
         }
-        ::fchmodat(fdParent, strName.c_str(), 0700, 0);
-        int fd = ::openat(fdParent, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        DIR* pChild = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        if (pChild == nullptr) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            continue;
-        }
-        stack.push_back({pChild, strName});
     }
+    ::closedir(pDir);
+    return strSubFolder;
+}
+
+// Empties the folder open as fdTop and closes it. One folder is open at a
+// time, whatever the depth: the walk goes down into a sub-folder and comes
+// back through "..", removing each folder once it is empty.
+void RemoveContents(int fdTop) {
+    int fd = fdTop;
+    std::vector<std::string> path;
+    for (;;) {
+        const std::string strSub = EmptyOfFiles(fd);
+        if (!strSub.empty()) {
+            const int fdSub = ::openat(fd, strSub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            if (fdSub >= 0) {
+                ::close(fd);
+                fd = fdSub;
+                path.push_back(strSub);
+                continue;
+            }
+            // A folder that cannot be entered: try to remove it as it is.
+            if (::unlinkat(fd, strSub.c_str(), AT_REMOVEDIR) == 0) {
+                continue;
+            }
+        }
+        if (path.empty() || !strSub.empty()) {
+            break;
+        }
+        const int fdParent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        if (fdParent < 0) {
+            return;
+        }
+        fd = fdParent;
+        ::unlinkat(fd, path.back().c_str(), AT_REMOVEDIR);
+        path.pop_back();
+    }
+    ::close(fd);
 }
 
 } // namespace

@@ -37,7 +37,9 @@ void CHeaderCtrl::SetOwner(IOwnerDraw* pOwner) {
     update();
 }
 
-void CHeaderCtrl::SetNotifyHandler(NotifyHandler handler) { m_notify = std::move(handler); }
+void CHeaderCtrl::SetNotifyHandler(NotifyHandler handler) {
+    m_notify = std::move(handler);
+}
 
 intptr_t CHeaderCtrl::Notify(int nCode, int nItem, int nWidth) {
     if (!m_notify) {

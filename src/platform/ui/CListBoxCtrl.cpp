@@ -46,7 +46,9 @@ void CListBoxCtrl::SetCharToItemHandler(CharToItemHandler handler) {
     m_charToItem = std::move(handler);
 }
 
-void CListBoxCtrl::SetNotifyHandler(NotifyHandler handler) { m_notify = std::move(handler); }
+void CListBoxCtrl::SetNotifyHandler(NotifyHandler handler) {
+    m_notify = std::move(handler);
+}
 
 void CListBoxCtrl::Notify(int nCode) {
     if (m_notify) {

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# End-to-end check of the real program under a virtual X server: it starts
+# tormaven on a generated tree, waits for the window, checks its title,
+# lets the calculation finish, checks that the list and the chart were
+# drawn in the item colours, moves down and up with the keys, and saves the
+# screenshots in the folder given as second argument.
+#   window_e2e.sh TORMAVEN SCREENSHOT_DIR
+set -euo pipefail
+exe=$1
+shots=$2
+for tool in xvfb-run xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+done
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree="$work/tree"
+mkdir -p "$tree/alpha" "$tree/beta" "$tree/gamma/deep"
+truncate -s 300000 "$tree/alpha/a.bin"
+truncate -s 100000 "$tree/beta/b.bin"
+truncate -s 50000 "$tree/gamma/deep/c.bin"
+truncate -s 20000 "$tree/own.txt"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+export CANBERRA_DRIVER=null
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -euo pipefail
+exe=$1 tree=$2 shots=$3
+"$exe" "$tree" >"$shots/e2e-program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+wid=$(timeout 30 xdotool search --sync --name ' - Tormaven' | head -n1)
+title=$(xdotool getwindowname "$wid")
+if [[ $title != "$tree - Tormaven" ]]; then
+    echo "FAIL: window title is '$title'"
+    exit 1
+fi
+sleep 2
+xdotool getwindowgeometry --shell "$wid" >"$shots/e2e-geometry.txt"
+import -window root "$shots/e2e-finished.png"
+xdotool windowfocus --sync "$wid"
+# The first row is the largest folder; Insert goes down into it.
+xdotool key Home Insert
+sleep 0.5
+import -window root "$shots/e2e-down.png"
+xdotool key BackSpace
+sleep 0.5
+import -window root "$shots/e2e-up.png"
+xdotool key Escape
+for _ in $(seq 50); do
+    kill -0 $pid 2>/dev/null || exit 0
+    sleep 0.1
+done
+echo "FAIL: the window did not close on Escape"
+exit 1
+SESSION
+chmod +x "$work/session.sh"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$exe" "$tree" "$shots"
+
+# How many pixels of a colour the list and chart area of a screenshot
+# holds (below the header, left of the buttons' row; window-relative).
+eval "$(grep -E '^(X|Y)=' "$shots/e2e-geometry.txt")"
+area="490x205+$((X + 20))+$((Y + 80))"
+count() {
+    convert "$1" -crop "$area" +repage -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:mean*w*h]' info:
+}
+status=0
+# The four rows and slices: cyan, red, green, yellow, in size order.
+for colour in 'rgb(0,255,255)' 'rgb(255,0,0)' 'rgb(0,255,0)' 'rgb(255,255,0)'; do
+    n=$(count "$shots/e2e-finished.png" "$colour")
+    if (( ${n%.*} < 100 )); then
+        echo "FAIL: only ${n%.*} pixels of $colour after the calculation"
+        status=1
+    fi
+done
+# Inside alpha there is only its own-files row: one colour, no red.
+n=$(count "$shots/e2e-down.png" 'rgb(255,0,0)')
+if (( ${n%.*} > 0 )); then
+    echo "FAIL: the view inside alpha still shows the top folder's second row"
+    status=1
+fi
+# Back up, the top folder's rows are there again.
+n=$(count "$shots/e2e-up.png" 'rgb(255,0,0)')
+if (( ${n%.*} < 100 )); then
+    echo "FAIL: after going up the top folder's rows are missing"
+    status=1
+fi
+[[ $status == 0 ]] && echo "1 passed, 0 failed"
+exit $status
