@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include "Win32Types.h"
+#include <cstddef>
 
 #include <vector>
 

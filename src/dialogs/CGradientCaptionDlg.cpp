@@ -18,7 +18,9 @@ QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-QRect ToQRect(const RECT& rc) { return QRect(rc.left, rc.top, rc.Width(), rc.Height()); }
+QRect ToQRect(const RECT& rc) {
+    return QRect(rc.left, rc.top, rc.Width(), rc.Height());
+}
 
 void FillSolid(QPainter& painter, const RECT& rc, COLORREF color) {
     if (rc.right > rc.left && rc.bottom > rc.top) {
@@ -27,7 +29,9 @@ void FillSolid(QPainter& painter, const RECT& rc, COLORREF color) {
 }
 
 // The lead byte of a multi-byte (UTF-8) character.
-bool IsDBCSLeadByte(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
+bool IsDBCSLeadByte(unsigned char c) {
+    return c >= 0xC2 && c <= 0xF4;
+}
 
 bool HasLeadByte(const std::string& str) {
     for (const char c : str) {
@@ -256,8 +260,7 @@ void CGradientCaptionDlg::DrawTitle(QPainter& dc, const RECT& rcText, COLORREF c
 }
 
 std::string CGradientCaptionDlg::ChooseCaptionFace(const std::string& strTitle,
-                                                   const std::string& strFonts,
-                                                   int* pnCharSet) {
+                                                   const std::string& strFonts, int* pnCharSet) {
     const size_t nTab = strFonts.find('\t');
     const std::string strFace1 = strFonts.substr(0, nTab);
     *pnCharSet = 0;
@@ -306,8 +309,8 @@ void CGradientCaptionDlg::FillGradient(QPainter& painter, const RECT& rc, COLORR
     const bool bRightBase = gradation.CapBaseSide != 0;
 
     // The plain part, next to the graded part on the side away from the base.
-    const RECT rcPlain = bRightBase ? RECT{l, rc.top, r - g, rc.bottom}
-                                    : RECT{l + g, rc.top, r, rc.bottom};
+    const RECT rcPlain =
+        bRightBase ? RECT{l, rc.top, r - g, rc.bottom} : RECT{l + g, rc.top, r, rc.bottom};
     FillSolid(painter, rcPlain, crBack);
 
     const COLORREF crEnd = gradation.CapAutoColor ? AutoBaseColor(crBack)

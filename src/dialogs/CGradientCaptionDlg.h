@@ -39,8 +39,8 @@ public:
     // window coordinates, as the default painting left them. Nothing when the
     // window is hidden or minimised or the effect is off.
     void PaintCaption(QImage& surface, unsigned nParts, bool bActive);
-    // The title bar in window coordinates (bottom included in the height
-    // h = bottom - top of the painted bands).
+    // The title bar in window coordinates: the client's left and right, the
+    // bottom frame's height as top, bottom = top + SM_CYCAPTION - 1.
     RECT GetCaptionRect() const;
     // The title font for a title: bold italic, a cell height of SM_CYSMICON.
     QFont CreateCaptionFont(const std::string& strTitle) const;
@@ -54,8 +54,8 @@ public:
     // The face name for a title from "face1\tface2"; *pnCharSet becomes 128
     // (SHIFTJIS_CHARSET) when face 1 is taken and itself has multi-byte
     // characters, else 0.
-    static std::string ChooseCaptionFace(const std::string& strTitle,
-                                         const std::string& strFonts, int* pnCharSet);
+    static std::string ChooseCaptionFace(const std::string& strTitle, const std::string& strFonts,
+                                         int* pnCharSet);
 
 protected:
     void OnNcPaint(QPainter& painter, bool bActive) override;

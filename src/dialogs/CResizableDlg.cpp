@@ -265,8 +265,7 @@ void CResizableDlg::OnGetMinMaxInfo(MINMAXINFO* pInfo) {
 void CResizableDlg::OnPaint(QPainter& painter) {
     CDialog::OnPaint(painter);
     const CDialogTemplate* pTemplate = GetTemplate();
-    if (IsZoomed() || IsIconic() || pTemplate == nullptr ||
-        !(pTemplate->dwStyle & WS_THICKFRAME)) {
+    if (IsZoomed() || IsIconic() || pTemplate == nullptr || !(pTemplate->dwStyle & WS_THICKFRAME)) {
         return;
     }
     const RECT rcClient = GetClientRect();

@@ -21,9 +21,9 @@ CTipLayoutItem::CTipLayoutItem(CDialog* pDlg, int nID, uint16_t wFlags, uint32_t
     : CLayoutItem(pDlg, nID, wFlags), m_pDlg(pDlg), m_nTipID(nTipID), m_pToolTip(pToolTip),
       m_bRectTool(false) {
     if (m_hWndCtrl != nullptr) {
-        m_bRectTool = !m_hWndCtrl->isEnabledTo(m_hWndCtrl->parentWidget()) ||
-                      ClassNameOf(m_hWndCtrl).compare(QStringLiteral("static"),
-                                                      Qt::CaseInsensitive) == 0;
+        m_bRectTool =
+            !m_hWndCtrl->isEnabledTo(m_hWndCtrl->parentWidget()) ||
+            ClassNameOf(m_hWndCtrl).compare(QStringLiteral("static"), Qt::CaseInsensitive) == 0;
     }
     if (CanHaveTool()) {
         AddTool();
@@ -90,4 +90,6 @@ bool CTipLayoutItem::Show(int nCmdShow) {
     return CLayoutItem::Show(nCmdShow);
 }
 
-bool CTipLayoutItem::Enable(bool bEnable) { return CLayoutItem::Enable(bEnable); }
+bool CTipLayoutItem::Enable(bool bEnable) {
+    return CLayoutItem::Enable(bEnable);
+}

@@ -6,7 +6,9 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-CToolTipCtrl::~CToolTipCtrl() { DestroyWindow(); }
+CToolTipCtrl::~CToolTipCtrl() {
+    DestroyWindow();
+}
 
 bool CToolTipCtrl::Create(QWidget* pOwner, uint32_t dwStyle) {
     DestroyWindow();

@@ -84,6 +84,8 @@ constexpr int kClearOrder[] = {
 // The private message that starts the calculation of the command line's
 // folder once the window is up.
 constexpr uint32_t WM_START_ARGUMENT = WM_USER + 124;
+// The refresh for the progress messages that arrived since the last one.
+constexpr uint32_t WM_PROGRESS_REFRESH = WM_USER + 125;
 
 std::string CountText(uint32_t nCount) {
     char szBuffer[FORMAT_NUMBER_BUFFER_SIZE];
@@ -250,7 +252,19 @@ intptr_t CTormavenDlg::WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lPar
         OnTotalUpFinished(wParam);
         return 0;
     case WM_TOTALUP_PROGRESS:
-        RefreshFolderList();
+        // Progress messages that arrive faster than the window repaints
+        // are answered by one refresh after the last of them, so they
+        // never pile up.
+        if (!m_bProgressPending) {
+            m_bProgressPending = true;
+            PostMessage(WM_PROGRESS_REFRESH);
+        }
+        return 0;
+    case WM_PROGRESS_REFRESH:
+        if (m_bProgressPending) {
+            m_bProgressPending = false;
+            RefreshFolderList();
+        }
         return 0;
     case WM_FITCOLUMNS:
         m_pFolderList->FitColumns();
@@ -407,6 +421,12 @@ void CTormavenDlg::DiscardCalculation() {
 void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     if (m_pCalc == nullptr) {
         return;
+    }
+    // The list first shows what the progress messages announced, so that
+    // the selection made meanwhile carries over.
+    if (m_bProgressPending) {
+        m_bProgressPending = false;
+        RefreshFolderList();
     }
     if (nOutcome == TOTALUP_DONE) {
         const std::string strPath = GetSelectedPath();

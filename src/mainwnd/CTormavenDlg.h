@@ -98,4 +98,7 @@ private:
     CDirInfo* Current() const;
     CListBoxCtrl* List() const;
     void InvalidateChart();
+
+    // A refresh for progress messages is already on its way.
+    bool m_bProgressPending = false;
 };

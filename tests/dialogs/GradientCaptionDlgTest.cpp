@@ -16,9 +16,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,9 +32,16 @@ const CControlTemplate kControls[] = {
     {kButton, "BUTTON", "Button", WS_TABSTOP, 4, 4, 40, 14},
 };
 
-const CDialogTemplate kCaption = {
-    kTemplateCaption, 200, 134, "Arial", 8, "Gradient", 0, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-    kControls,        std::size(kControls)};
+const CDialogTemplate kCaption = {kTemplateCaption,
+                                  200,
+                                  134,
+                                  "Arial",
+                                  8,
+                                  "Gradient",
+                                  0,
+                                  WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                  kControls,
+                                  std::size(kControls)};
 
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -212,10 +222,9 @@ TEST_F(GradientCaptionTest, FillGradientOfA400PixelBarWithTheDefaults) {
         COLORREF cr;
     };
     const Probe probes[] = {
-        {399, kNavy},           {240, kNavy},           {239, kNavy},
-        {233, kNavy},           {232, RGB(0, 0, 124)},  {226, RGB(0, 0, 124)},
-        {225, RGB(0, 0, 120)},  {30, RGB(0, 0, 9)},     {29, RGB(0, 0, 5)},
-        {23, RGB(0, 0, 5)},     {22, kBlack},           {0, kBlack},
+        {399, kNavy},          {240, kNavy},          {239, kNavy},          {233, kNavy},
+        {232, RGB(0, 0, 124)}, {226, RGB(0, 0, 124)}, {225, RGB(0, 0, 120)}, {30, RGB(0, 0, 9)},
+        {29, RGB(0, 0, 5)},    {23, RGB(0, 0, 5)},    {22, kBlack},          {0, kBlack},
     };
     for (const Probe& p : probes) {
         for (int y = 0; y < 18; ++y) {
@@ -253,21 +262,30 @@ TEST_F(GradientCaptionTest, FillGradientEdgeCases) {
         {"area 100",
          [](CGradation& g) { g.CapGradArea = 100; },
          kNavy,
-         {{399, kNavy}, {388, kNavy}, {387, RGB(0, 0, 124)}, {28, RGB(0, 0, 5)}, {27, kBlack},
+         {{399, kNavy},
+          {388, kNavy},
+          {387, RGB(0, 0, 124)},
+          {28, RGB(0, 0, 5)},
+          {27, kBlack},
           {0, kBlack}},
          false},
         {"right base side",
          [](CGradation& g) { g.CapBaseSide = 1; },
          kNavy,
-         {{0, kNavy}, {159, kNavy}, {166, kNavy}, {167, RGB(0, 0, 124)}, {376, RGB(0, 0, 5)},
-          {377, kBlack}, {399, kBlack}},
+         {{0, kNavy},
+          {159, kNavy},
+          {166, kNavy},
+          {167, RGB(0, 0, 124)},
+          {376, RGB(0, 0, 5)},
+          {377, kBlack},
+          {399, kBlack}},
          false},
         {"light grey fades to white",
          [](CGradation&) {},
          RGB(192, 192, 192),
          {{399, RGB(192, 192, 192)}, {0, kWhite}, {232, RGB(194, 194, 194)}},
          false},
-        {"specific base colour",
+        {"chosen base colour",
          [](CGradation& g) {
              g.CapAutoColor = 0;
              g.CapOtherSide = static_cast<int32_t>(RGB(255, 0, 0));
@@ -279,7 +297,10 @@ TEST_F(GradientCaptionTest, FillGradientEdgeCases) {
         {"half the colours",
          [](CGradation& g) { g.CapValidNum = 50; },
          kNavy,
-         {{240, kNavy}, {225, kNavy}, {224, RGB(0, 0, 124)}, {0, RGB(0, 0, 67)},
+         {{240, kNavy},
+          {225, kNavy},
+          {224, RGB(0, 0, 124)},
+          {0, RGB(0, 0, 67)},
           {14, RGB(0, 0, 67)}},
          false},
     };
@@ -471,8 +492,8 @@ TEST_F(GradientCaptionTest, TitleTextStartsAfterTheIconCellAndIsClippedBeforeThe
         ShowWithGradient(dlgText, c.strTitle);
         ShowWithGradient(dlgEmpty, "");
         const RECT q = dlgText.GetCaptionRect();
-        const QRect rcText = differences(dlgText.PaintNonClient(7, true),
-                                         dlgEmpty.PaintNonClient(7, true));
+        const QRect rcText =
+            differences(dlgText.PaintNonClient(7, true), dlgEmpty.PaintNonClient(7, true));
         ASSERT_FALSE(rcText.isEmpty());
         // Drawn at the text rectangle's left + 2 (a glyph's bearing aside),
         // clipped to the title bar's rows and to the left of the buttons.
@@ -594,8 +615,8 @@ TEST_F(GradientCaptionTest, SwitchingTheEffectTogglesTheOwnFrameAndKeepsTheLayou
     EXPECT_TRUE(dlg.HasOwnFrame());
     EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
     const int b = GetSystemMetrics(SM_CXFRAME);
-    EXPECT_EQ(dlg.m_sizeMin, (SIZE{sizeMin.cx + 2 * b, sizeMin.cy + 2 * b +
-                                                           GetSystemMetrics(SM_CYCAPTION)}));
+    EXPECT_EQ(dlg.m_sizeMin,
+              (SIZE{sizeMin.cx + 2 * b, sizeMin.cy + 2 * b + GetSystemMetrics(SM_CYCAPTION)}));
     EXPECT_EQ(dlg.GetClientRect(), rcClient);
     EXPECT_EQ(dlg.GetDlgItem(kButton)->geometry(), rcButton);
 

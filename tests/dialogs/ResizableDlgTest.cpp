@@ -38,11 +38,18 @@ const CControlTemplate kControls[] = {
     {kEdit, "EDIT", "", WS_BORDER, 4, 40, 40, 12},
 };
 
-const CDialogTemplate kThick = {
-    kTemplateThick, 200, 134, "Arial", 8, "Resizable", 0, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-    kControls,      std::size(kControls)};
+const CDialogTemplate kThick = {kTemplateThick,
+                                200,
+                                134,
+                                "Arial",
+                                8,
+                                "Resizable",
+                                0,
+                                WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                kControls,
+                                std::size(kControls)};
 const CDialogTemplate kThin = {
-    kTemplateThin, 200, 134, "Arial", 8, "Fixed", 0, WS_CAPTION | WS_SYSMENU, kControls,
+    kTemplateThin,       200, 134, "Arial", 8, "Fixed", 0, WS_CAPTION | WS_SYSMENU, kControls,
     std::size(kControls)};
 
 void RegisterTemplates() {
@@ -54,7 +61,9 @@ void RegisterTemplates() {
     (void)bDone;
 }
 
-QRect Geometry(int x, int y, int cx, int cy) { return QRect(x, y, cx, cy); }
+QRect Geometry(int x, int y, int cx, int cy) {
+    return QRect(x, y, cx, cy);
+}
 
 // A dialog whose window and controls have fixed pixel sizes before the base
 // initialisation runs, so the tests do not depend on font metrics.
@@ -166,8 +175,9 @@ TEST_F(ResizableDlgTest, RepositionMovesAndScalesEdgesFromTheRegistrationRectang
 }
 
 TEST_F(ResizableDlgTest, GrowingTheWindowMovesAControlAnchoredBottomRight) {
-    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kButton, LF_MOVE_LEFT | LF_MOVE_RIGHT |
-                                                               LF_MOVE_TOP | LF_MOVE_BOTTOM); });
+    CTestDlg dlg([](CTestDlg& d) {
+        d.AddLayoutItem(kButton, LF_MOVE_LEFT | LF_MOVE_RIGHT | LF_MOVE_TOP | LF_MOVE_BOTTOM);
+    });
     dlg.Create();
     EXPECT_EQ(dlg.GetMinTrackSize(), (SIZE{300, 200}));
     dlg.show();
@@ -204,10 +214,10 @@ TEST_F(ResizableDlgTest, RegistrationRectangleConvertsToAndFromScreen) {
     dlg.MoveWindow(RECT{40, 30, 340, 230}, false);
     const POINT ptOrigin = dlg.ClientToScreen(POINT{0, 0});
     const RECT rcScreen = pItem->GetRectScreen();
-    EXPECT_EQ(rcScreen, (RECT{ptOrigin.x + 200, ptOrigin.y + 150, ptOrigin.x + 300,
-                              ptOrigin.y + 200}));
-    pItem->SetRectScreen(RECT{rcScreen.left - 50, rcScreen.top - 20, rcScreen.right - 50,
-                              rcScreen.bottom - 20});
+    EXPECT_EQ(rcScreen,
+              (RECT{ptOrigin.x + 200, ptOrigin.y + 150, ptOrigin.x + 300, ptOrigin.y + 200}));
+    pItem->SetRectScreen(
+        RECT{rcScreen.left - 50, rcScreen.top - 20, rcScreen.right - 50, rcScreen.bottom - 20});
     EXPECT_EQ(pItem->m_rcOrig, (RECT{150, 130, 250, 180}));
     pItem->Reposition(300, 200, 310, 210);
     EXPECT_EQ(dlg.Item(kButton)->geometry(), Geometry(160, 140, 100, 50));
@@ -327,10 +337,9 @@ TEST_F(ResizableDlgTest, RestorePlacementCentresAndClampsTheStoredOffset) {
         EXPECT_EQ(dlg.m_rcCentered, c.rcCentered);
         EXPECT_EQ(dlg.m_ptOffset, c.ptClamped);
         const RECT rcWindow = dlg.GetWindowRect();
-        EXPECT_EQ(rcWindow, (RECT{c.rcCentered.left + c.ptClamped.x,
-                                  c.rcCentered.top + c.ptClamped.y,
-                                  c.rcCentered.right + c.ptClamped.x,
-                                  c.rcCentered.bottom + c.ptClamped.y}));
+        EXPECT_EQ(rcWindow,
+                  (RECT{c.rcCentered.left + c.ptClamped.x, c.rcCentered.top + c.ptClamped.y,
+                        c.rcCentered.right + c.ptClamped.x, c.rcCentered.bottom + c.ptClamped.y}));
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.m_nShowState, 0);
         EXPECT_EQ(dlg.m_sizeGrow, (SIZE{0, 0}));
@@ -462,8 +471,8 @@ TEST_F(ResizableDlgTest, ToolKindFollowsClassStateAndTip) {
         CTestDlg dlg([&](CTestDlg& d) { pItem = d.AddLayoutItem(c.nId, 0, c.nTip); });
         dlg.Create();
         CToolTipCtrl::CToolInfo info;
-        const bool bRect = dlg.m_toolTip.GetToolInfo(info, dlg.GetClientWidget(),
-                                                     static_cast<uintptr_t>(c.nId));
+        const bool bRect =
+            dlg.m_toolTip.GetToolInfo(info, dlg.GetClientWidget(), static_cast<uintptr_t>(c.nId));
         const bool bWindow =
             dlg.Item(c.nId) != nullptr && dlg.m_toolTip.GetToolInfo(info, dlg.Item(c.nId));
         EXPECT_EQ(pItem->m_bRectTool, c.bRectTool);
@@ -588,8 +597,9 @@ TEST_F(ResizableDlgTest, SizeGripIsPaintedOnlyForANormalThickFrameWindow) {
         bool bMaximize;
         bool bGrip;
     };
-    const Case cases[] = {
-        {kTemplateThick, false, true}, {kTemplateThick, true, false}, {kTemplateThin, false, false}};
+    const Case cases[] = {{kTemplateThick, false, true},
+                          {kTemplateThick, true, false},
+                          {kTemplateThin, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nTemplate << (c.bMaximize ? " maximised" : ""));
         CTestDlg dlg({}, false, c.nTemplate);

@@ -115,6 +115,18 @@ TEST_F(ListBoxCtrlTest, PaintsOnlyTheVisibleRowsOfAHugeList) {
     EXPECT_EQ(m_owner.nMeasured, 1);
 }
 
+TEST_F(ListBoxCtrlTest, TheItemHeightIsMeasuredOnceWhenFirstNeeded) {
+    RecordingOwner owner;
+    CListBoxCtrl list(1007, &owner);
+    EXPECT_EQ(owner.nMeasured, 0);
+    list.resize(200, 100);
+    list.SetCount(20);
+    EXPECT_EQ(list.GetItemHeight(), kItemHeight);
+    EXPECT_EQ(list.GetItemRect(3).top, 3 * kItemHeight);
+    list.grab();
+    EXPECT_EQ(owner.nMeasured, 1);
+}
+
 TEST_F(ListBoxCtrlTest, APartlyVisibleLastRowIsPainted) {
     Make(100);
     m_pList->setGeometry(0, 0, 200, 10 * kItemHeight + kItemHeight / 2 + 2);

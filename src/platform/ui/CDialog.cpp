@@ -340,8 +340,11 @@ QWidget* CDialog::GetClientWidget() const {
     return m_pClient;
 }
 
+// The window rectangle is the widget's own geometry: the window manager's
+// frame is unknown while the window is hidden and would otherwise change
+// every measure once it is shown.
 RECT CDialog::GetWindowRect() const {
-    const QRect rc = frameGeometry();
+    const QRect rc = geometry();
     return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
 }
 
@@ -366,9 +369,7 @@ RECT CDialog::GetControlRect(const QWidget* pControl) const {
 }
 
 void CDialog::MoveWindow(const RECT& rcScreen, bool bRepaint) {
-    const QSize frame = frameGeometry().size() - size();
-    move(rcScreen.left, rcScreen.top);
-    resize(rcScreen.Width() - frame.width(), rcScreen.Height() - frame.height());
+    setGeometry(rcScreen.left, rcScreen.top, rcScreen.Width(), rcScreen.Height());
     if (bRepaint) {
         update();
     }
@@ -463,10 +464,8 @@ QAction* CDialog::GetMenuAction(int nId) const {
 void CDialog::UpdateMinMaxInfo() {
     MINMAXINFO info;
     OnGetMinMaxInfo(&info);
-    const QSize frame = frameGeometry().size() - size();
     if (info.ptMinTrackSize.x > 0 && info.ptMinTrackSize.y > 0) {
-        setMinimumSize(std::max(0, info.ptMinTrackSize.x - frame.width()),
-                       std::max(0, info.ptMinTrackSize.y - frame.height()));
+        setMinimumSize(info.ptMinTrackSize.x, info.ptMinTrackSize.y);
     } else {
         setMinimumSize(0, 0);
     }

@@ -32,7 +32,7 @@ CListBoxCtrl::CListBoxCtrl(int nID, IOwnerDraw* pOwner, QWidget* pParent)
     setFocusPolicy(Qt::StrongFocus);
     // Every row is painted in full by the owner; the background below the rows is ours.
     viewport()->setAutoFillBackground(false);
-    UpdateScrollBar();
+    // The item height is not measured here: the owner may not have its font yet.
 }
 
 void CListBoxCtrl::SetOwner(IOwnerDraw* pOwner) {
