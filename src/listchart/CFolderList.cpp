@@ -107,8 +107,11 @@ CHeaderCtrl* CFolderList::GetHeaderCtrl() const {
     if (m_pDialog == nullptr) {
         return nullptr;
     }
-    for (CHeaderCtrl* pHeader : m_pDialog->findChildren<CHeaderCtrl*>()) {
-        if (pHeader->GetDlgCtrlID() == static_cast<int>(m_nHeaderID)) {
+    // The controls carry no Qt meta-object of their own, so they are told
+    // apart with dynamic_cast rather than Qt's cast.
+    for (QWidget* pChild : m_pDialog->findChildren<QWidget*>()) {
+        auto* pHeader = dynamic_cast<CHeaderCtrl*>(pChild);
+        if (pHeader != nullptr && pHeader->GetDlgCtrlID() == static_cast<int>(m_nHeaderID)) {
             return pHeader;
         }
     }
@@ -119,8 +122,9 @@ CListBoxCtrl* CFolderList::GetListCtrl() const {
     if (m_pDialog == nullptr) {
         return nullptr;
     }
-    for (CListBoxCtrl* pList : m_pDialog->findChildren<CListBoxCtrl*>()) {
-        if (pList->GetDlgCtrlID() == static_cast<int>(m_nListID)) {
+    for (QWidget* pChild : m_pDialog->findChildren<QWidget*>()) {
+        auto* pList = dynamic_cast<CListBoxCtrl*>(pChild);
+        if (pList != nullptr && pList->GetDlgCtrlID() == static_cast<int>(m_nListID)) {
             return pList;
         }
     }
