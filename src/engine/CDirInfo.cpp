@@ -21,13 +21,6 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-uint32_t ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit) {
-    if (nAllocUnit != ALLOC_UNIT_CLUSTER) {
-        return nAllocUnit;
-    }
-    return IsCompressedVolume(strPath) ? 0 : GetClusterSize(strPath);
-}
-
 } // namespace
 
 CDirInfo::CDirInfo(CDirInfoThread* pThread, const std::string& strPath, bool bInclMyself,
@@ -156,9 +149,16 @@ uint64_t CDirInfo::AllocatedSize(uint64_t nSize) const {
     return (nSize + m_nAllocUnit - 1) / m_nAllocUnit * m_nAllocUnit;
 }
 
-int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParentDevice) {
+uint32_t CDirInfo::ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit) {
+    if (nAllocUnit != ALLOC_UNIT_CLUSTER) {
+        return nAllocUnit;
+    }
+    return IsCompressedVolume(strPath) ? 0 : GetClusterSize(strPath);
+}
+
+bool CDirInfo::BeginScan() {
     if (m_bScanned) {
-        return GetChildCount();
+        return false;
     }
     {
         CTreeLock lock(m_pThread);
@@ -167,6 +167,13 @@ int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParen
     {
         CTreeLock lock(m_pThread);
         ClearFigures();
+    }
+    return true;
+}
+
+int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParentDevice) {
+    if (!BeginScan()) {
+        return GetChildCount();
     }
     uint32_t nEntries = 0;
     int nIndex = 1;

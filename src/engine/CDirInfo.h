@@ -89,6 +89,12 @@ protected:
     int ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParentDevice);
     // Sets the own and total figures of all five pairs to zero.
     void ClearFigures();
+    // The start of every scan: false when the node was scanned already;
+    // otherwise marks it scanned and clears its figures, each under the lock.
+    bool BeginScan();
+    // An allocation unit of ALLOC_UNIT_CLUSTER resolved for a root: 0 on a
+    // compressed volume, else the cluster size (0 when it cannot be read).
+    static uint32_t ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit);
     // The allocated size of a file of nSize bytes under this node's unit.
     uint64_t AllocatedSize(uint64_t nSize) const;
 

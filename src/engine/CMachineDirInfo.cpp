@@ -33,25 +33,14 @@ int CMachineDirInfo::Scan() {
 }
 
 int CMachineDirInfo::ScanDrives(const CMountTable& table) {
-    if (m_bScanned) {
+    if (!BeginScan()) {
         return GetChildCount();
-    }
-    {
-        CTreeLock lock(m_pThread);
-        m_bScanned = true;
-    }
-    {
-        CTreeLock lock(m_pThread);
-        ClearFigures();
     }
     int nIndex = 1;
     for (const CMountTable::CEntry& drive : SelectDrives(table)) {
         const std::string& strPath = drive.strMountPoint;
-        uint32_t nUnit = m_nAllocUnit;
-        if (nUnit == ALLOC_UNIT_CLUSTER) {
-            // A drive that does not answer gets 0: the file sizes.
-            nUnit = IsCompressedVolume(strPath) ? 0 : GetClusterSize(strPath);
-        }
+        // A drive that does not answer gets 0: the file sizes.
+        const uint32_t nUnit = ResolveAllocUnit(strPath, m_nAllocUnit);
         try {
             auto pDrive = std::make_unique<CDirInfo>(m_pThread, this, strPath.c_str(),
                                                      m_bInclMyself, m_bExclDirEnt, nUnit, nIndex);

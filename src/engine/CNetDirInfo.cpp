@@ -52,12 +52,11 @@ const char* CNetDirInfo::PathOf(const CNetResource& resource) {
 }
 
 uint32_t CNetDirInfo::UnitOf(const CNetResource& resource, uint32_t nAllocUnit) {
-    if ((resource.dwUsage & RESOURCEUSAGE_CONNECTABLE) == 0 || nAllocUnit != ALLOC_UNIT_CLUSTER) {
+    if ((resource.dwUsage & RESOURCEUSAGE_CONNECTABLE) == 0) {
         return nAllocUnit;
     }
     const char* pszPath = PathOf(resource);
-    const std::string strPath = pszPath != nullptr ? pszPath : "";
-    return IsCompressedVolume(strPath) ? 0 : GetClusterSize(strPath);
+    return ResolveAllocUnit(pszPath != nullptr ? pszPath : "", nAllocUnit);
 }
 
 CNetResource* CNetDirInfo::CopyResource(const CNetResource& resource) {
@@ -136,16 +135,8 @@ int CNetDirInfo::Scan() {
         CFolderListing listing;
         return ScanFolder(listing, -1, 0);
     }
-    if (m_bScanned) {
+    if (!BeginScan()) {
         return GetChildCount();
-    }
-    {
-        CTreeLock lock(m_pThread);
-        m_bScanned = true;
-    }
-    {
-        CTreeLock lock(m_pThread);
-        ClearFigures();
     }
     INetworkEnumerator& enumerator = GetNetworkEnumerator();
     void* hEnum = enumerator.OpenEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK,
