@@ -650,8 +650,9 @@ void CTormavenDlg::ShowDetailRows(bool bShow) {
     if (!bMaximized) {
         rcWindow.bottom += nDelta;
     }
-    m_pStatusFrame->Reposition(sizeMin.cx, sizeMin.cy, GetWindowRect().Width(),
-                               GetWindowRect().Height());
+    // Against the window's size after the change, so that the frame ends
+    // where the shrunk or grown window needs it without a layout pass.
+    m_pStatusFrame->Reposition(sizeMin.cx, sizeMin.cy, rcWindow.Width(), rcWindow.Height());
     SetMinTrackSize(sizeMin);
     if (!bMaximized && (!bShow || rcWindow.Height() <= GetSystemMetrics(SM_CYSCREEN))) {
         MoveWindowNoLayout(rcWindow, true);

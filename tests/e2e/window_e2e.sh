@@ -12,6 +12,17 @@ for tool in xvfb-run xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 mkdir -p "$shots"
+
+# Without a display the program says so in one line and ends with 1.
+set +e
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" 2>&1)
+code=$?
+set -e
+if [[ $code != 1 || $(printf '%s\n' "$message" | wc -l) != 1 || $message != *display* ]]; then
+    echo "FAIL: without a display: exit $code, '$message'"
+    exit 1
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree="$work/tree"

@@ -14,11 +14,14 @@
 #include "Sound.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -281,6 +284,60 @@ TEST_F(TormavenDlgTest, MissingFolderIsReportedAndTheWindowStaysEmpty) {
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Failed to access the folder."});
     EXPECT_EQ(m_pDlg->m_pCalc, nullptr);
     EXPECT_EQ(StartText(), "&Start...");
+}
+
+TEST_F(TormavenDlgTest, DetailRowsOffAndOnRestoreTheWindowHeight) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    const RECT rcBefore = dlg.GetWindowRect();
+    const int nFrameBottom = dlg.GetDlgItem(IDC_STATUS_FRAME)->geometry().bottom();
+    dlg.ShowDetailRows(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_FOLDERS)->isVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_FILE_SIZE)->isVisible());
+    EXPECT_LT(dlg.GetWindowRect().Height(), rcBefore.Height());
+    EXPECT_LT(dlg.GetDlgItem(IDC_STATUS_FRAME)->geometry().bottom(), nFrameBottom);
+    dlg.ShowDetailRows(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_FOLDERS)->isVisible());
+    EXPECT_EQ(dlg.GetWindowRect().Height(), rcBefore.Height());
+    EXPECT_EQ(dlg.GetDlgItem(IDC_STATUS_FRAME)->geometry().bottom(), nFrameBottom);
+}
+
+// Thread messages reach the window once each and in order, also while a
+// modal loop of its own runs.
+TEST_F(TormavenDlgTest, ThreadMessagesArriveInOrderDuringANestedModalLoop) {
+    class CRecordingDlg : public CDialog {
+    public:
+        CRecordingDlg() : CDialog(IDD_TORMAVEN_DIALOG) {}
+        intptr_t WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t) override {
+            if (nMsg == WM_USER + 1) {
+                m_received.push_back(wParam);
+            }
+            return 0;
+        }
+        std::vector<uintptr_t> m_received;
+    };
+    CRecordingDlg dlg;
+    dlg.Create();
+    CQtThreadMessagePoster poster(&dlg);
+    constexpr uintptr_t kCount = 500;
+    std::thread worker([&] {
+        for (uintptr_t i = 0; i < kCount; ++i) {
+            poster.PostThreadMessage(0, WM_USER + 1, i, 0);
+        }
+    });
+    QEventLoop nested;
+    QTimer::singleShot(0, &nested, [&] {
+        worker.join();
+        QTimer::singleShot(50, &nested, &QEventLoop::quit);
+    });
+    nested.exec();
+    ASSERT_EQ(dlg.m_received.size(), kCount);
+    for (uintptr_t i = 0; i < kCount; ++i) {
+        EXPECT_EQ(dlg.m_received[i], i);
+    }
 }
 
 } // namespace
