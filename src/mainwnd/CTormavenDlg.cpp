@@ -145,6 +145,9 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     m_strNA = GetResourceString(IDS_NA);
     SetCaptionFonts(IDS_CAPTION_FONTS);
     SetGradientOn(true);
+    // Until the settings are stored, every option has its default; the
+    // guidance tips are on.
+    m_bShowTips = true;
     m_pFolderList = new CFolderList(this);
     m_pFolderList->SetSortOrder(m_nSortOrder);
     m_hIcon = LoadProgramIcon();

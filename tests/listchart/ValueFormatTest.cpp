@@ -5,6 +5,9 @@
 #include "CValueFormat.h"
 #include "NumberFormat.h"
 
+#include "CTempTree.h"
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -144,12 +147,26 @@ TEST(ValueFormatLocaleTest, TextDoesNotFollowProcessLocale) {
             break;
         }
     }
+    // None installed: one is compiled for this test into a temporary folder.
+    CTempTree tree;
     if (pChosen == nullptr) {
-        GTEST_SKIP() << "no locale with a comma decimal mark is installed";
+        const std::string strCommand =
+            "localedef -i de_DE -f UTF-8 '" + tree.Sub("de_DE.UTF-8") + "' >/dev/null 2>&1";
+        if (std::system(strCommand.c_str()) == 0) {
+            ::setenv("LOCPATH", tree.Path().c_str(), 1);
+            if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
+                pChosen = "de_DE.UTF-8";
+            }
+        }
+    }
+    if (pChosen == nullptr) {
+        ::unsetenv("LOCPATH");
+        GTEST_SKIP() << "no locale with a comma decimal mark is installed or can be made";
     }
     SCOPED_TRACE(pChosen);
     const std::vector<std::string> localised = texts();
     std::setlocale(LC_ALL, previous.c_str());
+    ::unsetenv("LOCPATH");
     EXPECT_EQ(localised, expected);
 }
 
