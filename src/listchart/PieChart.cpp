@@ -16,7 +16,6 @@
 
 namespace {
 
-
 QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }

@@ -15,10 +15,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
