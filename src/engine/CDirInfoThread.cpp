@@ -43,7 +43,8 @@ bool CDirInfoThread::InitInstance() {
 }
 
 void CDirInfoThread::StopAndWait() {
-    if (HasEnded()) {
+    // A worker that never started has nothing to finish.
+    if (HasEnded() || !m_thread.joinable()) {
         return;
     }
     m_hStopEvent.Set();

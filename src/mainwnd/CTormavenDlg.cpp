@@ -422,7 +422,10 @@ void CTormavenDlg::DiscardCalculation() {
 }
 
 void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
-    if (m_pCalc == nullptr) {
+    // A finishing message of an earlier calculation that arrives while a new
+    // one runs is not this calculation's end: sorting or discarding a tree
+    // that the worker still writes would break it.
+    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
         return;
     }
     // The list first shows what the progress messages announced, so that

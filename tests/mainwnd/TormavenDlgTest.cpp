@@ -12,6 +12,7 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "Sound.h"
+#include "TotalUpMessages.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -284,6 +285,23 @@ TEST_F(TormavenDlgTest, MissingFolderIsReportedAndTheWindowStaysEmpty) {
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Failed to access the folder."});
     EXPECT_EQ(m_pDlg->m_pCalc, nullptr);
     EXPECT_EQ(StartText(), "&Start...");
+}
+
+TEST_F(TormavenDlgTest, LateFinishingMessageLeavesARunningCalculationAlone) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    // A calculation that has not ended yet (its thread is not started here)
+    // receives the finishing message of an earlier one.
+    delete dlg.m_pCalc;
+    dlg.m_pCalc = new CTotalUpThread(GetCurrentThreadId(), tree.Path(), true, true, 0);
+    List()->SetCount(0);
+    m_sounds.clear();
+    dlg.SendMessage(WM_TOTALUP_FINISHED, TOTALUP_DONE, 0);
+    dlg.SendMessage(WM_TOTALUP_FINISHED, TOTALUP_FAILED, 0);
+    EXPECT_NE(dlg.m_pCalc, nullptr);
+    EXPECT_EQ(List()->GetCount(), 0);
+    EXPECT_TRUE(m_sounds.empty());
 }
 
 TEST_F(TormavenDlgTest, DetailRowsOffAndOnRestoreTheWindowHeight) {
