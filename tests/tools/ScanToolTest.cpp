@@ -148,4 +148,18 @@ TEST(ScanTool, ErrorsAndUsage) {
     }
 }
 
+TEST(ScanTool, InterruptStopsAndPrintsThePartialResult) {
+    // Every drive of the machine takes longer than the moment the tool is
+    // given before the interrupt arrives.
+    CommandRun run = RunCommand(std::string(TORMAVEN_SCAN) +
+                                " '\\\\MYMACHINE\\\\' 2>/dev/null & pid=$!; sleep 0.3; "
+                                "kill -INT $pid; wait $pid");
+    if (run.nExit == 0) {
+        GTEST_SKIP() << "the machine's drives were totalled before the interrupt";
+    }
+    EXPECT_EQ(run.nExit, 130);
+    ASSERT_FALSE(Lines(run.strOut).empty());
+    EXPECT_EQ(Fields(Lines(run.strOut).at(0)).at(0), "My Computer");
+}
+
 } // namespace
