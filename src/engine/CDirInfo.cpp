@@ -184,10 +184,9 @@ int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParen
                     : listing.OpenPath(GetPath());
     }
     CFolderEntry entry;
-    char szShort[SHORT_NAME_SIZE];
     auto accountEntry = [&] {
         if (m_nAllocUnit > 0) {
-            nEntries += GetDirEntryCount(entry.strName, GetShortName(entry.strName, szShort));
+            nEntries += GetListedDirEntryCount(entry.strName);
             m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(nEntries);
         }
     };

@@ -2,15 +2,27 @@
 
 #include "FileQueries.h"
 
-#include <cstring>
+#include <array>
 
 namespace {
 
-bool IsShortNameChar(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        return true;
+// The characters of 8.3 names, as a table: the scan asks for every name.
+constexpr auto kShortNameChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        table[c] = table[c - 'A' + 'a'] = true;
     }
-    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+    for (int c = '0'; c <= '9'; ++c) {
+        table[c] = true;
+    }
+    for (char c : std::string_view("!#$%&'()-@^_`{}~")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+bool IsShortNameChar(char c) {
+    return kShortNameChars[static_cast<unsigned char>(c)];
 }
 
 char ToUpperAscii(char c) {
@@ -100,4 +112,11 @@ uint32_t GetDirEntryCount(std::string_view strLongName, std::string_view strShor
     }
     uint32_t nChars = static_cast<uint32_t>(CountCharsDBCS(strLongName));
     return (nChars + 12) / 13 + 1;
+}
+
+uint32_t GetListedDirEntryCount(std::string_view strName) {
+    if (!IsDotOrDotDot(strName) && IsShortName(strName)) {
+        return 1;
+    }
+    return (static_cast<uint32_t>(CountCharsDBCS(strName)) + 12) / 13 + 1;
 }

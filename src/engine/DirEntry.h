@@ -22,3 +22,9 @@ std::string_view GetShortName(std::string_view strLongName, char (&szBuffer)[SHO
 // 1 when the names are equal ignoring the case of A-Z; otherwise one entry
 // per 13 characters of the long name, rounded up, plus the short-name entry.
 uint32_t GetDirEntryCount(std::string_view strLongName, std::string_view strShortName);
+
+// The entries of a listed name with the short name GetShortName gives it:
+// the same as GetDirEntryCount(name, GetShortName(name)), without building
+// the alias (which never equals a name that is not a short name itself).
+// The scan counts every entry with it.
+uint32_t GetListedDirEntryCount(std::string_view strName);

@@ -117,6 +117,18 @@ TEST_P(GeneratedAlias, IsAValidShortNameThatDiffersFromTheLongName) {
     EXPECT_FALSE(EqualIgnoringCase(strAlias, strLong)) << strAlias;
     EXPECT_EQ(std::string(szBuffer), strAlias);
     EXPECT_GE(GetDirEntryCount(strLong, strAlias), 2u) << strAlias;
+    // The count the scan uses agrees with the count over the alias.
+    EXPECT_EQ(GetListedDirEntryCount(strLong), GetDirEntryCount(strLong, strAlias));
+}
+
+TEST(DirEntry, ListedCountOfShortNamesAndDots) {
+    char szBuffer[SHORT_NAME_SIZE];
+    for (const char* psz : {"README.TXT", "readme.txt", "a.c", "F0.TXT", ".", ".."}) {
+        EXPECT_EQ(GetListedDirEntryCount(psz), GetDirEntryCount(psz, GetShortName(psz, szBuffer)))
+            << psz;
+    }
+    EXPECT_EQ(GetListedDirEntryCount("readme.txt"), 1u);
+    EXPECT_EQ(GetListedDirEntryCount("."), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, GeneratedAlias,
