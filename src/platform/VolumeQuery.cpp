@@ -59,6 +59,11 @@ bool IsCompressingFileSystem(uint64_t nType) {
 }
 
 bool IsMountRoot(const std::string& strPath) {
+    // "/" is the root of the file tree even where it is not a mount of its
+    // own (inside a chroot, say).
+    if (strPath == "/") {
+        return true;
+    }
     int fd = OpenForQuery(strPath);
     if (fd < 0) {
         return false;
