@@ -42,11 +42,6 @@ bool IsRemoteFileSystem(const std::string& strFsType) {
            strFsType == "smb3" || strFsType == "sshfs" || strFsType == "fuse.sshfs";
 }
 
-bool IsBlockDeviceSource(const CMountTable::CEntry& entry) {
-    struct stat st;
-    return StatBlockSource(entry, st);
-}
-
 DriveType GetDriveTypeOf(const CMountTable::CEntry& entry) {
     const std::string& strType = entry.strFsType;
     if (strType == "tmpfs" || strType == "ramfs") {

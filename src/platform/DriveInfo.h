@@ -26,8 +26,6 @@ DriveType GetDriveTypeOf(const CMountTable::CEntry& entry);
 DriveType GetDriveType(const std::string& strRoot);
 
 bool IsRemoteFileSystem(const std::string& strFsType);
-// True when the mount's source is a block device node under /dev.
-bool IsBlockDeviceSource(const CMountTable::CEntry& entry);
 
 // The mounts a user thinks of as drives, in table order: those backed by a
 // block device (but not the loop mounts of squashfs packages), network file

@@ -64,7 +64,6 @@ TEST(DriveInfo, BlockDeviceMountsAreFixedOrRemovable) {
             continue;
         }
         ++nBlock;
-        EXPECT_TRUE(IsBlockDeviceSource(entry)) << entry.strSource;
         DriveType type = GetDriveTypeOf(entry);
         EXPECT_TRUE(type == DRIVE_FIXED || type == DRIVE_REMOVABLE)
             << entry.strMountPoint << " from " << entry.strSource << ": " << type;
@@ -74,10 +73,9 @@ TEST(DriveInfo, BlockDeviceMountsAreFixedOrRemovable) {
     }
 }
 
-TEST(DriveInfo, NonDeviceSourcesAreNeitherBlockDevicesNorLabelled) {
+TEST(DriveInfo, NonDeviceSourcesAreNotLabelled) {
     for (const char* pszSource : {"tmpfs", "/dev/null", "/dev/no-such-device", "//srv/share"}) {
         const CMountTable::CEntry entry = Entry("ext4", pszSource);
-        EXPECT_FALSE(IsBlockDeviceSource(entry)) << pszSource;
         std::string strLabel = "unchanged";
         EXPECT_FALSE(GetVolumeLabel(entry, strLabel)) << pszSource;
         EXPECT_EQ(strLabel, "unchanged") << pszSource;
