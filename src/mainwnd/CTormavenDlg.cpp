@@ -195,10 +195,8 @@ bool CTormavenDlg::OnInitDialog() {
     FitListColumns();
     // The star indicator joins later; until then control 1016 stays as the
     // template's placeholder.
-    if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
-        pStart->setText(QString::fromStdString(m_strStart));
-        pStart->setFocus();
-    }
+    SetStartText(m_strStart);
+    GetDlgItem(IDC_START)->setFocus();
     for (const LayoutEntry& entry : kLayout) {
         AddLayoutItem(entry.nId, entry.wFlags, static_cast<unsigned>(entry.nTip));
     }
@@ -364,9 +362,7 @@ void CTormavenDlg::StartChosenFolder() {
     }
     QApplication::restoreOverrideCursor();
     if (m_pCalc->CreateThread()) {
-        if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
-            pStart->setText(QString::fromStdString(m_strStop));
-        }
+        SetStartText(m_strStop);
     } else {
         delete m_pCalc;
         m_pCalc = nullptr;
@@ -400,9 +396,7 @@ void CTormavenDlg::StopCalculation() {
         ApplyOptionsAndSort();
         RefreshFolderList(&strPath);
     }
-    if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
-        pStart->setText(QString::fromStdString(m_strStart));
-    }
+    SetStartText(m_strStart);
 }
 
 void CTormavenDlg::DiscardCalculation() {
@@ -411,9 +405,7 @@ void CTormavenDlg::DiscardCalculation() {
         delete m_pCalc;
         m_pCalc = nullptr;
     }
-    if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
-        pStart->setText(QString::fromStdString(m_strStart));
-    }
+    SetStartText(m_strStart);
     InvalidateChart();
     if (CListBoxCtrl* pList = List()) {
         pList->SetCount(0);
@@ -439,9 +431,7 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
         ApplyOptionsAndSort();
         FitListColumns();
         RefreshFolderList(&strPath);
-        if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
-            pStart->setText(QString::fromStdString(m_strStart));
-        }
+        SetStartText(m_strStart);
         if (CListBoxCtrl* pList = List()) {
             pList->setFocus();
         }
@@ -574,6 +564,12 @@ void CTormavenDlg::OnSortCommand(int nOrder) {
         const std::string strPath = GetSelectedPath();
         m_pCalc->Sort(nOrder);
         RefreshFolderList(&strPath);
+    }
+}
+
+void CTormavenDlg::SetStartText(const std::string& strText) {
+    if (auto* pStart = qobject_cast<QPushButton*>(GetDlgItem(IDC_START))) {
+        pStart->setText(QString::fromStdString(strText));
     }
 }
 

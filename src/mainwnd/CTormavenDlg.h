@@ -93,6 +93,7 @@ private:
     int OnCharToItem(const std::string& strChar, int nCaretIndex);
     void ApplyOptionsAndSort();
     void PlayFinishSound();
+    void SetStartText(const std::string& strText);
     void SetValueText(int nId, const std::string& strText);
     std::string SizeText(uint64_t nSize) const;
     CDirInfo* Current() const;

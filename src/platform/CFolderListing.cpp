@@ -121,14 +121,9 @@ bool CFolderListing::Next(CFolderEntry& entry) {
         m_nPos += pRecord->d_reclen;
         const char* pszName =
             m_pBuffer.get() + m_nPos - pRecord->d_reclen + offsetof(LinuxDirent64, d_name);
-        if (IsDotOrDotDot(pszName)) {
-            entry.strName = pszName;
-            entry.bFolder = true;
-            entry.bMountPoint = false;
-            entry.nSize = 0;
-            return true;
-        }
-        if (!m_bStatFolders && pRecord->d_type == DT_DIR) {
+        // "." and "..", and sub-folders whose type the listing gives when
+        // they need no query, are folders without a statx.
+        if (IsDotOrDotDot(pszName) || (!m_bStatFolders && pRecord->d_type == DT_DIR)) {
             entry.strName = pszName;
             entry.bFolder = true;
             entry.bMountPoint = false;

@@ -3,11 +3,10 @@
 #include "CTempTree.h"
 #include "ChildProcess.h"
 #include "FileQueries.h"
+#include "PrivateMounts.h"
 #include "TreeTestUtil.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -165,11 +164,10 @@ TEST(DirInfoScan, MountPointBelowIsListedButNotEntered) {
     CTempTree tree;
     tree.MakeFile("plain/f", 3);
     tree.MakeDir("mnt");
-    auto result = RunInChild([&] {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", tree.Sub("mnt").c_str(), "tmpfs", 0, "size=1m") != 0) {
-            return std::string("skip");
+    auto result = RunWithPrivateMounts([&] {
+        const std::string strSkip = MountTmpfs(tree.Sub("mnt"), "size=1m");
+        if (!strSkip.empty()) {
+            return strSkip;
         }
         tree.MakeFile("mnt/inside/file", 777);
         auto pRoot = TotalledTree(tree.Path(), false, true, 0);
@@ -178,12 +176,11 @@ TEST(DirInfoScan, MountPointBelowIsListedButNotEntered) {
                              std::to_string(pRoot->GetTotalFolders()) + " " +
                              std::to_string(pMnt == nullptr ? -1 : pMnt->GetChildCount()) + " " +
                              std::to_string(pMnt == nullptr ? 1 : pMnt->GetTotalFiles());
-        ::umount(tree.Sub("mnt").c_str());
         return strOut;
     });
     ASSERT_TRUE(result.has_value());
-    if (*result == "skip") {
-        GTEST_SKIP() << "no private mount namespace here";
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
     }
     EXPECT_EQ(*result, "3 2 0 0");
 }

@@ -1,8 +1,8 @@
 #include "FileQueries.h"
 
-#include "../platform/PrivateMounts.h"
 #include "CTempTree.h"
 #include "ChildProcess.h"
+#include "PrivateMounts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,10 @@
 #include "ChildProcess.h"
 #include "DriveInfo.h"
 #include "FileQueries.h"
+#include "PrivateMounts.h"
 #include "TreeTestUtil.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -98,16 +97,16 @@ TEST(MachineDirInfo, TheRealMachine) {
 TEST(MachineDirInfo, NestedDrivesAreEachCountedOnce) {
     CTempTree tree;
     tree.MakeDir("outer");
-    auto result = RunInChild([&] {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", tree.Sub("outer").c_str(), "tmpfs", 0, "size=4m") != 0) {
-            return std::string("skip");
+    auto result = RunWithPrivateMounts([&] {
+        std::string strSkip = MountTmpfs(tree.Sub("outer"), "size=4m");
+        if (!strSkip.empty()) {
+            return strSkip;
         }
         tree.MakeFile("outer/a", 100);
         tree.MakeDir("outer/inner");
-        if (::mount("tmpfs", tree.Sub("outer/inner").c_str(), "tmpfs", 0, "size=4m") != 0) {
-            return std::string("skip");
+        strSkip = MountTmpfs(tree.Sub("outer/inner"), "size=4m");
+        if (!strSkip.empty()) {
+            return strSkip;
         }
         tree.MakeFile("outer/inner/b", 20);
         tree.MakeFile("outer/inner/c/d", 3);
@@ -129,8 +128,8 @@ TEST(MachineDirInfo, NestedDrivesAreEachCountedOnce) {
                std::to_string(machine.GetTotalFiles());
     });
     ASSERT_TRUE(result.has_value());
-    if (*result == "skip") {
-        GTEST_SKIP() << "no private mount namespace here";
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
     }
     EXPECT_EQ(*result, "2 123 3");
 }
