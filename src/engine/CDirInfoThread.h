@@ -48,6 +48,11 @@ public:
     // For the worker and the tree.
     bool ShouldContinue();
     void PostProgress();
+    // Counts a folder whose contents could not be read in full (it could
+    // not be opened, its listing failed, or its entries could not be
+    // examined); its figures lack what was not read.
+    void AddUnreadFolder() { m_nUnreadFolders.fetch_add(1, std::memory_order_relaxed); }
+    uint32_t GetUnreadFolders() const { return m_nUnreadFolders.load(std::memory_order_relaxed); }
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
@@ -69,4 +74,5 @@ private:
     std::thread m_thread;
     // The worker's kernel thread id, for raising its priority on a stop.
     std::atomic<int> m_nWorkerTid{0};
+    std::atomic<uint32_t> m_nUnreadFolders{0};
 };
