@@ -16,17 +16,6 @@ bool IsContinuationByte(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// Number of continuation bytes a lead byte announces.
-size_t TrailCount(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF7) {
-        return 3;
-    }
-    if (c >= 0xE0) {
-        return c <= 0xEF ? 2 : 0;
-    }
-    return c >= 0xC0 ? 1 : 0;
-}
-
 std::string ParentPath(const std::string& strPath) {
     size_t n = strPath.rfind('/');
     return n == 0 || n == std::string::npos ? "/" : strPath.substr(0, n);
@@ -35,15 +24,41 @@ std::string ParentPath(const std::string& strPath) {
 } // namespace
 
 size_t NextCharDBCS(std::string_view str, size_t i) {
-    size_t nTrail = TrailCount(static_cast<unsigned char>(str[i]));
-    ++i;
-    // Only real continuation bytes belong to the character, so an ASCII byte
-    // after a broken lead byte is still seen.
-    while (nTrail > 0 && i < str.size() && IsContinuationByte(static_cast<unsigned char>(str[i]))) {
-        ++i;
-        --nTrail;
+    const unsigned char c = static_cast<unsigned char>(str[i]);
+    if (c < 0x80) {
+        return i + 1;
     }
-    return i;
+    // The sequence's length, and the range of its second byte that keeps it
+    // in shortest form, off the surrogates and at most U+10FFFF (RFC 3629).
+    size_t nLength;
+    unsigned char nLow = 0x80;
+    unsigned char nHigh = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        nLength = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        nLength = 3;
+        nLow = c == 0xE0 ? 0xA0 : 0x80;
+        nHigh = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        nLength = 4;
+        nLow = c == 0xF0 ? 0x90 : 0x80;
+        nHigh = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return i + 1;
+    }
+    if (str.size() - i < nLength) {
+        return i + 1;
+    }
+    const unsigned char c1 = static_cast<unsigned char>(str[i + 1]);
+    if (c1 < nLow || c1 > nHigh) {
+        return i + 1;
+    }
+    for (size_t k = 2; k < nLength; ++k) {
+        if (!IsContinuationByte(static_cast<unsigned char>(str[i + k]))) {
+            return i + 1;
+        }
+    }
+    return i + nLength;
 }
 
 size_t CountCharsDBCS(std::string_view str) {

@@ -8,16 +8,18 @@
 // keep no state, take no lock and never report errors: each returns its
 // failure value instead.
 //
-// Strings are UTF-8 and scanned multi-byte aware: a lead byte and its
-// continuation bytes are one character, so a separator is only ever found
-// where it stands as a character of its own.
+// Strings are UTF-8 and scanned multi-byte aware: a complete, valid UTF-8
+// sequence is one character, and every byte of an invalid sequence one of
+// its own, so a separator is only ever found where it stands as a character
+// of its own.
 
 // Disk figures that could not be read.
 constexpr uint64_t DISK_BYTES_FAILED = ~uint64_t{0};
 
 // Index of the character after the one starting at i.
 size_t NextCharDBCS(std::string_view str, size_t i);
-// Number of characters (code points; a stray byte counts as one).
+// Number of characters (code points; each byte of an invalid sequence
+// counts as one).
 size_t CountCharsDBCS(std::string_view str);
 // Index of the first ch, or the string's length when absent.
 int FindCharDBCS(std::string_view str, char ch);

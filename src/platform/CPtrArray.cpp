@@ -1,5 +1,6 @@
 #include "CPtrArray.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -56,6 +57,14 @@ void CPtrArray::MoveToBlock(uint32_t nCapacity) {
     m_nWord = reinterpret_cast<uintptr_t>(pBlock);
 }
 
+uint32_t CPtrArray::GrownCapacity(uint32_t nCapacity) {
+    constexpr uint32_t kMaxCapacity = INT_MAX;
+    if (nCapacity >= kMaxCapacity) {
+        throw std::bad_alloc();
+    }
+    return nCapacity > kMaxCapacity / 2 ? kMaxCapacity : nCapacity * 2;
+}
+
 int CPtrArray::Add(void* p) {
     const int nIndex = GetSize();
     InsertAt(nIndex, p);
@@ -70,7 +79,7 @@ void CPtrArray::InsertAt(int i, void* p) {
     if (m_nWord == 0 || IsInline()) {
         MoveToBlock(4);
     } else if (GetBlock()->nSize == GetBlock()->nCapacity) {
-        MoveToBlock(GetBlock()->nCapacity * 2);
+        MoveToBlock(GrownCapacity(GetBlock()->nCapacity));
     }
     Block* pBlock = GetBlock();
     std::memmove(Elements(pBlock) + i + 1, Elements(pBlock) + i,

@@ -30,6 +30,11 @@ public:
     // Releases the capacity beyond the current size.
     void FreeExtra();
 
+    // The capacity a full block of nCapacity (at least 1) grows to: twice
+    // as much, but never beyond INT_MAX, the most elements GetSize can
+    // report. Throws std::bad_alloc when nCapacity is already INT_MAX.
+    static uint32_t GrownCapacity(uint32_t nCapacity);
+
 private:
     // The heap block's header; the elements follow it.
     struct Block {

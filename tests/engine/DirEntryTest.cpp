@@ -203,12 +203,20 @@ TEST(DirEntry, EntriesOfANameWithItsOwnShortName) {
         {Repeat(kE, 13), 2},
         {Repeat(kE, 14), 3},
         {".bashrc", 2},
+        // Every byte of an invalid sequence is a character of its own.
+        {Repeat("a", 12) + kFace, 2},
+        {Repeat("a", 12) + "\xED\xA0\x80", 3},
+        {Repeat("a", 12) + "\xC0\x80", 3},
+        {Repeat("a", 12) + "\xE2\x82", 3},
+        {Repeat(kE, 12) + "\xF4\x90\x80\x80", 3},
     };
     for (const Case& c : cases) {
         char szBuffer[SHORT_NAME_SIZE];
         const std::string_view strShort = GetShortName(c.strName, szBuffer);
         EXPECT_EQ(GetDirEntryCount(c.strName, strShort), c.nEntries)
             << testing::PrintToString(c.strName) << " / " << strShort;
+        EXPECT_EQ(GetListedDirEntryCount(c.strName), c.nEntries)
+            << testing::PrintToString(c.strName);
     }
 }
 

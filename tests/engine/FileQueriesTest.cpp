@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"BytesThatLeadNothing", "\xFF\xFE/", '/', 2, 2}),
     [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.pszName); });
 
-TEST(CountChars, CountsCodePointsAndStrayBytes) {
+TEST(CountChars, CountsValidSequencesAndEveryByteOfAnInvalidOne) {
     struct Case {
         std::string str;
         size_t nChars;
@@ -69,18 +69,53 @@ TEST(CountChars, CountsCodePointsAndStrayBytes) {
     const Case cases[] = {
         {"", 0},
         {"abc", 3},
-        {"\xC3\xA9", 1},
+        // Valid characters, including the bounds of each length and of the
+        // surrogate gap.
+        {"\xC2\x80", 1},     // U+0080
+        {"\xC3\xA9", 1},     // U+00E9
+        {"\xDF\xBF", 1},     // U+07FF
+        {"\xE0\xA0\x80", 1}, // U+0800
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 3},
-        {"\xF0\x9F\x98\x80", 1},
+        {"\xED\x9F\xBF", 1},     // U+D7FF
+        {"\xEE\x80\x80", 1},     // U+E000
+        {"\xEF\xBF\xBF", 1},     // U+FFFF
+        {"\xF0\x90\x80\x80", 1}, // U+10000
+        {"\xF0\x9F\x98\x80", 1}, // U+1F600
+        {"\xF4\x8F\xBF\xBF", 1}, // U+10FFFF
         {"a\xC3\xA9"
          "b",
          3},
-        {"\xC3", 1},         // a lead byte alone
-        {"\xC3/", 2},        // a lead byte before an ASCII byte
-        {"\xE6\x97", 1},     // a cut three-byte character
-        {"\x80\x80", 2},     // continuation bytes without a lead
-        {"\xFF\xFE", 2},     // bytes that never start a character
-        {"\xC3\xA9\xA9", 2}, // one continuation too many
+        // Overlong forms.
+        {"\xC0\x80", 2},
+        {"\xC1\xBF", 2},
+        {"\xE0\x80\x80", 3},
+        {"\xE0\x9F\xBF", 3},
+        {"\xF0\x80\x80\x80", 4},
+        {"\xF0\x8F\xBF\xBF", 4},
+        // Surrogates, alone and as an encoded pair.
+        {"\xED\xA0\x80", 3},
+        {"\xED\xBF\xBF", 3},
+        {"\xED\xA0\xBD\xED\xB8\x80", 6},
+        // Beyond U+10FFFF, and bytes that never start a character.
+        {"\xF4\x90\x80\x80", 4},
+        {"\xF5\x80\x80\x80", 4},
+        {"\xF8\x88\x80\x80\x80", 5},
+        {"\xFE\xFF", 2},
+        // Cut sequences.
+        {"\xC3", 1},
+        {"\xC3/", 2},
+        {"\xE2\x82"
+         "A",
+         3},
+        {"\xE6\x97", 2},
+        {"\xF0\x9F\x98", 3},
+        {"\xF0\x9F\x98"
+         "A",
+         4},
+        {"\xE2\x82\xE2\x82\xAC", 3}, // a cut sequence before a whole "€"
+        // Continuation bytes without a lead.
+        {"\x80\x80", 2},
+        {"\xC3\xA9\xA9", 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CountCharsDBCS(c.str), c.nChars) << testing::PrintToString(c.str);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +152,25 @@ TEST(CPtrArray, SingleElementIsKeptWithoutAHeapBlock) {
         EXPECT_EQ(array.GetSize(), 1);
         EXPECT_EQ(array.GetAt(0), &cells[3]);
     }
+}
+
+TEST(CPtrArray, GrowthDoublesUpToTheLargestSize) {
+    constexpr uint32_t kMax = INT_MAX;
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {1, 2},
+        {4, 8},
+        {5, 10},
+        {uint32_t{1} << 29, uint32_t{1} << 30},
+        {(uint32_t{1} << 30) - 1, kMax - 1},
+        {uint32_t{1} << 30, kMax},
+        {(uint32_t{1} << 30) + 1, kMax},
+        {kMax - 1, kMax},
+    };
+    for (const auto& [nCapacity, nGrown] : cases) {
+        EXPECT_EQ(CPtrArray::GrownCapacity(nCapacity), nGrown) << nCapacity;
+    }
+    // A full array of INT_MAX elements, the most GetSize can report, cannot grow.
+    EXPECT_THROW(CPtrArray::GrownCapacity(kMax), std::bad_alloc);
 }
 
 TEST(CPtrArray, StaysCompact) {
