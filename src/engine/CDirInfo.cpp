@@ -9,13 +9,37 @@
 #include "DirEntry.h"
 #include "DriveInfo.h"
 #include "FileQueries.h"
+#include "PathOpen.h"
 
+#include <fcntl.h>
+#include <limits>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr uint64_t kMax32 = 0xFFFFFFFF;
+
+// Figures saturate instead of wrapping: a sum that would pass the largest
+// value stays there, which is never less than the truth.
+template <typename T> T SumSaturating(T a, T b) {
+    return b > std::numeric_limits<T>::max() - a ? std::numeric_limits<T>::max() : a + b;
+}
+
+template <typename T> void AddSaturating(T& nSum, T n) {
+    nSum = SumSaturating(nSum, n);
+}
+
+// Whether a folder can be opened for listing.
+bool CanList(const std::string& strPath) {
+    const int fd = OpenPath(strPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
 
 char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -26,7 +50,7 @@ char FoldAscii(char c) {
 CDirInfo::CDirInfo(CDirInfoThread* pThread, const std::string& strPath, bool bInclMyself,
                    bool bExclDirEnt, uint32_t nAllocUnit)
     : m_bExclDirEnt(bExclDirEnt), m_bInclMyself(bInclMyself), m_pThread(pThread) {
-    if (!FolderExists(strPath)) {
+    if (!FolderExists(strPath) || !CanList(strPath)) {
         throw CNotSupportedException();
     }
     m_nAllocUnit = ResolveAllocUnit(strPath, nAllocUnit);
@@ -83,7 +107,9 @@ int CDirInfo::GetKind() {
     if (m_bSelf || (m_bNameOnly && !m_bMountPoint)) {
         return DIK_FOLDER;
     }
-    std::string strPath = GetPath();
+    // The mount table holds real paths: a root reached through a link is
+    // looked up where the link leads.
+    const std::string strPath = ResolveMountPath(GetPath());
     if (!IsRootPath(strPath)) {
         return DIK_FOLDER;
     }
@@ -104,7 +130,7 @@ int CDirInfo::GetKind() {
 }
 
 std::string CDirInfo::GetLabel() {
-    std::string strPath = GetPath();
+    const std::string strPath = ResolveMountPath(GetPath());
     if (!IsRootPath(strPath)) {
         return std::string();
     }
@@ -133,7 +159,10 @@ std::string CDirInfo::GetLabel() {
 
 int CDirInfo::Scan() {
     CFolderListing listing;
-    return ScanFolder(listing, -1, 0);
+    if (!m_bScanned && !m_bMountPoint) {
+        listing.OpenPath(GetPath());
+    }
+    return ScanFolder(listing);
 }
 
 void CDirInfo::ClearFigures() {
@@ -146,7 +175,10 @@ uint64_t CDirInfo::AllocatedSize(uint64_t nSize) const {
     if (m_nAllocUnit == 0) {
         return nSize;
     }
-    return (nSize + m_nAllocUnit - 1) / m_nAllocUnit * m_nAllocUnit;
+    const uint64_t nUnits = nSize / m_nAllocUnit + (nSize % m_nAllocUnit != 0 ? 1 : 0);
+    return nUnits > std::numeric_limits<uint64_t>::max() / m_nAllocUnit
+               ? std::numeric_limits<uint64_t>::max()
+               : nUnits * m_nAllocUnit;
 }
 
 uint32_t CDirInfo::ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit) {
@@ -171,26 +203,20 @@ bool CDirInfo::BeginScan() {
     return true;
 }
 
-int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParentDevice) {
+int CDirInfo::ScanFolder(IFolderReader& reader) {
     if (!BeginScan()) {
         return GetChildCount();
     }
     uint32_t nEntries = 0;
     int nIndex = 1;
-    bool bOpen = false;
-    if (!m_bMountPoint) {
-        bOpen = (nParentFd >= 0 && m_bNameOnly)
-                    ? listing.OpenAt(nParentFd, m_strPath.CStr(), nParentDevice)
-                    : listing.OpenPath(GetPath());
-    }
     CFolderEntry entry;
     auto accountEntry = [&] {
         if (m_nAllocUnit > 0) {
-            nEntries += GetListedDirEntryCount(entry.strName);
+            AddSaturating(nEntries, GetListedDirEntryCount(entry.strName));
             m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(nEntries);
         }
     };
-    while (bOpen && listing.Next(entry)) {
+    while (reader.IsOpen() && reader.Next(entry)) {
         if (entry.bFolder && (entry.strName == "." || entry.strName == "..")) {
             CTreeLock lock(m_pThread);
             accountEntry();
@@ -200,19 +226,19 @@ int CDirInfo::ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParen
             CTreeLock lock(m_pThread);
             m_children.Add(pChild.get());
             pChild.release();
-            ++m_nOwnFolders;
-            ++m_nTotalFolders;
+            AddSaturating(m_nOwnFolders, 1u);
+            AddSaturating(m_nTotalFolders, 1u);
             accountEntry();
             ++nIndex;
         } else {
             uint64_t nAlloc = AllocatedSize(entry.nSize);
             CTreeLock lock(m_pThread);
-            m_nOwnSize += entry.nSize;
-            m_nTotalSize += entry.nSize;
-            m_nOwnAlloc += nAlloc;
-            m_nTotalAlloc += nAlloc;
-            ++m_nOwnFiles;
-            ++m_nTotalFiles;
+            AddSaturating(m_nOwnSize, entry.nSize);
+            AddSaturating(m_nTotalSize, entry.nSize);
+            AddSaturating(m_nOwnAlloc, nAlloc);
+            AddSaturating(m_nTotalAlloc, nAlloc);
+            AddSaturating(m_nOwnFiles, 1u);
+            AddSaturating(m_nTotalFiles, 1u);
             accountEntry();
         }
     }
@@ -295,14 +321,14 @@ uint64_t CDirInfo::ShareFigure(bool bAlloc) const {
     if (!bAlloc) {
         return m_nTotalSize;
     }
-    return m_nTotalAlloc + (m_bExclDirEnt ? 0 : m_nTotalDirSize);
+    return m_bExclDirEnt ? m_nTotalAlloc : SumSaturating(m_nTotalAlloc, m_nTotalDirSize);
 }
 
 uint64_t CDirInfo::OwnPart(bool bAlloc) const {
     if (!bAlloc) {
         return m_nOwnSize;
     }
-    return m_nOwnAlloc + (m_bExclDirEnt ? 0 : m_nOwnDirSize);
+    return m_bExclDirEnt ? m_nOwnAlloc : SumSaturating(m_nOwnAlloc, m_nOwnDirSize);
 }
 
 uint64_t CDirInfo::GetTotalSize(bool bAlloc) {
@@ -420,11 +446,11 @@ void CDirInfo::SetTotalsToOwn() {
 }
 
 void CDirInfo::AddTotalsOf(const CDirInfo* pChild) {
-    m_nTotalSize += pChild->m_nTotalSize;
-    m_nTotalAlloc += pChild->m_nTotalAlloc;
-    m_nTotalFiles += pChild->m_nTotalFiles;
-    m_nTotalFolders += pChild->m_nTotalFolders;
-    m_nTotalDirSize += pChild->m_nTotalDirSize;
+    AddSaturating(m_nTotalSize, pChild->m_nTotalSize);
+    AddSaturating(m_nTotalAlloc, pChild->m_nTotalAlloc);
+    AddSaturating(m_nTotalFiles, pChild->m_nTotalFiles);
+    AddSaturating(m_nTotalFolders, pChild->m_nTotalFolders);
+    AddSaturating(m_nTotalDirSize, pChild->m_nTotalDirSize);
 }
 
 void CDirInfo::ComputeShares(bool bAlloc) {
@@ -508,11 +534,11 @@ void CDirInfo::SetInclMyself(bool bInclMyself) {
             }
             continue;
         }
-        if (bInclMyself) {
-            const int nKind = pNode->GetKind();
-            if (nKind >= DIK_FOLDER && nKind <= DIK_REMOVABLE) {
-                pNode->InsertSelfEntry();
-            }
+        // Every node whose scan is the folder scan gets its own-files entry
+        // back, whatever its drive kind, so that turning the option off and
+        // on restores the list.
+        if (bInclMyself && pNode->IsFolder()) {
+            pNode->InsertSelfEntry();
         }
         pNode->ComputeShares(false);
         pNode->ComputeShares(true);

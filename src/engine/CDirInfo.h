@@ -9,7 +9,7 @@
 #include <string_view>
 
 class CDirInfoThread;
-class CFolderListing;
+class IFolderReader;
 struct CFolderEntry;
 
 // One node of the folder tree: a folder, a drive or share root, or a
@@ -25,7 +25,8 @@ struct CFolderEntry;
 // depth fits in the machine stack.
 class CDirInfo {
 public:
-    // A root folder; throws CNotSupportedException when it does not exist.
+    // A root folder; throws CNotSupportedException when it does not exist or
+    // cannot be listed.
     CDirInfo(CDirInfoThread* pThread, const std::string& strPath, bool bInclMyself,
              bool bExclDirEnt, uint32_t nAllocUnit);
     // A sub-folder found by the scan of pParent.
@@ -82,11 +83,10 @@ public:
     uint32_t GetAllocUnit() const { return m_nAllocUnit; }
 
 protected:
-    // The folder scan: lists the folder, opened relative to nParentFd when
-    // that is its open parent folder on device nParentDevice, else by path.
-    // The listing stays open on return so that the walk can keep its
-    // descriptor.
-    int ScanFolder(CFolderListing& listing, int nParentFd, uint64_t nParentDevice);
+    // The folder scan over the folder open in reader (no entries when
+    // nothing is open). The reader stays open on return so that the walk can
+    // keep its descriptor.
+    int ScanFolder(IFolderReader& reader);
     // Sets the own and total figures of all five pairs to zero.
     void ClearFigures();
     // The start of every scan: false when the node was scanned already;

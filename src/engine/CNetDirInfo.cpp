@@ -1,9 +1,9 @@
 #include "CNetDirInfo.h"
 
 #include "CException.h"
-#include "CFolderListing.h"
 #include "CTreeLock.h"
 #include "FileQueries.h"
+#include "ShareReader.h"
 
 #include <cstring>
 #include <memory>
@@ -132,8 +132,14 @@ std::string CNetDirInfo::GetLabel() {
 
 int CNetDirInfo::Scan() {
     if (m_bConnectable) {
-        CFolderListing listing;
-        return ScanFolder(listing, -1, 0);
+        // A share is read by the network layer, never as a local path; a
+        // record without a remote name has nothing to read.
+        std::unique_ptr<IFolderReader> pReader = CreateShareReader();
+        const std::string strPath = GetPath();
+        if (!m_bScanned && IsNetworkPath(strPath)) {
+            pReader->OpenPath(strPath);
+        }
+        return ScanFolder(*pReader);
     }
     if (!BeginScan()) {
         return GetChildCount();

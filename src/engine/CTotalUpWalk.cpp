@@ -4,13 +4,96 @@
 #include "CDirInfoThread.h"
 #include "CMountTable.h"
 #include "CTreeLock.h"
+#include "DescriptorBudget.h"
+#include "PathOpen.h"
 
-#include <climits>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <typeinfo>
 #include <unistd.h>
+
+namespace {
+
+// The walk needs at most three descriptors at once: the start folder's, and
+// two while it reaches a folder again name by name. It takes half of what
+// the process can spare, so that other threads keep theirs, and no more
+// than it can use well.
+constexpr int kMinBudget = 3;
+constexpr int kMaxBudget = 64;
+
+// When descriptors run out and the walk holds none it may give up, it waits
+// this long for other threads to close theirs, this many times, before the
+// folder counts as unreadable.
+constexpr auto kDescriptorWait = std::chrono::milliseconds(10);
+constexpr int kMaxDescriptorWaits = 300;
+
+CTotalUpWalk::ReopenHook& ReopenHookSlot() {
+    static CTotalUpWalk::ReopenHook hook;
+    return hook;
+}
+
+// The device and inode of the folder open at fd; false when it is not a
+// folder or cannot be queried.
+bool IdentityOf(int fd, uint64_t& nDevice, uint64_t& nInode) {
+    struct statx stx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &stx) != 0 ||
+        !S_ISDIR(stx.stx_mode)) {
+        return false;
+    }
+    nDevice = (static_cast<uint64_t>(stx.stx_dev_major) << 32) | stx.stx_dev_minor;
+    nInode = stx.stx_ino;
+    return true;
+}
+
+bool IsSameFolder(int fd, uint64_t nDevice, uint64_t nInode) {
+    uint64_t nOwnDevice = 0;
+    uint64_t nOwnInode = 0;
+    return IdentityOf(fd, nOwnDevice, nOwnInode) && nOwnDevice == nDevice && nOwnInode == nInode;
+}
+
+// Whether the folder open at fd is the root of a mount.
+bool IsMountRootFd(int fd) {
+    struct statx stx;
+    return ::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) == 0 &&
+           (stx.stx_attributes_mask & stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+} // namespace
+
+template <typename OpenFn> bool CTotalUpWalk::OpenRetrying(OpenFn fnOpen, size_t nProtected) {
+    for (int nWaits = 0;;) {
+        if (fnOpen()) {
+            ++m_nOpen;
+            return true;
+        }
+        const int nErr = errno;
+        if (nErr != EMFILE && nErr != ENFILE) {
+            return false;
+        }
+        // Fewer descriptors are free than the budget assumed: keep to what
+        // is open now.
+        if (GiveUpOne(nProtected)) {
+            m_nBudget = std::max(kMinBudget, m_nOpen);
+            continue;
+        }
+        if (nWaits == kMaxDescriptorWaits ||
+            (m_pThread != nullptr && !m_pThread->ShouldContinue())) {
+            errno = nErr;
+            return false;
+        }
+        ++nWaits;
+        std::this_thread::sleep_for(kDescriptorWait);
+    }
+}
+
+void CTotalUpWalk::SetReopenHook(ReopenHook hook) {
+    ReopenHookSlot() = std::move(hook);
+}
 
 CTotalUpWalk::~CTotalUpWalk() {
     for (Frame& frame : m_frames) {
@@ -21,11 +104,15 @@ CTotalUpWalk::~CTotalUpWalk() {
 bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     m_frames.clear();
     m_mountPoints.clear();
+    m_pThread = pNode->m_pThread;
+    m_nOpen = 0;
+    m_nLowestHeld = 0;
+    m_nBudget = std::clamp(CountSpareDescriptors() / 2, kMinBudget, kMaxBudget);
     const CMountTable table = CMountTable::Read();
     for (const CMountTable::CEntry& entry : table.GetEntries()) {
         m_mountPoints.push_back(entry.strMountPoint);
     }
-    if (!Enter(pNode, nDepth, nullptr)) {
+    if (!Enter(pNode, nDepth)) {
         return false;
     }
     for (;;) {
@@ -36,22 +123,23 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
                 ++top.i;
                 continue;
             }
-            if (!Enter(pChild, top.nDepth + 1, &top)) {
+            if (!Enter(pChild, top.nDepth + 1)) {
                 // Stopped before the child's scan: its (zero) totals still
                 // count, and the walk winds back up.
+                Frame& parent = m_frames.back();
                 {
-                    CTreeLock lock(top.pNode->m_pThread);
-                    top.pNode->AddTotalsOf(pChild);
+                    CTreeLock lock(m_pThread);
+                    parent.pNode->AddTotalsOf(pChild);
                 }
-                if (top.nDepth == 0) {
-                    top.pNode->ComputeShares(false);
-                    top.pNode->ComputeShares(true);
-                    if (top.pNode->m_pThread != nullptr) {
-                        top.pNode->m_pThread->PostProgress();
+                if (parent.nDepth == 0) {
+                    parent.pNode->ComputeShares(false);
+                    parent.pNode->ComputeShares(true);
+                    if (m_pThread != nullptr) {
+                        m_pThread->PostProgress();
                     }
                 }
-                top.bResult = false;
-                ++top.i;
+                parent.bResult = false;
+                ++parent.i;
             }
             continue;
         }
@@ -67,9 +155,8 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     }
 }
 
-bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth, const Frame* pParent) {
-    CDirInfoThread* pThread = pNode->m_pThread;
-    if (pThread != nullptr && !pThread->ShouldContinue()) {
+bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
+    if (m_pThread != nullptr && !m_pThread->ShouldContinue()) {
         pNode->ComputeShares(false);
         pNode->ComputeShares(true);
         return false;
@@ -78,59 +165,239 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth, const Frame* pParent) {
     frame.pNode = pNode;
     frame.nDepth = nDepth;
     if (!pNode->m_bScanned) {
-        // Plain folders are listed relative to their parent; nodes of the
-        // subclasses scan in their own way.
+        // Plain folders are listed by the walk; nodes of the subclasses scan
+        // in their own way.
         if (typeid(*pNode) == typeid(CDirInfo)) {
-            FindMounts(frame, pParent);
-            const int nParentFd = pParent != nullptr ? pParent->fd : -1;
+            FindMounts(frame, m_frames.empty() ? nullptr : &m_frames.back());
             m_listing.SetStatFolders(frame.bMountsBelow);
-            frame.nCount =
-                pNode->ScanFolder(m_listing, nParentFd, nParentFd >= 0 ? pParent->nDevice : 0);
-            frame.nDevice = m_listing.GetDevice();
-            frame.nInode = m_listing.GetInode();
-            HoldFd(frame, m_listing.DetachFd());
+            const OpenResult result =
+                pNode->m_bMountPoint ? OpenResult::kOtherMount : OpenFolder(frame);
+            frame.nCount = pNode->ScanFolder(m_listing);
+            if (m_pThread != nullptr &&
+                (result == OpenResult::kUnreadable ||
+                 (result == OpenResult::kOpened && m_listing.IsIncomplete()))) {
+                m_pThread->AddUnreadFolder();
+            }
+            frame.fd = m_listing.DetachFd();
         } else {
             frame.nCount = pNode->Scan();
         }
     } else {
         frame.nCount = pNode->GetChildCount();
-        CTreeLock lock(pThread);
+        CTreeLock lock(m_pThread);
         pNode->SetTotalsToOwn();
     }
     if (nDepth == 0) {
         pNode->ComputeShares(false);
         pNode->ComputeShares(true);
-        if (pThread != nullptr) {
-            pThread->PostProgress();
+        if (m_pThread != nullptr) {
+            m_pThread->PostProgress();
         }
     }
+    const int fd = frame.fd;
+    frame.fd = -1;
     m_frames.push_back(std::move(frame));
+    Hold(m_frames.size() - 1, fd);
+    return true;
+}
+
+CTotalUpWalk::OpenResult CTotalUpWalk::OpenFolder(Frame& frame) {
+    CDirInfo* pNode = frame.pNode;
+    if (pNode->m_bNameOnly && !m_frames.empty()) {
+        // Below the parent's descriptor, never by path: the name must still
+        // be a folder on the parent's file system.
+        const size_t nParent = m_frames.size() - 1;
+        if (m_frames[nParent].fd < 0 && !ReachAgain(nParent)) {
+            return OpenResult::kUnreadable;
+        }
+        const Frame& parent = m_frames[nParent];
+        MakeRoom(1, nParent);
+        const char* pszName = pNode->m_strPath.CStr();
+        if (!OpenRetrying([&] { return m_listing.OpenAt(parent.fd, pszName, parent.nDevice); },
+                          nParent)) {
+            return errno == EXDEV ? OpenResult::kOtherMount : OpenResult::kUnreadable;
+        }
+    } else {
+        // A folder with a whole path is the base the folders below it are
+        // reached from; it keeps its descriptor throughout.
+        MakeRoom(1, m_frames.size());
+        const std::string strPath = pNode->GetPath();
+        if (!OpenRetrying([&] { return m_listing.OpenPath(strPath); }, m_frames.size())) {
+            return OpenResult::kUnreadable;
+        }
+        frame.bAnchor = true;
+    }
+    frame.nDevice = m_listing.GetDevice();
+    frame.nInode = m_listing.GetInode();
+    return OpenResult::kOpened;
+}
+
+bool CTotalUpWalk::ReachAgain(size_t nIndex) {
+    Frame& target = m_frames[nIndex];
+    if (target.bGone) {
+        return false;
+    }
+    // The nearest folder above that holds a descriptor, or the folder with a
+    // whole path at the top of the name-only ones; every folder between is
+    // reached from it by name.
+    size_t nBase = nIndex;
+    while (m_frames[nBase].fd < 0) {
+        const CDirInfo* pStep = m_frames[nBase].pNode;
+        if (typeid(*pStep) != typeid(CDirInfo) || pStep->m_bMountPoint) {
+            // Not a local folder: nothing below it is opened locally.
+            target.bGone = true;
+            return false;
+        }
+        if (!pStep->m_bNameOnly || nBase == 0) {
+            break;
+        }
+        --nBase;
+    }
+    if (const ReopenHook& hook = ReopenHookSlot()) {
+        hook(target.pNode->GetPath());
+    }
+    if (m_frames[nBase].fd < 0) {
+        // Scanned before the walk began, so never opened: by its path, once.
+        Frame& base = m_frames[nBase];
+        const std::string strPath = base.pNode->GetPath();
+        int fd = -1;
+        MakeRoom(1, nBase);
+        OpenRetrying(
+            [&] {
+                fd = ::OpenPath(strPath, O_PATH | O_DIRECTORY | O_CLOEXEC);
+                return fd >= 0;
+            },
+            nBase);
+        if (fd < 0 || !IdentityOf(fd, base.nDevice, base.nInode)) {
+            if (fd >= 0) {
+                CloseTransient(fd);
+            }
+            base.bGone = target.bGone = true;
+            return false;
+        }
+        base.bAnchor = true;
+        Hold(nBase, fd);
+    }
+    int fd = m_frames[nBase].fd;
+    for (size_t n = nBase + 1; n <= nIndex; ++n) {
+        Frame& step = m_frames[n];
+        const Frame& above = m_frames[n - 1];
+        const int fdNext = OpenTransient(fd, step.pNode->m_strPath.CStr(), nBase);
+        if (n > nBase + 1) {
+            CloseTransient(fd);
+        }
+        // A folder opened before must be the same one; one never opened
+        // (scanned before the walk began) must at least lie on the same file
+        // system.
+        uint64_t nDevice = 0;
+        uint64_t nInode = 0;
+        const bool bSame = fdNext >= 0 && IdentityOf(fdNext, nDevice, nInode) &&
+                           (step.nInode != 0 ? nDevice == step.nDevice && nInode == step.nInode
+                                             : nDevice == above.nDevice && !IsMountRootFd(fdNext));
+        if (!bSame) {
+            // Moved, replaced or gone: this folder and those below it on
+            // the path are no longer the ones listed.
+            if (fdNext >= 0) {
+                CloseTransient(fdNext);
+            }
+            for (size_t m = n; m <= nIndex; ++m) {
+                m_frames[m].bGone = true;
+            }
+            return false;
+        }
+        step.nDevice = nDevice;
+        step.nInode = nInode;
+        fd = fdNext;
+    }
+    Hold(nIndex, fd);
     return true;
 }
 
 void CTotalUpWalk::Leave() {
     Frame child = std::move(m_frames.back());
     m_frames.pop_back();
+    m_nLowestHeld = std::min(m_nLowestHeld, m_frames.size());
     child.pNode->ComputeShares(false);
     child.pNode->ComputeShares(true);
-    Frame& parent = m_frames.back();
-    if (parent.fd < 0 && child.fd >= 0 && parent.i + 1 < parent.nCount) {
-        ReacquireParentFd(parent, child);
+    const size_t nParent = m_frames.size() - 1;
+    Frame& parent = m_frames[nParent];
+    if (parent.fd < 0 && child.fd >= 0 && !parent.bGone && parent.nInode != 0) {
+        // The parent gave its descriptor up: take it back through "..", if
+        // that is still the folder listed.
+        if (const ReopenHook& hook = ReopenHookSlot()) {
+            hook(parent.pNode->GetPath());
+        }
+        const int fd = OpenTransient(child.fd, "..", nParent);
+        if (fd >= 0 && IsSameFolder(fd, parent.nDevice, parent.nInode)) {
+            Hold(nParent, fd);
+        } else if (fd >= 0) {
+            CloseTransient(fd);
+        }
     }
     CloseFd(child);
     {
-        CTreeLock lock(parent.pNode->m_pThread);
+        CTreeLock lock(m_pThread);
         parent.pNode->AddTotalsOf(child.pNode);
     }
     if (parent.nDepth == 0) {
         parent.pNode->ComputeShares(false);
         parent.pNode->ComputeShares(true);
-        if (parent.pNode->m_pThread != nullptr) {
-            parent.pNode->m_pThread->PostProgress();
+        if (m_pThread != nullptr) {
+            m_pThread->PostProgress();
         }
     }
     parent.bResult = child.bResult;
     ++parent.i;
+}
+
+void CTotalUpWalk::MakeRoom(int nNeeded, size_t nProtected) {
+    while (m_nOpen + nNeeded > m_nBudget && GiveUpOne(nProtected)) {
+    }
+}
+
+bool CTotalUpWalk::GiveUpOne(size_t nProtected) {
+    const size_t nEnd = std::min(nProtected, m_frames.size());
+    while (m_nLowestHeld < nEnd &&
+           (m_frames[m_nLowestHeld].fd < 0 || m_frames[m_nLowestHeld].bAnchor)) {
+        ++m_nLowestHeld;
+    }
+    if (m_nLowestHeld >= nEnd) {
+        return false;
+    }
+    CloseFd(m_frames[m_nLowestHeld++]);
+    return true;
+}
+
+void CTotalUpWalk::Hold(size_t nIndex, int fd) {
+    Frame& frame = m_frames[nIndex];
+    frame.fd = fd;
+    if (fd >= 0 && !frame.bAnchor) {
+        m_nLowestHeld = std::min(m_nLowestHeld, nIndex);
+    }
+}
+
+void CTotalUpWalk::CloseFd(Frame& frame) {
+    if (frame.fd >= 0) {
+        CloseTransient(frame.fd);
+        frame.fd = -1;
+    }
+}
+
+int CTotalUpWalk::OpenTransient(int nDirFd, const char* pszName, size_t nProtected) {
+    MakeRoom(1, nProtected);
+    int fd = -1;
+    OpenRetrying(
+        [&] {
+            fd = ::openat(nDirFd, pszName, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            return fd >= 0;
+        },
+        nProtected);
+    return fd;
+}
+
+void CTotalUpWalk::CloseTransient(int fd) {
+    ::close(fd);
+    --m_nOpen;
 }
 
 bool CTotalUpWalk::HasMountsBelow(const std::string& strRealPath) const {
@@ -165,53 +432,4 @@ void CTotalUpWalk::FindMounts(Frame& frame, const Frame* pParent) {
     frame.strRealPath = pszReal;
     std::free(pszReal);
     frame.bMountsBelow = HasMountsBelow(frame.strRealPath);
-}
-
-void CTotalUpWalk::HoldFd(Frame& frame, int fd) {
-    frame.fd = fd;
-    if (fd < 0) {
-        return;
-    }
-    ++m_nHeldFds;
-    // Give up the descriptor of the highest folder on the path when too many
-    // are held (the frame being entered is not in m_frames yet), noting its
-    // inode so that it can be recognised when it is reached again.
-    while (m_nHeldFds > kMaxHeldFds && m_nOldestHeld < m_frames.size()) {
-        Frame& oldest = m_frames[m_nOldestHeld++];
-        struct stat st;
-        if (oldest.fd >= 0 && oldest.nInode == 0 && ::fstat(oldest.fd, &st) == 0) {
-            oldest.nInode = static_cast<uint64_t>(st.st_ino);
-        }
-        CloseFd(oldest);
-    }
-}
-
-void CTotalUpWalk::ReacquireParentFd(Frame& parent, const Frame& child) {
-    if (parent.nInode == 0) {
-        return;
-    }
-    int fd = ::openat(child.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_ino) != parent.nInode) {
-        // The folder was moved meanwhile: its children are opened by path.
-        ::close(fd);
-        return;
-    }
-    parent.fd = fd;
-    ++m_nHeldFds;
-    const size_t nIndex = static_cast<size_t>(&parent - m_frames.data());
-    if (nIndex < m_nOldestHeld) {
-        m_nOldestHeld = nIndex;
-    }
-}
-
-void CTotalUpWalk::CloseFd(Frame& frame) {
-    if (frame.fd >= 0) {
-        ::close(frame.fd);
-        frame.fd = -1;
-        --m_nHeldFds;
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "PathOpen.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
@@ -64,17 +65,23 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
     if (fd < 0) {
         return false;
     }
-    m_nDevice = nDevice;
-    m_nInode = 0;
-    if (nDevice == 0) {
-        struct statx stx;
-        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
-            ::close(fd);
-            return false;
-        }
-        m_nDevice = DeviceOf(stx);
-        m_nInode = stx.stx_ino;
+    struct statx stx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
+        const int nErr = errno;
+        ::close(fd);
+        errno = nErr;
+        return false;
     }
+    if (nDevice != 0 && (DeviceOf(stx) != nDevice ||
+                         (stx.stx_attributes_mask & stx.stx_attributes & STATX_ATTR_MOUNT_ROOT))) {
+        // Mounted there since the parent was listed: another file system.
+        ::close(fd);
+        errno = EXDEV;
+        return false;
+    }
+    m_nDevice = DeviceOf(stx);
+    m_nInode = stx.stx_ino;
+    m_bIncomplete = false;
     m_fd = fd;
     m_bShortReadIsEnd = FillsReadsToTheEnd(fd, m_nDevice);
     m_nFilled = 0;
@@ -109,6 +116,7 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             }
             long n = ::syscall(SYS_getdents64, m_fd, m_pBuffer.get(), kBufferSize);
             if (n <= 0) {
+                m_bIncomplete = m_bIncomplete || n < 0;
                 m_bEnd = true;
                 return false;
             }
@@ -133,7 +141,17 @@ bool CFolderListing::Next(CFolderEntry& entry) {
         struct statx stx;
         if (::statx(m_fd, pszName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
                     STATX_TYPE | STATX_SIZE, &stx) != 0) {
-            continue;
+            if (errno == ENOENT) {
+                continue; // vanished since the read
+            }
+            // Listed but not examinable (the folder cannot be searched):
+            // counted from its listing type, with nothing more known.
+            m_bIncomplete = true;
+            entry.strName = pszName;
+            entry.bFolder = pRecord->d_type == DT_DIR;
+            entry.bMountPoint = false;
+            entry.nSize = 0;
+            return true;
         }
         entry.strName = pszName;
         entry.bFolder = S_ISDIR(stx.stx_mode);

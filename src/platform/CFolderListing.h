@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CFolderEntry.h"
+#include "IFolderReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,22 +15,27 @@
 // A walk that knows no mount point lies below a folder can turn off the
 // statx of its sub-folders (SetStatFolders): their type then comes from the
 // listing itself, and only files, whose sizes are needed, are queried.
-class CFolderListing {
+//
+// An entry that cannot be examined (its folder can be read but not
+// searched) is still reported, from its listing type alone: a folder, or a
+// file of size 0; the listing then counts as incomplete.
+class CFolderListing final : public IFolderReader {
 public:
     CFolderListing();
     CFolderListing(const CFolderListing&) = delete;
     CFolderListing& operator=(const CFolderListing&) = delete;
-    ~CFolderListing();
+    ~CFolderListing() override;
 
     // Opens the sub-folder pszName of the open folder nParentFd, which lies
-    // on device nDevice (a sub-folder that is entered is on its parent's
-    // device); a symbolic link is refused. False when it cannot be opened.
+    // on device nDevice. A symbolic link is refused, and so is a folder that
+    // is not on that device or is the root of another mount (errno EXDEV).
+    // False with errno set when it cannot be opened.
     bool OpenAt(int nParentFd, const char* pszName, uint64_t nDevice);
     // Opens a folder by path (any length; links in the path are followed).
-    bool OpenPath(const std::string& strPath);
+    bool OpenPath(const std::string& strPath) override;
     // The next entry; false at the end of the listing or when reading fails.
     // Entries that vanish between the read and their statx are left out.
-    bool Next(CFolderEntry& entry);
+    bool Next(CFolderEntry& entry) override;
     // Ends the listing and hands its descriptor to the caller, who keeps it
     // to open sub-folders relative to it; -1 when nothing is open.
     int DetachFd();
@@ -38,15 +43,18 @@ public:
     // (on by default).
     void SetStatFolders(bool bStat) { m_bStatFolders = bStat; }
     // Ends the listing and closes the folder.
-    void Close();
+    void Close() override;
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const override { return m_fd >= 0; }
+    bool IsIncomplete() const override { return m_bIncomplete; }
+    // The device and inode of the open folder.
     uint64_t GetDevice() const { return m_nDevice; }
-    // The folder's inode when it was opened by path, else 0.
     uint64_t GetInode() const { return m_nInode; }
 
 private:
-    // Takes fd as the open folder; a zero device is read from the folder.
+    // Takes fd as the open folder, reading its device and inode; with a
+    // non-zero nDevice, a folder on another device or at the root of another
+    // mount is refused.
     bool Start(int fd, uint64_t nDevice);
 
     // Whether the file system of device nDevice is known to fill a read
@@ -67,6 +75,7 @@ private:
     long m_nPos = 0;
     bool m_bEnd = false;
     bool m_bStatFolders = true;
+    bool m_bIncomplete = false;
     uint64_t m_nDevice = 0;
     uint64_t m_nInode = 0;
 };

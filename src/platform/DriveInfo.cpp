@@ -1,5 +1,7 @@
 #include "DriveInfo.h"
 
+#include "ShareReader.h"
+
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
@@ -36,6 +38,19 @@ bool StatBlockSource(const CMountTable::CEntry& entry, struct stat& st) {
 }
 
 } // namespace
+
+std::string ResolveMountPath(const std::string& strPath) {
+    if (IsNetworkPath(strPath)) {
+        return strPath;
+    }
+    char* pszReal = ::realpath(strPath.c_str(), nullptr);
+    if (pszReal == nullptr) {
+        return strPath;
+    }
+    std::string strReal = pszReal;
+    std::free(pszReal);
+    return strReal;
+}
 
 bool IsRemoteFileSystem(const std::string& strFsType) {
     return strFsType == "nfs" || strFsType == "nfs4" || strFsType == "cifs" ||

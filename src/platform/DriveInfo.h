@@ -21,9 +21,14 @@ enum DriveType : int {
 // remote; a block device is removable when its disk's sysfs flag says so,
 // fixed otherwise; anything else unknown.
 DriveType GetDriveTypeOf(const CMountTable::CEntry& entry);
-// The type of the drive mounted at strRoot; DRIVE_NO_ROOT_DIR when nothing
-// is mounted there.
+// The type of the drive mounted at strRoot (a real path, as the mount table
+// has it); DRIVE_NO_ROOT_DIR when nothing is mounted there.
 DriveType GetDriveType(const std::string& strRoot);
+
+// A path with its symbolic links resolved, for looking it up in the mount
+// table; the path as it is when it cannot be resolved. Network paths are
+// never resolved locally.
+std::string ResolveMountPath(const std::string& strPath);
 
 bool IsRemoteFileSystem(const std::string& strFsType);
 

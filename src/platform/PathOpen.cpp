@@ -1,5 +1,7 @@
 #include "PathOpen.h"
 
+#include "ShareReader.h"
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -14,6 +16,10 @@ constexpr size_t kMaxPiece = PATH_MAX - 256;
 } // namespace
 
 int OpenPath(const std::string& strPath, int nFlags) {
+    if (IsNetworkPath(strPath)) {
+        errno = EREMOTE;
+        return -1;
+    }
     if (strPath.size() < kMaxPiece) {
         return ::open(strPath.c_str(), nFlags);
     }
@@ -54,6 +60,10 @@ int OpenPath(const std::string& strPath, int nFlags) {
 }
 
 bool StatPath(const std::string& strPath, struct stat& st) {
+    if (IsNetworkPath(strPath)) {
+        errno = EREMOTE;
+        return false;
+    }
     if (strPath.size() < kMaxPiece) {
         return ::stat(strPath.c_str(), &st) == 0;
     }

@@ -4,6 +4,7 @@
 #include "CTempTree.h"
 #include "FileQueries.h"
 #include "NetworkEnumerator.h"
+#include "ShareReader.h"
 #include "StringTable.h"
 #include "TreeTestUtil.h"
 
@@ -770,31 +771,93 @@ TEST_F(NetDirInfo, TotalUpAddsNoOwnFilesEntryToNetworkNodes) {
     EXPECT_EQ(m_pNet->nCloses, 5);
 }
 
-TEST_F(NetDirInfo, ConnectableShareIsScannedAsAFolder) {
+// A share's folder as a network layer would read it: a fixed listing, and
+// the paths it was asked to open.
+class CTestShareReader final : public IFolderReader {
+public:
+    static std::vector<std::string> s_opened;
+
+    bool OpenPath(const std::string& strPath) override {
+        s_opened.push_back(strPath);
+        m_nNext = 0;
+        m_bOpen = true;
+        return true;
+    }
+    bool Next(CFolderEntry& entry) override {
+        static const CFolderEntry kEntries[] = {{".", true, false, 0},
+                                                {"..", true, false, 0},
+                                                {"own.bin", false, false, 100},
+                                                {"sub", true, false, 0}};
+        if (!m_bOpen || m_nNext == std::size(kEntries)) {
+            return false;
+        }
+        entry = kEntries[m_nNext++];
+        return true;
+    }
+    void Close() override { m_bOpen = false; }
+    bool IsOpen() const override { return m_bOpen; }
+    bool IsIncomplete() const override { return false; }
+
+private:
+    size_t m_nNext = 0;
+    bool m_bOpen = false;
+};
+
+std::vector<std::string> CTestShareReader::s_opened;
+
+std::unique_ptr<IFolderReader> CreateTestShareReader() {
+    return std::make_unique<CTestShareReader>();
+}
+
+// A share "//host/path" is never opened as the local "/host/path" (a single
+// and a double leading slash name the same local folder), even where that
+// folder exists and holds files; it is read through the share reader only.
+TEST_F(NetDirInfo, ShareIsReadThroughTheShareReaderNeverLocally) {
     CTempTree tree;
     tree.MakeFile("own.bin", 100);
     tree.MakeFile("sub/inner.bin", 50);
-    std::string strShare = tree.Path();
+    const std::string strShare = "/" + tree.Path();
     UseNetwork(
         {Res(RESOURCEDISPLAYTYPE_SERVER, kContainer, "//local", nullptr, nullptr,
-             {Res(RESOURCEDISPLAYTYPE_SHARE, kConnectable, strShare.c_str(), "Here", nullptr)})});
-    auto pRoot = PseudoRoot(nullptr, false, 0);
-    ASSERT_TRUE(pRoot->TotalUp(0));
-    CDirInfo* pServer = pRoot->GetChild(0);
-    ASSERT_NE(pServer, nullptr);
-    CDirInfo* pShare = pServer->GetChild(0);
-    ASSERT_NE(pShare, nullptr);
-    EXPECT_EQ(pShare->GetPath(), strShare);
-    ASSERT_EQ(ChildNames(*pShare), (std::vector<std::string>{"sub"}));
-    EXPECT_EQ(pShare->GetTotalSize(false), 150u);
-    EXPECT_EQ(pShare->GetTotalFiles(), 2u);
-    EXPECT_EQ(pShare->GetTotalFolders(), 1u);
-    EXPECT_EQ(pShare->GetChild(0)->GetPath(), strShare + "/sub");
-    EXPECT_EQ(pRoot->GetTotalSize(false), 150u);
-    EXPECT_EQ(pRoot->GetTotalFiles(), 2u);
-    EXPECT_EQ(pRoot->GetTotalFolders(), 3u);
-    // The share is listed, never enumerated as a container.
-    EXPECT_EQ(m_pNet->opens.size(), 2u);
+             {Res(RESOURCEDISPLAYTYPE_SHARE, kConnectable, strShare.c_str(), "Here", nullptr),
+              Res(RESOURCEDISPLAYTYPE_SHARE, kConnectable, nullptr, nullptr, nullptr)})});
+
+    for (bool bReader : {false, true}) {
+        SCOPED_TRACE(bReader ? "with a share reader" : "without one");
+        CTestShareReader::s_opened.clear();
+        SetShareReaderFactory(bReader ? &CreateTestShareReader : nullptr);
+        auto pRoot = PseudoRoot(nullptr, false, ALLOC_UNIT_CLUSTER);
+        ASSERT_TRUE(pRoot->TotalUp(0));
+        CDirInfo* pServer = pRoot->GetChild(0);
+        ASSERT_NE(pServer, nullptr);
+        CDirInfo* pShare = pServer->GetChild(0);
+        CDirInfo* pNoRemote = pServer->GetChild(1);
+        ASSERT_NE(pShare, nullptr);
+        ASSERT_NE(pNoRemote, nullptr);
+        EXPECT_EQ(pShare->GetPath(), strShare);
+        EXPECT_EQ(pShare->GetKind(), DIK_FOLDER);
+        EXPECT_TRUE(pShare->IsFolder());
+        // No local volume is asked for the cluster size.
+        EXPECT_EQ(pShare->GetAllocUnit(), 0u);
+        EXPECT_EQ(pNoRemote->GetPath(), "");
+        EXPECT_EQ(pNoRemote->GetTotalSize(false), 0u);
+        EXPECT_EQ(pNoRemote->GetChildCount(), 0);
+        if (bReader) {
+            // The reader's own file counts; its sub-folder is listed but,
+            // with no network layer to read it, has zero figures.
+            EXPECT_EQ(CTestShareReader::s_opened, (std::vector<std::string>{strShare}));
+            ASSERT_EQ(ChildNames(*pShare), (std::vector<std::string>{"sub"}));
+            EXPECT_EQ(pShare->GetTotalSize(false), 100u);
+            EXPECT_EQ(pShare->GetTotalFiles(), 1u);
+            EXPECT_EQ(pShare->GetChild(0)->GetTotalSize(false), 0u);
+            EXPECT_EQ(pShare->GetChild(0)->GetPath(), strShare + "/sub");
+        } else {
+            EXPECT_EQ(pShare->GetChildCount(), 0);
+            EXPECT_EQ(pShare->GetTotalSize(false), 0u);
+        }
+        EXPECT_EQ(pRoot->GetTotalSize(false), bReader ? 100u : 0u);
+    }
+    SetShareReaderFactory(nullptr);
 }
 
 TEST_F(NetDirInfo, OwnFilesOptionTurnedOnLaterSkipsNetworkContainers) {

@@ -1,0 +1,35 @@
+#include "ShareReader.h"
+
+#include <atomic>
+
+namespace {
+
+// The reader until a network layer exists: no share can be opened.
+class CNullShareReader final : public IFolderReader {
+public:
+    bool OpenPath(const std::string&) override { return false; }
+    bool Next(CFolderEntry&) override { return false; }
+    void Close() override {}
+    bool IsOpen() const override { return false; }
+    bool IsIncomplete() const override { return false; }
+};
+
+std::unique_ptr<IFolderReader> CreateNullShareReader() {
+    return std::make_unique<CNullShareReader>();
+}
+
+std::atomic<ShareReaderFactory> g_pFactory{&CreateNullShareReader};
+
+} // namespace
+
+std::unique_ptr<IFolderReader> CreateShareReader() {
+    return g_pFactory.load()();
+}
+
+void SetShareReaderFactory(ShareReaderFactory pFactory) {
+    g_pFactory.store(pFactory != nullptr ? pFactory : &CreateNullShareReader);
+}
+
+bool IsNetworkPath(const std::string& strPath) {
+    return strPath.starts_with("//");
+}
