@@ -1,7 +1,8 @@
 // tormaven-scan: runs one calculation without a window and prints the
-// root's figures and its children's, one tab-separated line each. It is the
-// harness of the tests and benchmarks. Progress goes to stderr when that is
-// a terminal; Ctrl+C stops the calculation and prints what was totalled.
+// root's figures and its children's, one tab-separated line each, with
+// tabs, line breaks and backslashes in names escaped. It is the harness of
+// the tests and benchmarks. Progress goes to stderr when that is a terminal;
+// Ctrl+C stops the calculation and prints what was totalled.
 
 #include "CCountFormat.h"
 #include "CDecimalFormat.h"
@@ -11,6 +12,7 @@
 #include "CSizeFormat.h"
 #include "CTotalUpThread.h"
 #include "DirInfoKind.h"
+#include "FieldEscape.h"
 #include "SortOrder.h"
 #include "TotalUpMessages.h"
 
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kExitNoFolder = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitUnreadFolders = 3;
 constexpr int kExitInterrupted = 130;
 
 volatile std::sig_atomic_t g_bInterrupted = 0;
@@ -54,7 +57,11 @@ void PrintUsage() {
                "  --sort N         order of the children, 0 to 10 (default 1)\n"
                "Output: the root's path, file size, allocated size, folder-entry space, files\n"
                "and folders; then per child: name, file size, its share, allocated size, its\n"
-               "share, files and folders. Fields are separated by tabs.\n",
+               "share, files and folders. Fields are separated by tabs; in the path and the\n"
+               "names a backslash is written as \\\\, a tab as \\t, a CR as \\r and an LF as \\n.\n"
+               "Exit status: 0 done; 1 the folder is missing or cannot be accessed, or out of\n"
+               "memory; 2 bad options; 3 some folders could not be read (their figures are\n"
+               "missing); 130 interrupted.\n",
                stderr);
 }
 
@@ -139,17 +146,17 @@ std::string ShareText(double dShare) {
 
 void PrintResult(CDirInfo& root) {
     std::string strLine =
-        root.GetPath() + "\t" + SizeText(root.GetTotalSize(false)) + "\t" +
+        EscapeField(root.GetPath()) + "\t" + SizeText(root.GetTotalSize(false)) + "\t" +
         SizeText(root.GetTotalSize(true)) + "\t" + SizeText(root.GetTotalDirSize()) + "\t" +
         CountText(root.GetTotalFiles()) + "\t" + CountText(root.GetTotalFolders()) + "\n";
     std::fwrite(strLine.data(), 1, strLine.size(), stdout);
     for (int i = 0; i < root.GetChildCount(); ++i) {
         CDirInfo* pChild = root.GetChild(i);
-        strLine = pChild->GetName() + "\t" + SizeText(pChild->GetTotalSize(false)) + "\t" +
-                  ShareText(pChild->GetShare(false)) + "\t" + SizeText(pChild->GetTotalSize(true)) +
-                  "\t" + ShareText(pChild->GetShare(true)) + "\t" +
-                  CountText(pChild->GetTotalFiles()) + "\t" + CountText(pChild->GetTotalFolders()) +
-                  "\n";
+        strLine = EscapeField(pChild->GetName()) + "\t" + SizeText(pChild->GetTotalSize(false)) +
+                  "\t" + ShareText(pChild->GetShare(false)) + "\t" +
+                  SizeText(pChild->GetTotalSize(true)) + "\t" + ShareText(pChild->GetShare(true)) +
+                  "\t" + CountText(pChild->GetTotalFiles()) + "\t" +
+                  CountText(pChild->GetTotalFolders()) + "\n";
         std::fwrite(strLine.data(), 1, strLine.size(), stdout);
     }
 }
@@ -173,7 +180,8 @@ uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue) {
         }
         if (message->nMsg == WM_TOTALUP_PROGRESS && bShowProgress) {
             CDirInfo* pRoot = calculation.m_pRoot;
-            std::fprintf(stderr, "%s: %s files, %s folders, %s bytes\n", pRoot->GetName().c_str(),
+            std::fprintf(stderr, "%s: %s files, %s folders, %s bytes\n",
+                         EscapeField(pRoot->GetName()).c_str(),
                          CountText(pRoot->GetTotalFiles()).c_str(),
                          CountText(pRoot->GetTotalFolders()).c_str(),
                          SizeText(pRoot->GetTotalSize(false)).c_str());
@@ -214,14 +222,22 @@ int main(int argc, char** argv) {
     pCalculation->StopAndWait();
     pCalculation->Sort(options.nSortOrder);
     PrintResult(*pCalculation->m_pRoot);
+    const uint32_t nUnreadFolders = pCalculation->GetUnreadFolders();
     pCalculation.reset();
     SetThreadMessagePoster(nullptr);
     if (std::fflush(stdout) != 0) {
         return kExitNoFolder;
     }
+    if (nUnreadFolders != 0) {
+        std::fprintf(stderr, "tormaven-scan: %s %s could not be read; their figures are missing\n",
+                     CountText(nUnreadFolders).c_str(), nUnreadFolders == 1 ? "folder" : "folders");
+    }
     if (nOutcome == TOTALUP_FAILED) {
         std::fputs("tormaven-scan: out of memory; the figures are partial\n", stderr);
         return kExitNoFolder;
     }
-    return nOutcome == TOTALUP_STOPPED ? kExitInterrupted : 0;
+    if (nOutcome == TOTALUP_STOPPED) {
+        return kExitInterrupted;
+    }
+    return nUnreadFolders != 0 ? kExitUnreadFolders : 0;
 }

@@ -1,10 +1,14 @@
 #include "CTempTree.h"
 
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -12,6 +16,7 @@ namespace {
 struct CommandRun {
     int nExit = -1;
     std::string strOut;
+    std::string strErr;
 };
 
 // Runs a shell command line and collects its standard output.
@@ -28,6 +33,16 @@ CommandRun RunCommand(const std::string& strCommand) {
     }
     int nStatus = ::pclose(pPipe);
     run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    return run;
+}
+
+// As RunCommand, collecting the standard error output as well.
+CommandRun RunCommandWithStderr(const std::string& strCommand) {
+    CTempTree logs;
+    const std::string strErrFile = logs.Sub("stderr");
+    CommandRun run = RunCommand(strCommand + " 2>'" + strErrFile + "'");
+    std::ifstream in(strErrFile, std::ios::binary);
+    run.strErr.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
 }
 
@@ -124,6 +139,95 @@ TEST(ScanTool, ChildrenInTheChosenOrder) {
     EXPECT_EQ(Fields(lines[1]).at(0), "large");
     EXPECT_EQ(Fields(lines[2]).at(0), "small");
     EXPECT_EQ(Fields(lines[1]).at(2), "0.7500");
+}
+
+TEST(ScanTool, NamesWithTabsLineBreaksAndBackslashesAreEscaped) {
+    CTempTree tree;
+    // The root's own name needs escaping too. "lit\\t" is a backslash and a
+    // letter, which must not read back as the tab of "tab\tname".
+    const std::string strRoot = tree.Sub("root\tdir");
+    const struct {
+        std::string strName;
+        std::string strEscaped;
+        uint64_t nSize;
+    } cases[] = {
+        {"tab\tname", "tab\\tname", 1},     {"new\nline", "new\\nline", 2},
+        {"car\rreturn", "car\\rreturn", 3}, {"back\\slash", "back\\\\slash", 4},
+        {"lit\\t", "lit\\\\t", 5},          {"all\t\r\n\\", "all\\t\\r\\n\\\\", 6},
+    };
+    for (const auto& c : cases) {
+        tree.MakeFile("root\tdir/" + c.strName + "/f", c.nSize);
+    }
+    CommandRun run = RunCommand(Scan(Quote(strRoot) + " --unit 0 --incl-myself 0"));
+    ASSERT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut.find('\r'), std::string::npos);
+    std::vector<std::string> lines = Lines(run.strOut);
+    ASSERT_EQ(lines.size(), 1 + std::size(cases));
+    std::vector<std::string> root = Fields(lines[0]);
+    ASSERT_EQ(root.size(), 6u) << lines[0];
+    EXPECT_EQ(root[0], tree.Path() + "/root\\tdir");
+    std::map<std::string, std::string> sizeByName;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> fields = Fields(lines[i]);
+        ASSERT_EQ(fields.size(), 7u) << lines[i];
+        sizeByName[fields[0]] = fields[1];
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strEscaped);
+        ASSERT_TRUE(sizeByName.contains(c.strEscaped));
+        EXPECT_EQ(sizeByName[c.strEscaped], std::to_string(c.nSize));
+    }
+}
+
+// The tool run as the unprivileged user "nobody" on a tree where one or
+// more sub-folders (each holding a file) cannot be listed beside one
+// readable sub-folder.
+TEST(ScanTool, UnreadFoldersAreReportedWithStatus3) {
+    std::string strAs;
+    if (::geteuid() == 0) {
+        strAs = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        if (RunCommand(strAs + TORMAVEN_SCAN + " 2>/dev/null").nExit != 2) {
+            GTEST_SKIP() << "cannot run the tool as the user nobody with setpriv";
+        }
+    }
+    const struct {
+        int nLocked;
+        const char* pszMessage;
+    } cases[] = {
+        {1, "tormaven-scan: 1 folder could not be read; their figures are missing\n"},
+        {3, "tormaven-scan: 3 folders could not be read; their figures are missing\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nLocked);
+        CTempTree tree;
+        tree.MakeFile("readable/f", 100);
+        for (int i = 0; i < c.nLocked; ++i) {
+            const std::string strLocked = "locked" + std::to_string(i);
+            tree.MakeFile(strLocked + "/hidden", 50);
+            tree.Chmod(strLocked, 0);
+        }
+        if (RunCommand(strAs + "test -x " + Quote(tree.Path()) + " -a -r " + Quote(tree.Path()))
+                .nExit != 0) {
+            GTEST_SKIP() << "the temporary tree lies where the user nobody cannot reach it";
+        }
+        if (RunCommand(strAs + "test -r " + Quote(tree.Sub("locked0"))).nExit == 0) {
+            GTEST_SKIP() << "a folder of mode 000 stays readable without privileges";
+        }
+        CommandRun run = RunCommandWithStderr(strAs + TORMAVEN_SCAN + " " + Quote(tree.Path()) +
+                                              " --unit 0 --incl-myself 0 --sort 10");
+        EXPECT_EQ(run.nExit, 3);
+        EXPECT_EQ(run.strErr, c.pszMessage);
+        std::vector<std::string> lines = Lines(run.strOut);
+        ASSERT_EQ(lines.size(), 2u + c.nLocked);
+        std::vector<std::string> root = Fields(lines[0]);
+        ASSERT_EQ(root.size(), 6u);
+        EXPECT_EQ(root[1], "100");
+        EXPECT_EQ(root[4], "1");
+        for (int i = 0; i < c.nLocked; ++i) {
+            EXPECT_EQ(lines[1 + i], "locked" + std::to_string(i) + "\t0\t0.0000\t0\t0.0000\t0\t0");
+        }
+        EXPECT_EQ(lines.back(), "readable\t100\t1.0000\t100\t1.0000\t1\t0");
+    }
 }
 
 TEST(ScanTool, ErrorsAndUsage) {
