@@ -1,4 +1,5 @@
 #include "CDirInfo.h"
+#include "CDirInfoThread.h"
 #include "CNotSupportedException.h"
 #include "CTempTree.h"
 #include "ChildProcess.h"
@@ -6,8 +7,11 @@
 #include "PrivateMounts.h"
 #include "TreeTestUtil.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +187,126 @@ TEST(DirInfoScan, MountPointBelowIsListedButNotEntered) {
         GTEST_SKIP() << *result;
     }
     EXPECT_EQ(*result, "3 2 0 0");
+}
+
+// A folder that can be read but not searched: its entries are listed but
+// cannot be examined. Each counts from its listing type, a file of size 0
+// or a folder that is not entered, with its directory entry; and so
+// whether or not an unrelated mount lies below the start folder, which
+// changes how the walk queries sub-folders.
+TEST(DirInfoScan, ReadableButUnsearchableFolderCountsItsListedEntries) {
+    CTempTree tree;
+    tree.MakeFile("rd/f1", 100);
+    tree.MakeFile("rd/f2", 200);
+    tree.MakeFile("rd/s/inner", 50);
+    tree.MakeFile("open/f", 10);
+    tree.MakeDir("elsewhere/mnt");
+    tree.Chmod("rd", 0644);
+    for (bool bMount : {false, true}) {
+        SCOPED_TRACE(bMount ? "with a mount below" : "without");
+        auto result = RunWithPrivateMounts([&]() -> std::string {
+            if (bMount) {
+                const std::string strSkip = MountTmpfs(tree.Sub("elsewhere/mnt"), "size=1m");
+                if (!strSkip.empty()) {
+                    return strSkip;
+                }
+            }
+            if (!DropReadPrivilege()) {
+                return "skip: cannot give up the right to read every folder";
+            }
+            CDirInfoThread thread(0);
+            CDirInfo root(&thread, tree.Path(), false, false, 512);
+            root.TotalUp(0);
+            CDirInfo* pRd = ChildNamed(root, "rd");
+            CDirInfo* pS = pRd != nullptr ? ChildNamed(*pRd, "s") : nullptr;
+            if (pS == nullptr) {
+                return "rd/s missing";
+            }
+            // ".", "..", "f1", "f2" and "s": 2 + 2 + 1 + 1 + 1 entries of 32
+            // bytes in one unit.
+            return std::to_string(pRd->GetTotalFiles()) + " " +
+                   std::to_string(pRd->GetTotalSize(false)) + " " +
+                   std::to_string(pRd->GetTotalFolders()) + " " +
+                   std::to_string(pRd->GetTotalDirSize()) + " " +
+                   std::to_string(pS->GetTotalDirSize()) + " " +
+                   std::to_string(root.GetTotalSize(false)) + " " +
+                   std::to_string(thread.GetUnreadFolders());
+        });
+        ASSERT_TRUE(result.has_value());
+        if (IsSkip(*result)) {
+            GTEST_SKIP() << *result;
+        }
+        // rd and s could not be read in full.
+        EXPECT_EQ(*result, "2 0 1 512 0 10 2");
+    }
+}
+
+// A start folder that exists but cannot be listed is refused like one that
+// does not exist; one that can be listed but not searched is taken.
+TEST(DirInfoScan, StartFolderThatCannotBeListedIsRefused) {
+    CTempTree tree;
+    tree.MakeFile("locked/f", 1);
+    tree.MakeFile("listonly/f", 1);
+    tree.Chmod("locked", 0);
+    tree.Chmod("listonly", 0644);
+    auto result = RunInChild([&]() -> std::string {
+        if (!DropReadPrivilege()) {
+            return "no-drop";
+        }
+        std::string str;
+        for (const char* pszName : {"locked", "listonly"}) {
+            try {
+                CDirInfo root(nullptr, tree.Sub(pszName), true, true, 0);
+                str += std::string(pszName) + ":taken ";
+            } catch (const CNotSupportedException&) {
+                str += std::string(pszName) + ":refused ";
+            }
+        }
+        return str;
+    });
+    ASSERT_TRUE(result.has_value());
+    if (*result == "no-drop") {
+        GTEST_SKIP() << "cannot give up the right to read every folder";
+    }
+    EXPECT_EQ(*result, "locked:refused listonly:taken ");
+}
+
+// Sizes past 2^64 - 1 stay there instead of wrapping (four sparse files of
+// 2^62 bytes make 2^64), while smaller sums stay exact.
+TEST(DirInfoScan, SizesSaturateInsteadOfWrapping) {
+    CTempTree tree;
+    tree.MakeDir("t");
+    auto result = RunWithPrivateMounts([&]() -> std::string {
+        const std::string strSkip = MountTmpfs(tree.Sub("t"), "size=1m");
+        if (!strSkip.empty()) {
+            return strSkip;
+        }
+        const off_t nQuarter = off_t{1} << 62;
+        for (const char* pszName : {"a/1", "a/2", "b/1", "b/2"}) {
+            const std::string strPath = tree.Sub("t/") + pszName;
+            ::mkdir(strPath.substr(0, strPath.rfind('/')).c_str(), 0755);
+            const int fd = ::open(strPath.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd < 0 || ::ftruncate(fd, nQuarter) != 0) {
+                return "skip: no sparse file of 2^62 bytes here";
+            }
+            ::close(fd);
+        }
+        auto pRoot = TotalledTree(tree.Sub("t"), true, false, 4096);
+        CDirInfo* pA = ChildNamed(*pRoot, "a");
+        return std::to_string(pRoot->GetTotalSize(false)) + " " +
+               std::to_string(pRoot->GetTotalSize(true)) + " " +
+               std::to_string(pA->GetTotalSize(false)) + " " +
+               std::to_string(pA->GetCountedSize(true));
+    });
+    ASSERT_TRUE(result.has_value());
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
+    }
+    const std::string strMax = std::to_string(std::numeric_limits<uint64_t>::max());
+    const std::string strHalf = std::to_string(uint64_t{1} << 63);
+    // a: two quarters, plus one unit for its directory entries.
+    EXPECT_EQ(*result, strMax + " " + strMax + " " + strHalf + " " +
+                           std::to_string((uint64_t{1} << 63) + 4096));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "TreeTestUtil.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +134,64 @@ TEST(MachineDirInfo, NestedDrivesAreEachCountedOnce) {
         GTEST_SKIP() << *result;
     }
     EXPECT_EQ(*result, "2 123 3");
+}
+
+// A root is looked up in the mount table where it really is, also when the
+// start folder is a link to it.
+TEST(MachineDirInfo, RootReachedThroughALinkHasItsDrivesKind) {
+    CTempTree tree;
+    tree.MakeDir("mnt");
+    tree.MakeLink("lnk", tree.Sub("mnt"));
+    auto result = RunWithPrivateMounts([&]() -> std::string {
+        const std::string strSkip = MountTmpfs(tree.Sub("mnt"), "size=1m");
+        if (!strSkip.empty()) {
+            return strSkip;
+        }
+        CDirInfo direct(nullptr, tree.Sub("mnt"), true, true, 0);
+        CDirInfo linked(nullptr, tree.Sub("lnk"), true, true, 0);
+        return std::to_string(direct.GetKind()) + " " + std::to_string(linked.GetKind());
+    });
+    ASSERT_TRUE(result.has_value());
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
+    }
+    EXPECT_EQ(*result, std::to_string(DIK_RAMDISK) + " " + std::to_string(DIK_RAMDISK));
+}
+
+// A root of a kind the drives do not name (an overlay) got its own-files
+// entry from the scan; turning the option off and on brings it back.
+TEST(MachineDirInfo, OwnFilesEntryOfARootOfUnknownKindComesBack) {
+    CTempTree tree;
+    tree.MakeFile("lower/own", 7);
+    tree.MakeFile("lower/sub/f", 3);
+    tree.MakeDir("t");
+    tree.MakeDir("ov");
+    auto result = RunWithPrivateMounts([&]() -> std::string {
+        std::string strSkip = MountTmpfs(tree.Sub("t"), "size=1m");
+        if (!strSkip.empty()) {
+            return strSkip;
+        }
+        ::mkdir(tree.Sub("t/upper").c_str(), 0755);
+        ::mkdir(tree.Sub("t/work").c_str(), 0755);
+        const std::string strOptions = "lowerdir=" + tree.Sub("lower") +
+                                       ",upperdir=" + tree.Sub("t/upper") +
+                                       ",workdir=" + tree.Sub("t/work");
+        if (::mount("overlay", tree.Sub("ov").c_str(), "overlay", 0, strOptions.c_str()) != 0) {
+            return "skip: mounting an overlay failed";
+        }
+        auto pRoot = TotalledTree(tree.Sub("ov"), true, true, 0);
+        std::string str = std::to_string(pRoot->GetKind()) + " " + ChildNames(*pRoot)[0];
+        pRoot->SetInclMyself(false);
+        str += " " + std::to_string(pRoot->GetChildCount());
+        pRoot->SetInclMyself(true);
+        return str + " " + ChildNames(*pRoot)[0] + " " + std::to_string(pRoot->GetChildCount()) +
+               " " + std::to_string(pRoot->GetCountedSize(false));
+    });
+    ASSERT_TRUE(result.has_value());
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
+    }
+    EXPECT_EQ(*result, std::to_string(DIK_UNKNOWN) + " . 1 . 2 10");
 }
 
 } // namespace
