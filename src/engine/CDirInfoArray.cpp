@@ -2,11 +2,12 @@
 
 #include "CDirInfo.h"
 #include "CTreeLock.h"
+#include "ShellOrder.h"
 #include "SortOrder.h"
 
 #include <cstdint>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,48 +39,53 @@ bool CDirInfoArray::Sort(int nOrder) {
         return true;
     }
     const int n = GetSize();
-    int h = 1;
-    while (h < n / 3) {
-        h = 3 * h + 1;
+    if (n < 2) {
+        return true;
     }
-    for (; h > 0; h /= 3) {
-        for (int i = h; i < n; ++i) {
-            for (int j = i - h; j >= 0; j -= h) {
-                auto* pFirst = static_cast<CDirInfo*>(GetAt(j));
-                auto* pSecond = static_cast<CDirInfo*>(GetAt(j + h));
-                if (StaysBefore(pFirst, pSecond, nOrder)) {
-                    break;
-                }
-                SetAt(j, pSecond);
-                SetAt(j + h, pFirst);
-            }
-        }
+    auto* pFirst = static_cast<CDirInfo*>(GetAt(0));
+    // Nothing else changes the tree while it is sorted; the lock is held
+    // throughout so that the keys are read once.
+    CTreeLock lock(pFirst->m_pThread);
+    std::vector<CKeyed> items(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto* pNode = static_cast<CDirInfo*>(GetAt(i));
+        items[static_cast<size_t>(i)] = {KeyOf(pNode, nOrder), pNode};
+    }
+    const bool bDescending = nOrder % 2 == 1;
+    if (nOrder == SORT_NAME_DESC || nOrder == SORT_NAME_ASC) {
+        SortInShellOrder(items, [bDescending](const CKeyed& x, const CKeyed& y) {
+            return KeyStaysBefore(ComparePaths(x.pNode, y.pNode), 0, bDescending);
+        });
+    } else {
+        SortInShellOrder(items, [bDescending](const CKeyed& x, const CKeyed& y) {
+            return KeyStaysBefore(x.nKey, y.nKey, bDescending);
+        });
+    }
+    for (int i = 0; i < n; ++i) {
+        SetAt(i, items[static_cast<size_t>(i)].pNode);
     }
     return true;
 }
 
-bool CDirInfoArray::StaysBefore(CDirInfo* x, CDirInfo* y, int nOrder) {
-    CTreeLock lock(x->m_pThread);
-    const bool bDescending = nOrder % 2 == 1;
+uint64_t CDirInfoArray::KeyOf(CDirInfo* pNode, int nOrder) {
     switch (nOrder) {
     case SORT_NATURAL:
-        // Signed 32-bit subtraction, wrapping as the machine does.
-        return static_cast<int32_t>(static_cast<uint32_t>(x->m_nIndex) -
-                                    static_cast<uint32_t>(y->m_nIndex)) < 0;
+        // Shifted so that every index (from -1) compares as it does signed.
+        return static_cast<uint64_t>(static_cast<int64_t>(pNode->m_nIndex) + (int64_t{1} << 32));
     case SORT_SIZE_DESC:
     case SORT_SIZE_ASC:
-        return KeyStaysBefore(x->m_nTotalSize, y->m_nTotalSize, bDescending);
+        return pNode->m_nTotalSize;
     case SORT_ALLOC_DESC:
     case SORT_ALLOC_ASC:
-        return KeyStaysBefore(x->m_nTotalAlloc, y->m_nTotalAlloc, bDescending);
+        return pNode->m_nTotalAlloc;
     case SORT_FILES_DESC:
     case SORT_FILES_ASC:
-        return KeyStaysBefore(x->m_nTotalFiles, y->m_nTotalFiles, bDescending);
+        return pNode->m_nTotalFiles;
     case SORT_FOLDERS_DESC:
     case SORT_FOLDERS_ASC:
-        return KeyStaysBefore(x->m_nTotalFolders, y->m_nTotalFolders, bDescending);
+        return pNode->m_nTotalFolders;
     default:
-        return KeyStaysBefore(ComparePaths(x, y), 0, bDescending);
+        return 0;
     }
 }
 

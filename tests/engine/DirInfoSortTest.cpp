@@ -1,11 +1,153 @@
 #include "CDirInfo.h"
 #include "CTempTree.h"
+#include "ShellOrder.h"
 #include "SortOrder.h"
 #include "TreeTestUtil.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
+
+// The Shell sort itself, swap for swap: gaps 1, 4, 13, ... and a swap of
+// every compared pair whose first element does not stay before the second.
+template <typename T>
+void LiteralShellSort(std::vector<T>& items,
+                      const std::function<bool(const T&, const T&)>& staysBefore) {
+    const int n = static_cast<int>(items.size());
+    int h = 1;
+    while (h < n / 3) {
+        h = 3 * h + 1;
+    }
+    for (; h > 0; h /= 3) {
+        for (int i = h; i < n; ++i) {
+            for (int j = i - h; j >= 0; j -= h) {
+                if (staysBefore(items[j], items[j + h])) {
+                    break;
+                }
+                std::swap(items[j], items[j + h]);
+            }
+        }
+    }
+}
+
+char Fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Byte order with A-Z folded, a prefix first.
+bool FoldedLess(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
+    });
+}
+
+// Arrays of every length up to 2,000, full of ties (few distinct keys),
+// each element marked by its first position: the fast order equals the
+// literal one element for element, in both directions and for keys that
+// tie without being equal (names that differ in case only).
+TEST(DirInfoSort, ShellOrderEqualsTheLiteralShellSort) {
+    std::mt19937 random(20261220);
+    using Item = std::pair<int, int>; // key, first position
+    using Named = std::pair<std::string, int>;
+    const std::function<bool(const Item&, const Item&)> ascending =
+        [](const Item& x, const Item& y) { return x.first < y.first; };
+    const std::function<bool(const Item&, const Item&)> descending =
+        [](const Item& x, const Item& y) { return x.first > y.first; };
+    const std::function<bool(const Named&, const Named&)> byName =
+        [](const Named& x, const Named& y) { return FoldedLess(x.first, y.first); };
+    std::vector<size_t> sizes;
+    for (size_t n = 0; n <= 130; ++n) {
+        sizes.push_back(n);
+    }
+    for (int i = 0; i < 150; ++i) {
+        sizes.push_back(std::uniform_int_distribution<size_t>(131, 2000)(random));
+    }
+    sizes.push_back(2000);
+    for (size_t n : sizes) {
+        const int nKeys = std::uniform_int_distribution<int>(1, 5)(random);
+        std::vector<Item> items(n);
+        std::vector<Named> named(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int nKey = std::uniform_int_distribution<int>(0, nKeys - 1)(random);
+            items[i] = {nKey, static_cast<int>(i)};
+            named[i] = {std::string(1, "aAbB"[nKey % 4]), static_cast<int>(i)};
+        }
+        for (const auto* pOrder : {&ascending, &descending}) {
+            std::vector<Item> expected = items;
+            LiteralShellSort(expected, *pOrder);
+            std::vector<Item> actual = items;
+            SortInShellOrder(actual, *pOrder);
+            ASSERT_EQ(actual, expected) << n << " elements, " << nKeys << " keys";
+        }
+        std::vector<Named> expected = named;
+        LiteralShellSort(expected, byName);
+        SortInShellOrder(named, byName);
+        ASSERT_EQ(named, expected) << n << " names";
+    }
+}
+
+// A real folder whose children tie in every key, sorted through every order
+// one after the other (each starting from the order the last one left):
+// each result is the literal Shell sort's on the same keys.
+TEST(DirInfoSort, EveryOrderOnAFolderOfTiesEqualsTheLiteralShellSort) {
+    CTempTree tree;
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        // Names that differ in case only tie in the name orders.
+        std::string strName = std::string(1, "aAbB"[i % 4]) + std::to_string(i / 40);
+        strName += std::string(static_cast<size_t>(i / 4 % 10), '_');
+        const int nFiles = std::uniform_int_distribution<int>(0, 2)(random);
+        tree.MakeDir(strName);
+        for (int f = 0; f < nFiles; ++f) {
+            tree.MakeFile(strName + "/f" + std::to_string(f), static_cast<uint64_t>(f % 2));
+        }
+        if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+            tree.MakeDir(strName + "/sub");
+        }
+    }
+    auto pRoot = TotalledTree(tree.Path(), true, true, 4096);
+    struct Keys {
+        CDirInfo* pNode;
+        int nIndex;
+        uint64_t nSize;
+        uint64_t nAlloc;
+        uint32_t nFiles;
+        uint32_t nFolders;
+        std::string strPath;
+    };
+    using Less = std::function<bool(const Keys&, const Keys&)>;
+    const Less orders[] = {
+        [](const Keys& x, const Keys& y) { return x.nIndex < y.nIndex; },
+        [](const Keys& x, const Keys& y) { return x.nSize > y.nSize; },
+        [](const Keys& x, const Keys& y) { return x.nSize < y.nSize; },
+        [](const Keys& x, const Keys& y) { return x.nAlloc > y.nAlloc; },
+        [](const Keys& x, const Keys& y) { return x.nAlloc < y.nAlloc; },
+        [](const Keys& x, const Keys& y) { return x.nFiles > y.nFiles; },
+        [](const Keys& x, const Keys& y) { return x.nFiles < y.nFiles; },
+        [](const Keys& x, const Keys& y) { return x.nFolders > y.nFolders; },
+        [](const Keys& x, const Keys& y) { return x.nFolders < y.nFolders; },
+        [](const Keys& x, const Keys& y) { return FoldedLess(y.strPath, x.strPath); },
+        [](const Keys& x, const Keys& y) { return FoldedLess(x.strPath, y.strPath); },
+    };
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        for (int nOrder = SORT_NAME_ASC; nOrder >= SORT_NATURAL; --nOrder) {
+            std::vector<Keys> expected;
+            for (int i = 0; i < pRoot->GetChildCount(); ++i) {
+                CDirInfo* p = pRoot->GetChild(i);
+                expected.push_back({p, p->GetIndex(), p->GetTotalSize(false), p->GetTotalSize(true),
+                                    p->GetTotalFiles(), p->GetTotalFolders(), p->GetPath()});
+            }
+            LiteralShellSort(expected, orders[nOrder]);
+            pRoot->Sort(nOrder);
+            for (size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(pRoot->GetChild(static_cast<int>(i)), expected[i].pNode)
+                    << "order " << nOrder << ", position " << i;
+            }
+        }
+    }
+}
 
 // Three folders; the files are made after a first scan has shown the order
 // in which the file system lists the folders, so that the folders in scan
