@@ -97,6 +97,21 @@ bool CDirInfoThread::ShouldContinue() {
     return !m_hStopEvent.IsSet();
 }
 
+void CDirInfoThread::UpdateRootShares() {
+    std::lock_guard lock(m_lock);
+    if (!m_bRootSharesStale || m_pRoot == nullptr) {
+        return;
+    }
+    m_bRootSharesStale = false;
+    m_pRoot->ComputeShares(false);
+    m_pRoot->ComputeShares(true);
+}
+
+void CDirInfoThread::MarkRootSharesStale() {
+    std::lock_guard lock(m_lock);
+    m_bRootSharesStale = true;
+}
+
 void CDirInfoThread::PostProgress() {
     PostThreadMessage(m_nUIThreadId, WM_TOTALUP_PROGRESS, 0, 0);
 }

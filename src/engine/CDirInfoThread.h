@@ -45,9 +45,18 @@ public:
     // is not a sub-folder.
     CDirInfo* GoDown(int i);
 
+    // Brings the root's shares up to date when the walk has changed the
+    // root's totals since they were last computed; the window calls it
+    // before it shows them, so that they are computed once per refresh
+    // rather than after every child of the root.
+    void UpdateRootShares();
+
     // For the worker and the tree.
     bool ShouldContinue();
     void PostProgress();
+    // The root's totals grew; its shares wait for UpdateRootShares (or the
+    // walk's last computation).
+    void MarkRootSharesStale();
     // Counts a folder whose contents could not be read in full (it could
     // not be opened, its listing failed, or its entries could not be
     // examined); its figures lack what was not read.
@@ -75,4 +84,6 @@ private:
     // The worker's kernel thread id, for raising its priority on a stop.
     std::atomic<int> m_nWorkerTid{0};
     std::atomic<uint32_t> m_nUnreadFolders{0};
+    // Guarded by the tree lock.
+    bool m_bRootSharesStale = false;
 };

@@ -65,6 +65,17 @@ bool IsMountRootFd(int fd) {
 
 } // namespace
 
+void CTotalUpWalk::ReportChildOfStart() {
+    // The start folder's shares are computed when the window shows them and
+    // once at the end, not after every child: recomputing them over all its
+    // children each time would make a wide folder cost the square of its
+    // width.
+    if (m_pThread != nullptr) {
+        m_pThread->MarkRootSharesStale();
+        m_pThread->PostProgress();
+    }
+}
+
 template <typename OpenFn> bool CTotalUpWalk::OpenRetrying(OpenFn fnOpen, size_t nProtected) {
     for (int nWaits = 0;;) {
         if (fnOpen()) {
@@ -132,11 +143,7 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
                     parent.pNode->AddTotalsOf(pChild);
                 }
                 if (parent.nDepth == 0) {
-                    parent.pNode->ComputeShares(false);
-                    parent.pNode->ComputeShares(true);
-                    if (m_pThread != nullptr) {
-                        m_pThread->PostProgress();
-                    }
+                    ReportChildOfStart();
                 }
                 parent.bResult = false;
                 ++parent.i;
@@ -340,11 +347,7 @@ void CTotalUpWalk::Leave() {
         parent.pNode->AddTotalsOf(child.pNode);
     }
     if (parent.nDepth == 0) {
-        parent.pNode->ComputeShares(false);
-        parent.pNode->ComputeShares(true);
-        if (m_pThread != nullptr) {
-            m_pThread->PostProgress();
-        }
+        ReportChildOfStart();
     }
     parent.bResult = child.bResult;
     ++parent.i;

@@ -76,6 +76,8 @@ private:
     bool Enter(CDirInfo* pNode, int nDepth);
     // Ends the top frame and hands its result to the frame below.
     void Leave();
+    // A child of the start folder was totalled: progress for the window.
+    void ReportChildOfStart();
     // Opens the folder of frame (about to be pushed) in m_listing.
     OpenResult OpenFolder(Frame& frame);
     // Gives the frame at nIndex its descriptor back; false when its folder

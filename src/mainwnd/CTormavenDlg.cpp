@@ -452,6 +452,7 @@ void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
     if (m_pCalc == nullptr) {
         return;
     }
+    m_pCalc->UpdateRootShares();
     FillStatusPanel(false);
     CDirInfo* pCurrent = Current();
     CListBoxCtrl* pList = List();

@@ -1,11 +1,19 @@
 #include "CMessageQueue.h"
 
+#include "TotalUpMessages.h"
+
 bool CMessageQueue::PostThreadMessage(uint32_t, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    const bool bProgress = nMsg == WM_TOTALUP_PROGRESS;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (bProgress && !m_messages.empty() && m_messages.back().nMsg == WM_TOTALUP_PROGRESS) {
+            return true;
+        }
         m_messages.push_back({nMsg, wParam, lParam});
     }
-    m_cond.notify_one();
+    if (!bProgress) {
+        m_cond.notify_one();
+    }
     return true;
 }
 

@@ -10,7 +10,11 @@
 #include <optional>
 
 // The thread messages of a calculation, queued for the tool's main thread,
-// which takes the place of a window's message loop.
+// which takes the place of a window's message loop. Progress messages only
+// say that the figures grew, so one queued is as good as many: a progress
+// message behind another is dropped, and none wakes the main thread, which
+// looks at least every time its wait times out. A folder with a hundred
+// thousand sub-folders then costs no hundred thousand wake-ups.
 class CMessageQueue : public IThreadMessagePoster {
 public:
     struct CMessage {

@@ -35,7 +35,12 @@ constexpr int kExitInterrupted = 130;
 
 volatile std::sig_atomic_t g_bInterrupted = 0;
 
+// The first Ctrl+C stops the calculation and prints what was totalled; a
+// second one ends the tool at once.
 void OnInterrupt(int) {
+    if (g_bInterrupted) {
+        ::_exit(kExitInterrupted);
+    }
     g_bInterrupted = 1;
 }
 
