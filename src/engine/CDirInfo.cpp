@@ -371,6 +371,15 @@ uint64_t CDirInfo::GetTotalDirSize() {
     return m_nTotalDirSize;
 }
 
+CDirInfo* CDirInfo::GetVolumeNode() {
+    CDirInfo* pNode = this;
+    while (pNode->m_pParent != nullptr &&
+           (pNode->m_bSelf || (pNode->m_bNameOnly && !pNode->m_bMountPoint))) {
+        pNode = pNode->m_pParent;
+    }
+    return pNode;
+}
+
 CDirInfo* CDirInfo::GetChild(int i) {
     CTreeLock lock(m_pThread);
     return SafeGetAt(m_children, i);

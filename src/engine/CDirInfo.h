@@ -60,6 +60,9 @@ public:
     uint32_t GetCountedFolders();
     uint64_t GetTotalDirSize();
     CDirInfo* GetParent() const { return m_pParent; }
+    // The nearest node at or above this one that has a whole path or is a
+    // mount point: as far as the tree knows, this folder lies on its volume.
+    CDirInfo* GetVolumeNode();
     CDirInfo* GetChild(int i);
     CDirInfo* GetSubFolder(int i);
     int GetChildCount();

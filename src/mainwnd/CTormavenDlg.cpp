@@ -10,6 +10,7 @@
 #include "CSizeFormat.h"
 #include "CTipLayoutItem.h"
 #include "CTotalUpThread.h"
+#include "CVolumeInfoQuery.h"
 #include "FileQueries.h"
 #include "ListParts.h"
 #include "MessageBox.h"
@@ -150,6 +151,11 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     m_bShowTips = true;
     m_pFolderList = new CFolderList(this);
     m_pFolderList->SetSortOrder(m_nSortOrder);
+    m_pVolumeQuery = std::make_unique<CVolumeInfoQuery>(this, [this] {
+        if (m_pCalc != nullptr) {
+            FillStatusPanel(false);
+        }
+    });
     m_hIcon = LoadProgramIcon();
 }
 
@@ -324,6 +330,11 @@ CListBoxCtrl* CTormavenDlg::List() const {
     return static_cast<CListBoxCtrl*>(GetDlgItem(IDC_FOLDER_LIST));
 }
 
+void CTormavenDlg::RequestVolumeFigures() {
+    CDirInfo* pFolder = Current();
+    m_pVolumeQuery->Request(pFolder->GetVolumeNode(), pFolder->GetPath());
+}
+
 void CTormavenDlg::InvalidateChart() {
     if (QWidget* pChart = GetDlgItem(IDC_PIE_CHART)) {
         pChart->update();
@@ -361,6 +372,7 @@ void CTormavenDlg::StartChosenFolder() {
         return;
     }
     QApplication::restoreOverrideCursor();
+    RequestVolumeFigures();
     if (m_pCalc->CreateThread()) {
         SetStartText(m_strStop);
     } else {
@@ -394,6 +406,7 @@ void CTormavenDlg::StopCalculation() {
         m_pCalc->StopAndWait();
         const std::string strPath = GetSelectedPath();
         ApplyOptionsAndSort();
+        RequestVolumeFigures();
         RefreshFolderList(&strPath);
     }
     SetStartText(m_strStart);
@@ -405,6 +418,7 @@ void CTormavenDlg::DiscardCalculation() {
         delete m_pCalc;
         m_pCalc = nullptr;
     }
+    m_pVolumeQuery->Clear();
     SetStartText(m_strStart);
     InvalidateChart();
     if (CListBoxCtrl* pList = List()) {
@@ -429,6 +443,7 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     if (nOutcome == TOTALUP_DONE) {
         const std::string strPath = GetSelectedPath();
         ApplyOptionsAndSort();
+        RequestVolumeFigures();
         FitListColumns();
         RefreshFolderList(&strPath);
         SetStartText(m_strStart);
@@ -600,7 +615,23 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
     SetValueText(IDC_FOLDERS, CountText(pFolder->GetCountedFolders()));
     const uint64_t nSize = pFolder->GetCountedSize(false);
     SetValueText(IDC_FILE_SIZE, SizeText(nSize));
-    const uint64_t nDisk = GetDiskTotalBytes(strPath);
+    // The volume figures are queried when a calculation starts and ends and
+    // when the folder shown lies on another volume; until they arrive their
+    // fields stay empty.
+    if (!m_pVolumeQuery->IsRequestedFor(pFolder->GetVolumeNode())) {
+        RequestVolumeFigures();
+    }
+    const CVolumeInfoQuery::CFigures* pVolume = m_pVolumeQuery->GetFigures();
+    SetValueText(IDC_SPECIFIED_UNIT, UnitText(m_nAllocUnit));
+    if (pVolume == nullptr) {
+        for (int nId : {IDC_ALLOC_SIZE, IDC_ALLOC_RATIO, IDC_SLACK_SIZE, IDC_SLACK_RATIO,
+                        IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
+            SetValueText(nId, std::string());
+        }
+        SetValueText(IDC_APPLIED_UNIT, m_nAllocUnit == -1 ? std::string() : UnitText(m_nAllocUnit));
+        return;
+    }
+    const uint64_t nDisk = pVolume->nTotal;
     if (nDisk == DISK_BYTES_FAILED) {
         for (int nId : {IDC_ALLOC_SIZE, IDC_ALLOC_RATIO, IDC_SLACK_SIZE, IDC_SLACK_RATIO,
                         IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
@@ -608,7 +639,7 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
         }
     } else {
         SetValueText(IDC_DISK_SIZE, SizeText(nDisk));
-        const uint64_t nFree = GetDiskFreeBytes(strPath);
+        const uint64_t nFree = pVolume->nFree;
         SetValueText(IDC_FREE_SIZE, SizeText(nFree));
         SetValueText(IDC_FREE_RATIO, FormatRatioText(RatioPerMille(nFree, nDisk)));
         const uint64_t nAlloc = pFolder->GetCountedSize(true);
@@ -618,16 +649,14 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
         SetValueText(IDC_SLACK_SIZE, SizeText(nSlack));
         SetValueText(IDC_SLACK_RATIO, FormatRatioText(RatioPerMille(nSlack, nAlloc)));
     }
-    SetValueText(IDC_SPECIFIED_UNIT, UnitText(m_nAllocUnit));
     std::string strApplied;
     if (m_nAllocUnit == 0) {
         strApplied = GetResourceString(IDS_UNIT_FILE);
     } else if (m_nAllocUnit == -1) {
-        if (IsCompressedVolume(strPath)) {
+        if (pVolume->bCompressed) {
             strApplied = GetResourceString(IDS_UNIT_COMPRESSED);
         } else {
-            const uint32_t nCluster = GetClusterSize(strPath);
-            strApplied = nCluster == 0 ? m_strNA : FormatAllocUnitText(nCluster);
+            strApplied = pVolume->nCluster == 0 ? m_strNA : FormatAllocUnitText(pVolume->nCluster);
         }
     } else {
         strApplied = UnitText(m_nAllocUnit);

@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CDirInfo;
@@ -14,6 +15,7 @@ class CTipLayoutItem;
 class CTotalUpThread;
 class CHeaderCtrl;
 class CListBoxCtrl;
+class CVolumeInfoQuery;
 struct NMHEADER;
 
 // The dialog's own message: fit the list columns into the header.
@@ -99,7 +101,11 @@ private:
     CDirInfo* Current() const;
     CListBoxCtrl* List() const;
     void InvalidateChart();
+    // Asks for the volume figures of the current folder anew.
+    void RequestVolumeFigures();
 
     // A refresh for progress messages is already on its way.
     bool m_bProgressPending = false;
+    // The status panel's volume figures, queried off this thread.
+    std::unique_ptr<CVolumeInfoQuery> m_pVolumeQuery;
 };

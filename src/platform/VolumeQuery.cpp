@@ -2,6 +2,7 @@
 
 #include "PathOpen.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -15,14 +16,27 @@ constexpr uint64_t kZfsMagic = 0x2FC12FC1;
 constexpr uint64_t kSquashfsMagic = 0x73717368;
 constexpr uint64_t kErofsMagic = 0xE0F5E1E2;
 
+std::atomic<VolumeQueryHook> g_pQueryHook{nullptr};
+
 // Opens the path for metadata queries only.
 int OpenForQuery(const std::string& strPath) {
     return OpenPath(strPath, O_PATH | O_CLOEXEC);
 }
 
+void RunQueryHook(const std::string& strPath) {
+    if (VolumeQueryHook pHook = g_pQueryHook.load()) {
+        pHook(strPath);
+    }
+}
+
 } // namespace
 
+void SetVolumeQueryHook(VolumeQueryHook pHook) {
+    g_pQueryHook.store(pHook);
+}
+
 bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures) {
+    RunQueryHook(strPath);
     int fd = OpenForQuery(strPath);
     if (fd < 0) {
         return false;
@@ -40,6 +54,7 @@ bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures) {
 }
 
 bool QueryFileSystemType(const std::string& strPath, uint64_t& nType) {
+    RunQueryHook(strPath);
     int fd = OpenForQuery(strPath);
     if (fd < 0) {
         return false;

@@ -13,6 +13,7 @@
 #include "Resources.h"
 #include "Sound.h"
 #include "TotalUpMessages.h"
+#include "VolumeQuery.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -20,8 +21,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -52,18 +56,20 @@ protected:
 
     // Opens the window on strFolder and waits until its calculation has
     // finished and the finishing message has been handled.
-    CTormavenDlg& Open(const std::string& strFolder) {
+    CTormavenDlg& Open(const std::string& strFolder, bool bWaitForVolume = true,
+                       int nAllocUnit = -1) {
         m_pDlg = std::make_unique<CTormavenDlg>();
+        m_pDlg->m_nAllocUnit = nAllocUnit;
         m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
         SetThreadMessagePoster(m_pPoster.get());
         m_pDlg->m_strStartFolderArg = strFolder;
         m_pDlg->Create();
         QApplication::setActiveWindow(m_pDlg.get());
-        WaitUntilFinished();
+        WaitUntilFinished(bWaitForVolume);
         return *m_pDlg;
     }
 
-    void WaitUntilFinished() {
+    void WaitUntilFinished(bool bWaitForVolume = true) {
         for (int i = 0; i < 2000; ++i) {
             QApplication::processEvents();
             if (m_pDlg->m_pCalc != nullptr && m_pDlg->m_pCalc->HasEnded() &&
@@ -73,6 +79,16 @@ protected:
             QTest::qWait(5);
         }
         QApplication::processEvents();
+        if (bWaitForVolume) {
+            WaitForVolumeFigures();
+        }
+    }
+
+    // The status panel's volume figures arrive from a thread of their own.
+    void WaitForVolumeFigures() {
+        for (int i = 0; i < 2000 && Value(IDC_DISK_SIZE).empty(); ++i) {
+            QTest::qWait(5);
+        }
     }
 
     CListBoxCtrl* List() const {
@@ -127,6 +143,32 @@ void MakeTree(const CTempTree& tree) {
     tree.MakeFile("docs/d", 500);
     tree.MakeFile("Data/d", 400);
     tree.MakeFile("own.txt", 100);
+}
+
+// A volume that does not answer, such as a hung network mount: every query
+// of a path below strTop waits until the test lets it go, or 10 s at the
+// most.
+struct CHungVolume {
+    std::mutex mutex;
+    std::condition_variable cond;
+    std::string strTop;
+    bool bHung = true;
+    int nWaiting = 0;
+    bool bTimedOut = false;
+};
+CHungVolume g_hungVolume;
+
+void HangingVolumeQuery(const std::string& strPath) {
+    std::unique_lock lock(g_hungVolume.mutex);
+    if (!strPath.starts_with(g_hungVolume.strTop)) {
+        return;
+    }
+    ++g_hungVolume.nWaiting;
+    if (!g_hungVolume.cond.wait_for(lock, std::chrono::seconds(10),
+                                    [] { return !g_hungVolume.bHung; })) {
+        g_hungVolume.bTimedOut = true;
+    }
+    --g_hungVolume.nWaiting;
 }
 
 TEST_F(TormavenDlgTest, WholeCalculationEndsWithTheListAndTheSound) {
@@ -268,6 +310,7 @@ TEST_F(TormavenDlgTest, StatusPanelOfMyComputerHasNoDiskFigures) {
     ASSERT_NE(m_pDlg->m_pCalc, nullptr);
     m_pDlg->StopCalculation();
     QApplication::processEvents();
+    WaitForVolumeFigures();
     EXPECT_EQ(Value(IDC_CURRENT), "My Computer");
     for (int nId : {IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO, IDC_ALLOC_SIZE, IDC_ALLOC_RATIO,
                     IDC_SLACK_SIZE, IDC_SLACK_RATIO, IDC_APPLIED_UNIT}) {
@@ -356,6 +399,57 @@ TEST_F(TormavenDlgTest, ThreadMessagesArriveInOrderDuringANestedModalLoop) {
     for (uintptr_t i = 0; i < kCount; ++i) {
         EXPECT_EQ(dlg.m_received[i], i);
     }
+}
+
+// While the volume does not answer, the window goes on: the figures of the
+// tree show, navigation, Stop, closing the window and a new calculation all
+// answer at once (before any query could have returned), and the volume's
+// figures appear once it answers. (A fixed unit: resolving the cluster
+// unit is part of making the calculation, which asks the volume itself.)
+TEST_F(TormavenDlgTest, VolumeThatDoesNotAnswerHoldsUpNothing) {
+    CTempTree tree;
+    MakeTree(tree);
+    {
+        std::lock_guard lock(g_hungVolume.mutex);
+        g_hungVolume.strTop = tree.Path();
+        g_hungVolume.bHung = true;
+        g_hungVolume.bTimedOut = false;
+    }
+    SetVolumeQueryHook(&HangingVolumeQuery);
+    auto stillHung = [] {
+        std::lock_guard lock(g_hungVolume.mutex);
+        return g_hungVolume.nWaiting > 0 && !g_hungVolume.bTimedOut;
+    };
+    CTormavenDlg& dlg = Open(tree.Path(), false, 4096);
+    EXPECT_TRUE(stillHung());
+    EXPECT_EQ(Value(IDC_FILE_SIZE), "6,010");
+    EXPECT_EQ(Value(IDC_DISK_SIZE), "");
+    SelectRowNamed("alpha");
+    dlg.MoveDown();
+    EXPECT_EQ(Current()->GetName(), "alpha");
+    dlg.MoveUp();
+    dlg.StopCalculation();
+    QApplication::processEvents();
+    // Closed while its queries hang; then a new window and calculation.
+    dlg.close();
+    m_pDlg.reset();
+    Open(tree.Path(), false, 4096);
+    EXPECT_TRUE(stillHung());
+    EXPECT_EQ(Value(IDC_FILE_SIZE), "6,010");
+    {
+        std::lock_guard lock(g_hungVolume.mutex);
+        g_hungVolume.bHung = false;
+    }
+    g_hungVolume.cond.notify_all();
+    WaitForVolumeFigures();
+    EXPECT_NE(Value(IDC_DISK_SIZE), "");
+    EXPECT_NE(Value(IDC_DISK_SIZE), "N/A");
+    SetVolumeQueryHook(nullptr);
+    // The queries of the closed window end without it.
+    for (int i = 0; i < 1000 && stillHung(); ++i) {
+        QTest::qWait(5);
+    }
+    QApplication::processEvents();
 }
 
 } // namespace
