@@ -134,10 +134,14 @@ std::string CDirInfo::GetLabel() {
     if (!IsRootPath(strPath)) {
         return std::string();
     }
-    CTreeLock lock(m_pThread);
-    if (m_bNoVolInfo) {
-        return std::string();
+    {
+        CTreeLock lock(m_pThread);
+        if (m_bNoVolInfo) {
+            return std::string();
+        }
     }
+    // The queries run without the lock: no file-system work ever holds up
+    // the thread that writes the tree.
     CMountTable table = CMountTable::Read();
     const CMountTable::CEntry* pEntry = table.FindByMountPoint(strPath);
     std::string strLabel;
@@ -151,6 +155,7 @@ std::string CDirInfo::GetLabel() {
         }
     }
     if (!bOk) {
+        CTreeLock lock(m_pThread);
         m_bNoVolInfo = true;
         return std::string();
     }
@@ -252,8 +257,10 @@ int CDirInfo::ScanFolder(IFolderReader& reader) {
 }
 
 void CDirInfo::InsertSelfEntry() {
-    auto pSelf = std::make_unique<CDirInfo>(this);
+    // The entry copies flags that the user-interface thread may write (the
+    // failed label query), so it is made under the lock.
     CTreeLock lock(m_pThread);
+    auto pSelf = std::make_unique<CDirInfo>(this);
     m_children.InsertAt(0, pSelf.get());
     pSelf.release();
     m_children.FreeExtra();

@@ -1,6 +1,7 @@
 #include "DriveInfo.h"
 
 #include "ShareReader.h"
+#include "VolumeQuery.h"
 
 #include <climits>
 #include <cstdlib>
@@ -87,6 +88,7 @@ DriveType GetDriveType(const std::string& strRoot) {
 }
 
 bool GetVolumeLabel(const CMountTable::CEntry& entry, std::string& strLabel) {
+    RunVolumeQueryHook(entry.strMountPoint);
     char szSource[PATH_MAX];
     if (!entry.strSource.starts_with("/dev/") ||
         ::realpath(entry.strSource.c_str(), szSource) == nullptr) {

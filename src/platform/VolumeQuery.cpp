@@ -23,11 +23,6 @@ int OpenForQuery(const std::string& strPath) {
     return OpenPath(strPath, O_PATH | O_CLOEXEC);
 }
 
-void RunQueryHook(const std::string& strPath) {
-    if (VolumeQueryHook pHook = g_pQueryHook.load()) {
-        pHook(strPath);
-    }
-}
 
 } // namespace
 
@@ -35,8 +30,14 @@ void SetVolumeQueryHook(VolumeQueryHook pHook) {
     g_pQueryHook.store(pHook);
 }
 
+void RunVolumeQueryHook(const std::string& strPath) {
+    if (VolumeQueryHook pHook = g_pQueryHook.load()) {
+        pHook(strPath);
+    }
+}
+
 bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures) {
-    RunQueryHook(strPath);
+    RunVolumeQueryHook(strPath);
     int fd = OpenForQuery(strPath);
     if (fd < 0) {
         return false;
@@ -54,7 +55,7 @@ bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures) {
 }
 
 bool QueryFileSystemType(const std::string& strPath, uint64_t& nType) {
-    RunQueryHook(strPath);
+    RunVolumeQueryHook(strPath);
     int fd = OpenForQuery(strPath);
     if (fd < 0) {
         return false;

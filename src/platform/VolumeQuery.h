@@ -25,8 +25,10 @@ bool IsCompressingFileSystem(uint64_t nType);
 // True when path is the root of a mount (a mount point, or "/").
 bool IsMountRoot(const std::string& strPath);
 
-// For tests: called with the path at the start of every volume figure and
-// file-system type query (on the thread that queries), so that a test can
-// make a volume answer late. Null: none.
+// For tests: called with the path at the start of every volume figure,
+// file-system type and label query (on the thread that queries), so that a
+// test can make a volume answer late. Null: none.
 using VolumeQueryHook = void (*)(const std::string& strPath);
 void SetVolumeQueryHook(VolumeQueryHook pHook);
+// Runs the hook, if any; every volume query starts with it.
+void RunVolumeQueryHook(const std::string& strPath);

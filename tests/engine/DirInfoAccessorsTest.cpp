@@ -1,11 +1,17 @@
 #include "CDirInfo.h"
 #include "CDirInfoThread.h"
 #include "CTempTree.h"
+#include "PrivateMounts.h"
 #include "ThreadMessage.h"
 #include "TotalUpMessages.h"
 #include "TreeTestUtil.h"
+#include "VolumeQuery.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -140,6 +146,54 @@ TEST(DirInfoAccessors, StopIsHonouredAtTheNextFolder) {
         EXPECT_EQ(thread.m_pRoot->GetTotalSize(false), c.nSize) << c.nStopAfter;
         EXPECT_EQ(thread.m_pRoot->GetTotalFolders(), c.nFolders) << c.nStopAfter;
     }
+}
+
+CDirInfoThread* g_pLabelThread = nullptr;
+int g_nLabelQueries = 0;
+bool g_bLockFreeDuringQuery = false;
+
+// Run on the querying thread: whether another thread can take the tree
+// lock meanwhile.
+void CheckLockDuringLabelQuery(const std::string&) {
+    ++g_nLabelQueries;
+    // Detached: if the lock is held, the thread gets it only after the
+    // query, and nothing waits for that.
+    auto pTaken = std::make_shared<std::promise<void>>();
+    std::future<void> taken = pTaken->get_future();
+    std::thread([pTaken] {
+        g_pLabelThread->Lock();
+        g_pLabelThread->Unlock();
+        pTaken->set_value();
+    }).detach();
+    g_bLockFreeDuringQuery = taken.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+}
+
+// The label of a drive is queried without the tree lock, so that a slow
+// volume never holds up the walk; a failed query is not repeated.
+TEST(DirInfoAccessors, LabelIsQueriedOutsideTheLockAndOnlyOnce) {
+    CTempTree tree;
+    tree.MakeDir("mnt");
+    auto result = RunWithPrivateMounts([&]() -> std::string {
+        const std::string strSkip = MountTmpfs(tree.Sub("mnt"), "size=1m");
+        if (!strSkip.empty()) {
+            return strSkip;
+        }
+        CDirInfoThread thread(0);
+        g_pLabelThread = &thread;
+        CDirInfo root(&thread, tree.Sub("mnt"), true, true, 0);
+        SetVolumeQueryHook(&CheckLockDuringLabelQuery);
+        // A RAM disk has no label: the query fails, once.
+        const std::string strFirst = root.GetLabel();
+        const std::string strSecond = root.GetLabel();
+        SetVolumeQueryHook(nullptr);
+        return "[" + strFirst + strSecond + "] " + std::to_string(g_nLabelQueries) + " " +
+               (g_bLockFreeDuringQuery ? "free" : "held");
+    });
+    ASSERT_TRUE(result.has_value());
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
+    }
+    EXPECT_EQ(*result, "[] 1 free");
 }
 
 } // namespace
