@@ -41,6 +41,28 @@ void* operator new(std::size_t nSize) {
 void* operator new[](std::size_t nSize) {
     return Allocate(nSize);
 }
+// The nothrow forms too (the standard library's temporary buffers use
+// them), so that every form is paired with the deletes below.
+void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(nSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t nSize, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(nSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
