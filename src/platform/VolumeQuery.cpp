@@ -23,7 +23,6 @@ int OpenForQuery(const std::string& strPath) {
     return OpenPath(strPath, O_PATH | O_CLOEXEC);
 }
 
-
 } // namespace
 
 void SetVolumeQueryHook(VolumeQueryHook pHook) {
