@@ -4,12 +4,12 @@
 // display; its wall time, set against tormaven-scan's on the same tree, is
 // the cost of the window during a calculation.
 
-#include "CListBoxCtrl.h"
-#include "CQtThreadMessagePoster.h"
-#include "CTormavenDlg.h"
-#include "CTotalUpThread.h"
-#include "ResourceIds.h"
-#include "Resources.h"
+#include "engine/CTotalUpThread.h"
+#include "mainwnd/CTormavenDlg.h"
+#include "platform/ui/CListBoxCtrl.h"
+#include "platform/ui/CQtThreadMessagePoster.h"
+#include "res/ResourceIds.h"
+#include "res/Resources.h"
 
 #include <QApplication>
 #include <QPushButton>

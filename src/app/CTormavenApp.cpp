@@ -1,10 +1,10 @@
-#include "CTormavenApp.h"
+#include "app/CTormavenApp.h"
 
-#include "CMessageEvent.h"
-#include "CQtThreadMessagePoster.h"
-#include "CTormavenDlg.h"
-#include "Resources.h"
-#include "TotalUpMessages.h"
+#include "engine/TotalUpMessages.h"
+#include "mainwnd/CTormavenDlg.h"
+#include "platform/ui/CMessageEvent.h"
+#include "platform/ui/CQtThreadMessagePoster.h"
+#include "res/Resources.h"
 
 #include <cstdlib>
 

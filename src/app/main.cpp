@@ -1,6 +1,6 @@
 // tormaven: the program's entry.
 
-#include "CTormavenApp.h"
+#include "app/CTormavenApp.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "CColorRamp.h"
+#include "dialogs/CColorRamp.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CFolderFileDlg.h"
+#include "dialogs/CFolderFileDlg.h"
 
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
 
 #include <QDir>
 

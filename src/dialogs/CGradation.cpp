@@ -1,4 +1,4 @@
-#include "CGradation.h"
+#include "dialogs/CGradation.h"
 
 void CGradation::SetDefault() {
     CapGradNum = 32;

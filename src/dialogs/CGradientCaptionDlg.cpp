@@ -1,8 +1,8 @@
-#include "CGradientCaptionDlg.h"
+#include "dialogs/CGradientCaptionDlg.h"
 
-#include "CColorRamp.h"
-#include "StringTable.h"
-#include "SystemMetrics.h"
+#include "dialogs/CColorRamp.h"
+#include "platform/ui/SystemMetrics.h"
+#include "res/StringTable.h"
 
 #include <QEvent>
 #include <QFontMetrics>

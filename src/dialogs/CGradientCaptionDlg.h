@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CGradation.h"
-#include "CResizableDlg.h"
+#include "dialogs/CGradation.h"
+#include "dialogs/CResizableDlg.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,3 +1,3 @@
-#include "CLayoutArray.h"
+#include "dialogs/CLayoutArray.h"
 
 CLayoutArray::~CLayoutArray() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPtrArray.h"
+#include "platform/CPtrArray.h"
 
 // The layout items of a resizable dialog, in registration order. It does
 // not delete the items it holds; the dialog does.

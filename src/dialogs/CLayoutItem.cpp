@@ -1,6 +1,6 @@
-#include "CLayoutItem.h"
+#include "dialogs/CLayoutItem.h"
 
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "CResizableDlg.h"
+#include "dialogs/CResizableDlg.h"
 
-#include "SystemMetrics.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QChildEvent>
 #include <QPainter>

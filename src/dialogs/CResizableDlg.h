@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CDialog.h"
-#include "CLayoutArray.h"
-#include "CTipLayoutItem.h"
-#include "CToolTipCtrl.h"
+#include "dialogs/CLayoutArray.h"
+#include "dialogs/CTipLayoutItem.h"
+#include "dialogs/CToolTipCtrl.h"
+#include "platform/ui/CDialog.h"
 
 // A dialog base that re-lays its registered controls when it is resized,
 // gives them tool tips, keeps a stored placement (show state, offset from

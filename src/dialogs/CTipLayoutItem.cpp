@@ -1,7 +1,7 @@
-#include "CTipLayoutItem.h"
+#include "dialogs/CTipLayoutItem.h"
 
-#include "CDialog.h"
-#include "CToolTipCtrl.h"
+#include "dialogs/CToolTipCtrl.h"
+#include "platform/ui/CDialog.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CLayoutItem.h"
+#include "dialogs/CLayoutItem.h"
 
 class CToolTipCtrl;
 

@@ -1,6 +1,6 @@
-#include "CToolTipCtrl.h"
+#include "dialogs/CToolTipCtrl.h"
 
-#include "StringTable.h"
+#include "res/StringTable.h"
 
 #include <QEvent>
 #include <QHelpEvent>

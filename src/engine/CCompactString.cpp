@@ -1,4 +1,4 @@
-#include "CCompactString.h"
+#include "engine/CCompactString.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,15 +1,15 @@
-#include "CDirInfo.h"
+#include "engine/CDirInfo.h"
 
-#include "CDirInfoThread.h"
-#include "CFolderEntry.h"
-#include "CFolderListing.h"
-#include "CNotSupportedException.h"
-#include "CTotalUpWalk.h"
-#include "CTreeLock.h"
-#include "DirEntry.h"
-#include "DriveInfo.h"
-#include "FileQueries.h"
-#include "PathOpen.h"
+#include "engine/CDirInfoThread.h"
+#include "engine/CTotalUpWalk.h"
+#include "engine/CTreeLock.h"
+#include "engine/DirEntry.h"
+#include "engine/FileQueries.h"
+#include "platform/CFolderEntry.h"
+#include "platform/CFolderListing.h"
+#include "platform/CNotSupportedException.h"
+#include "platform/DriveInfo.h"
+#include "platform/PathOpen.h"
 
 #include <fcntl.h>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CCompactString.h"
-#include "CDirInfoArray.h"
-#include "DirInfoKind.h"
+#include "engine/CCompactString.h"
+#include "engine/CDirInfoArray.h"
+#include "engine/DirInfoKind.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "CDirInfoArray.h"
+#include "engine/CDirInfoArray.h"
 
-#include "CDirInfo.h"
-#include "CTreeLock.h"
-#include "ShellOrder.h"
-#include "SortOrder.h"
+#include "engine/CDirInfo.h"
+#include "engine/CTreeLock.h"
+#include "engine/ShellOrder.h"
+#include "engine/SortOrder.h"
 
 #include <cstdint>
 #include <string>

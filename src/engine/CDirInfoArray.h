@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPtrArray.h"
+#include "platform/CPtrArray.h"
 
 #include <cstdint>
 

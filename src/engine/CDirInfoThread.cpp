@@ -1,7 +1,7 @@
-#include "CDirInfoThread.h"
+#include "engine/CDirInfoThread.h"
 
-#include "CDirInfo.h"
-#include "TotalUpMessages.h"
+#include "engine/CDirInfo.h"
+#include "engine/TotalUpMessages.h"
 
 #include <sys/resource.h>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CEvent.h"
+#include "platform/CEvent.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "CMachineDirInfo.h"
+#include "engine/CMachineDirInfo.h"
 
-#include "CException.h"
-#include "CMountTable.h"
-#include "CTreeLock.h"
-#include "DriveInfo.h"
-#include "FileQueries.h"
+#include "engine/CTreeLock.h"
+#include "engine/FileQueries.h"
+#include "platform/CException.h"
+#include "platform/CMountTable.h"
+#include "platform/DriveInfo.h"
 
 #include <memory>
 #include <new>

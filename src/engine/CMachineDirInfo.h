@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDirInfo.h"
+#include "engine/CDirInfo.h"
 
 class CMountTable;
 

@@ -1,9 +1,9 @@
-#include "CNetDirInfo.h"
+#include "engine/CNetDirInfo.h"
 
-#include "CException.h"
-#include "CTreeLock.h"
-#include "FileQueries.h"
-#include "ShareReader.h"
+#include "engine/CTreeLock.h"
+#include "engine/FileQueries.h"
+#include "platform/CException.h"
+#include "platform/ShareReader.h"
 
 #include <cstring>
 #include <memory>

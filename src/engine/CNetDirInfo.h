@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CDirInfo.h"
-#include "NetworkEnumerator.h"
+#include "engine/CDirInfo.h"
+#include "platform/NetworkEnumerator.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
-#include "CTotalUpThread.h"
+#include "engine/CTotalUpThread.h"
 
-#include "CDirInfo.h"
-#include "CException.h"
-#include "CMachineDirInfo.h"
-#include "CNetDirInfo.h"
-#include "StringTable.h"
-#include "ThreadMessage.h"
-#include "TotalUpMessages.h"
+#include "engine/CDirInfo.h"
+#include "engine/CMachineDirInfo.h"
+#include "engine/CNetDirInfo.h"
+#include "engine/TotalUpMessages.h"
+#include "platform/CException.h"
+#include "platform/ThreadMessage.h"
+#include "res/StringTable.h"
 
 #include <new>
 

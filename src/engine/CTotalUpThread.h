@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDirInfoThread.h"
+#include "engine/CDirInfoThread.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "CTotalUpWalk.h"
+#include "engine/CTotalUpWalk.h"
 
-#include "CDirInfo.h"
-#include "CDirInfoThread.h"
-#include "CMountTable.h"
-#include "CTreeLock.h"
-#include "DescriptorBudget.h"
-#include "PathOpen.h"
+#include "engine/CDirInfo.h"
+#include "engine/CDirInfoThread.h"
+#include "engine/CTreeLock.h"
+#include "platform/CMountTable.h"
+#include "platform/DescriptorBudget.h"
+#include "platform/PathOpen.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CFolderListing.h"
+#include "platform/CFolderListing.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDirInfoThread.h"
+#include "engine/CDirInfoThread.h"
 
 // Holds the tree lock of a calculation for a scope; a node without a thread
 // (a tree built by the folder tree dialog) takes no lock.

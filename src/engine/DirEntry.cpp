@@ -1,6 +1,6 @@
-#include "DirEntry.h"
+#include "engine/DirEntry.h"
 
-#include "FileQueries.h"
+#include "engine/FileQueries.h"
 
 #include <array>
 

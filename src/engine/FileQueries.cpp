@@ -1,8 +1,8 @@
-#include "FileQueries.h"
+#include "engine/FileQueries.h"
 
-#include "CFolderListing.h"
-#include "PathOpen.h"
-#include "VolumeQuery.h"
+#include "platform/CFolderListing.h"
+#include "platform/PathOpen.h"
+#include "platform/VolumeQuery.h"
 
 #include <cstdlib>
 #include <cstring>

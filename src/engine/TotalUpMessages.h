@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ThreadMessage.h"
+#include "platform/ThreadMessage.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "CChartCircle.h"
+#include "listchart/CChartCircle.h"
 
 CChartCircle::~CChartCircle() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CChartShape.h"
+#include "listchart/CChartShape.h"
 
 // A circle of a radius in pixels about the centre; it paints nothing itself
 // and serves as the base of the pie slice.

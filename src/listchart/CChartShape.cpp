@@ -1,3 +1,3 @@
-#include "CChartShape.h"
+#include "listchart/CChartShape.h"
 
 CChartShape::~CChartShape() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDoublePoint.h"
+#include "listchart/CDoublePoint.h"
 
 class QPainter;
 

@@ -1,7 +1,7 @@
-#include "CColorCell.h"
+#include "listchart/CColorCell.h"
 
-#include "CItemPalette.h"
-#include "GdiPaint.h"
+#include "listchart/CItemPalette.h"
+#include "listchart/GdiPaint.h"
 
 #include <QPainter>
 

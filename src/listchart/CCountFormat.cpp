@@ -1,6 +1,6 @@
-#include "CCountFormat.h"
+#include "listchart/CCountFormat.h"
 
-#include "NumberFormat.h"
+#include "listchart/NumberFormat.h"
 
 CCountFormat::CCountFormat(uint32_t nCount, bool bGrouping)
     : m_nCount(nCount), m_bGrouping(bGrouping) {}

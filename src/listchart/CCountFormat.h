@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CValueFormat.h"
+#include "listchart/CValueFormat.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CDecimalFormat.h"
+#include "listchart/CDecimalFormat.h"
 
-#include "DecimalText.h"
+#include "listchart/DecimalText.h"
 
 CDecimalFormat::CDecimalFormat(double dValue, bool bGrouping, int nDecimals)
     : m_dValue(dValue), m_bGrouping(bGrouping), m_nDecimals(nDecimals) {}

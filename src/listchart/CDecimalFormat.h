@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CValueFormat.h"
+#include "listchart/CValueFormat.h"
 
 // A plain decimal number with a fixed count of truncated decimals, e.g. "0.2500".
 class CDecimalFormat : public CValueFormat {

@@ -1,4 +1,4 @@
-#include "CDoublePoint.h"
+#include "listchart/CDoublePoint.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListParts.h"
-#include "Win32Types.h"
+#include "listchart/ListParts.h"
+#include "platform/Win32Types.h"
 
 #include <QImage>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CItemPalette.h"
+#include "listchart/CItemPalette.h"
 
 namespace {
 

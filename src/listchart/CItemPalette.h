@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
 
 // The sixteen colours that mark child i of a folder, in the list's colour box and in the pie
 // chart alike. Stateless; item 16 takes the colour of item 0.

@@ -1,7 +1,7 @@
-#include "CListCell.h"
+#include "listchart/CListCell.h"
 
-#include "CHeaderCtrl.h"
-#include "GdiPaint.h"
+#include "listchart/GdiPaint.h"
+#include "platform/ui/CHeaderCtrl.h"
 
 #include <QFontMetrics>
 

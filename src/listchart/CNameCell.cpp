@@ -1,6 +1,6 @@
-#include "CNameCell.h"
+#include "listchart/CNameCell.h"
 
-#include "GdiPaint.h"
+#include "listchart/GdiPaint.h"
 
 #include <QFontMetrics>
 #include <QPainter>

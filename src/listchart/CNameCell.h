@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CListCell.h"
+#include "listchart/CListCell.h"
 
 // The name of a row, left-aligned at the base's text origin. The text (UTF-8) is borrowed.
 class CNameCell : public CListCell {

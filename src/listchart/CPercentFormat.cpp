@@ -1,6 +1,6 @@
-#include "CPercentFormat.h"
+#include "listchart/CPercentFormat.h"
 
-#include "DecimalText.h"
+#include "listchart/DecimalText.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CValueFormat.h"
+#include "listchart/CValueFormat.h"
 
 // A share from 0.0 to 1.0 as a truncated percentage, e.g. "(12.3%)".
 class CPercentFormat : public CValueFormat {

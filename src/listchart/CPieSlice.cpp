@@ -1,4 +1,4 @@
-#include "CPieSlice.h"
+#include "listchart/CPieSlice.h"
 
 #include <QPainter>
 #include <QRect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CChartCircle.h"
+#include "listchart/CChartCircle.h"
 
 // One slice of the pie chart: the clockwise sweep (on the screen) from the
 // start angle to the end angle, in degrees, 0 at 3 o'clock.

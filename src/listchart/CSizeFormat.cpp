@@ -1,6 +1,6 @@
-#include "CSizeFormat.h"
+#include "listchart/CSizeFormat.h"
 
-#include "NumberFormat.h"
+#include "listchart/NumberFormat.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CValueFormat.h"
-#include "SizeUnit.h"
+#include "listchart/CValueFormat.h"
+#include "listchart/SizeUnit.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "CValueCell.h"
+#include "listchart/CValueCell.h"
 
-#include "CPercentFormat.h"
-#include "GdiPaint.h"
+#include "listchart/CPercentFormat.h"
+#include "listchart/GdiPaint.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CListCell.h"
+#include "listchart/CListCell.h"
 
 class CPercentFormat;
 class CValueFormat;

@@ -1,4 +1,4 @@
-#include "CValueFormat.h"
+#include "listchart/CValueFormat.h"
 
 #include <cstring>
 

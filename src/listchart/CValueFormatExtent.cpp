@@ -1,7 +1,7 @@
 // CValueFormat::GetTextExtent lives in the folder list's library, the one
 // that measures with Qt, so that the formatters themselves need no Qt.
 
-#include "CValueFormat.h"
+#include "listchart/CValueFormat.h"
 
 #include <QFontMetrics>
 #include <QString>

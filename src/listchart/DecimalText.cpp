@@ -1,6 +1,6 @@
-#include "DecimalText.h"
+#include "listchart/DecimalText.h"
 
-#include "NumberFormat.h"
+#include "listchart/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "FieldEscape.h"
+#include "listchart/FieldEscape.h"
 
 std::string EscapeField(std::string_view strField) {
     std::string strOut;

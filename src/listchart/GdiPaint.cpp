@@ -1,4 +1,4 @@
-#include "GdiPaint.h"
+#include "listchart/GdiPaint.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "PieChart.h"
+#include "listchart/PieChart.h"
 
-#include "CDirInfo.h"
-#include "CDirInfoThread.h"
-#include "CItemPalette.h"
-#include "CPieSlice.h"
-#include "StringTable.h"
-#include "SystemMetrics.h"
+#include "engine/CDirInfo.h"
+#include "engine/CDirInfoThread.h"
+#include "listchart/CItemPalette.h"
+#include "listchart/CPieSlice.h"
+#include "platform/ui/SystemMetrics.h"
+#include "res/StringTable.h"
 
 #include <QColor>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CGradientCaptionDlg.h"
-#include "ThreadMessage.h"
+#include "dialogs/CGradientCaptionDlg.h"
+#include "platform/ThreadMessage.h"
 
 #include <QIcon>
 #include <cstdint>

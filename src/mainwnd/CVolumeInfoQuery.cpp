@@ -1,6 +1,6 @@
-#include "CVolumeInfoQuery.h"
+#include "mainwnd/CVolumeInfoQuery.h"
 
-#include "FileQueries.h"
+#include "engine/FileQueries.h"
 
 #include <QMetaObject>
 #include <QObject>

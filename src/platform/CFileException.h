@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CException.h"
+#include "platform/CException.h"
 
 // Thrown when a file cannot be created, written or closed. m_nErrno keeps the
 // system's error number for the message shown to the user.

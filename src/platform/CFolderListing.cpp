@@ -1,6 +1,6 @@
-#include "CFolderListing.h"
+#include "platform/CFolderListing.h"
 
-#include "PathOpen.h"
+#include "platform/PathOpen.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IFolderReader.h"
+#include "platform/IFolderReader.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CException.h"
+#include "platform/CException.h"
 
 // Thrown when memory is exhausted; std::bad_alloc is treated the same way.
 class CMemoryException : public CException {

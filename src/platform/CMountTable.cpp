@@ -1,4 +1,4 @@
-#include "CMountTable.h"
+#include "platform/CMountTable.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CException.h"
+#include "platform/CException.h"
 
 // Thrown when an object cannot be built for its argument, e.g. a starting
 // folder that does not exist.

@@ -1,4 +1,4 @@
-#include "CPtrArray.h"
+#include "platform/CPtrArray.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "DescriptorBudget.h"
+#include "platform/DescriptorBudget.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,7 +1,7 @@
-#include "DriveInfo.h"
+#include "platform/DriveInfo.h"
 
-#include "ShareReader.h"
-#include "VolumeQuery.h"
+#include "platform/ShareReader.h"
+#include "platform/VolumeQuery.h"
 
 #include <climits>
 #include <cstdlib>

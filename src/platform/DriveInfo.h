@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CMountTable.h"
+#include "platform/CMountTable.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CFolderEntry.h"
+#include "platform/CFolderEntry.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "NetworkEnumerator.h"
+#include "platform/NetworkEnumerator.h"
 
 #include <atomic>
 

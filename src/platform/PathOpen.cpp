@@ -1,6 +1,6 @@
-#include "PathOpen.h"
+#include "platform/PathOpen.h"
 
-#include "ShareReader.h"
+#include "platform/ShareReader.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "ShareReader.h"
+#include "platform/ShareReader.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "VolumeQuery.h"
+#include "platform/VolumeQuery.h"
 
-#include "PathOpen.h"
+#include "platform/PathOpen.h"
 
 #include <atomic>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // Dialog template 102: the main window.
 
-#include "CDialogTemplate.h"
-#include "ResourceIds.h"
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
+#include "platform/ui/CDialogTemplate.h"
+#include "res/ResourceIds.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "HeaderImages.h"
+#include "res/HeaderImages.h"
 
 #include <QPainter>
 #include <QPolygon>

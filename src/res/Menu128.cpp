@@ -1,7 +1,7 @@
 // Menu and accelerator table 128 of the main window.
 
-#include "CMenuTemplate.h"
-#include "ResourceIds.h"
+#include "platform/ui/CMenuTemplate.h"
+#include "res/ResourceIds.h"
 
 #include <Qt>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "Resources.h"
+#include "res/Resources.h"
 
-#include "CDialogTemplate.h"
-#include "CMenuTemplate.h"
+#include "platform/ui/CDialogTemplate.h"
+#include "platform/ui/CMenuTemplate.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "CMessageQueue.h"
+#include "tools/CMessageQueue.h"
 
-#include "TotalUpMessages.h"
+#include "engine/TotalUpMessages.h"
 
 bool CMessageQueue::PostThreadMessage(uint32_t, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
     const bool bProgress = nMsg == WM_TOTALUP_PROGRESS;

@@ -4,17 +4,17 @@
 // the tests and benchmarks. Progress goes to stderr when that is a terminal;
 // Ctrl+C stops the calculation and prints what was totalled.
 
-#include "CCountFormat.h"
-#include "CDecimalFormat.h"
-#include "CDirInfo.h"
-#include "CMessageQueue.h"
-#include "CNotSupportedException.h"
-#include "CSizeFormat.h"
-#include "CTotalUpThread.h"
-#include "DirInfoKind.h"
-#include "FieldEscape.h"
-#include "SortOrder.h"
-#include "TotalUpMessages.h"
+#include "engine/CDirInfo.h"
+#include "engine/CTotalUpThread.h"
+#include "engine/DirInfoKind.h"
+#include "engine/SortOrder.h"
+#include "engine/TotalUpMessages.h"
+#include "listchart/CCountFormat.h"
+#include "listchart/CDecimalFormat.h"
+#include "listchart/CSizeFormat.h"
+#include "listchart/FieldEscape.h"
+#include "platform/CNotSupportedException.h"
+#include "tools/CMessageQueue.h"
 
 #include <atomic>
 #include <csignal>

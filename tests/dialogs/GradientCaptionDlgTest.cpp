@@ -2,11 +2,11 @@
 // colour, gradient fill, the painted caption of a shown window, its parts,
 // the title font, and switching the effect.
 
-#include "CColorRamp.h"
-#include "CGradation.h"
-#include "CGradientCaptionDlg.h"
-#include "StringTable.h"
-#include "SystemMetrics.h"
+#include "dialogs/CColorRamp.h"
+#include "dialogs/CGradation.h"
+#include "dialogs/CGradientCaptionDlg.h"
+#include "platform/ui/SystemMetrics.h"
+#include "res/StringTable.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
 // The resizable dialog base on Qt's offscreen platform: layout of registered
 // controls, stored placement, minimum tracking size, tool tips, size grip.
 
-#include "CResizableDlg.h"
-#include "StringTable.h"
-#include "SystemMetrics.h"
+#include "dialogs/CResizableDlg.h"
+#include "platform/ui/SystemMetrics.h"
+#include "res/StringTable.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "DirEntry.h"
+#include "engine/DirEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CDirInfo.h"
-#include "CDirInfoThread.h"
-#include "CTempTree.h"
-#include "PrivateMounts.h"
-#include "ThreadMessage.h"
-#include "TotalUpMessages.h"
-#include "TreeTestUtil.h"
-#include "VolumeQuery.h"
+#include "engine/CDirInfo.h"
+#include "engine/CDirInfoThread.h"
+#include "engine/TotalUpMessages.h"
+#include "engine/TreeTestUtil.h"
+#include "platform/ThreadMessage.h"
+#include "platform/VolumeQuery.h"
+#include "support/CTempTree.h"
+#include "support/PrivateMounts.h"
 
 #include <chrono>
 #include <future>

@@ -1,7 +1,7 @@
-#include "CDirInfo.h"
-#include "CTempTree.h"
-#include "SortOrder.h"
-#include "TreeTestUtil.h"
+#include "engine/CDirInfo.h"
+#include "engine/SortOrder.h"
+#include "engine/TreeTestUtil.h"
+#include "support/CTempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CDirInfo.h"
-#include "CDirInfoThread.h"
-#include "CNotSupportedException.h"
-#include "CTempTree.h"
-#include "ChildProcess.h"
-#include "FileQueries.h"
-#include "PrivateMounts.h"
-#include "TreeTestUtil.h"
+#include "engine/CDirInfo.h"
+#include "engine/CDirInfoThread.h"
+#include "engine/FileQueries.h"
+#include "engine/TreeTestUtil.h"
+#include "platform/CNotSupportedException.h"
+#include "support/CTempTree.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateMounts.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "CDirInfo.h"
-#include "CTempTree.h"
-#include "TreeTestUtil.h"
+#include "engine/CDirInfo.h"
+#include "engine/TreeTestUtil.h"
+#include "support/CTempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CDirInfo.h"
-#include "CTempTree.h"
-#include "ShellOrder.h"
-#include "SortOrder.h"
-#include "TreeTestUtil.h"
+#include "engine/CDirInfo.h"
+#include "engine/ShellOrder.h"
+#include "engine/SortOrder.h"
+#include "engine/TreeTestUtil.h"
+#include "support/CTempTree.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "FileQueries.h"
+#include "engine/FileQueries.h"
 
-#include "CTempTree.h"
-#include "ChildProcess.h"
-#include "PrivateMounts.h"
+#include "support/CTempTree.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
 

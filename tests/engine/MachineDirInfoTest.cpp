@@ -1,11 +1,11 @@
-#include "CMachineDirInfo.h"
-#include "CMountTable.h"
-#include "CTempTree.h"
-#include "ChildProcess.h"
-#include "DriveInfo.h"
-#include "FileQueries.h"
-#include "PrivateMounts.h"
-#include "TreeTestUtil.h"
+#include "engine/CMachineDirInfo.h"
+#include "engine/FileQueries.h"
+#include "engine/TreeTestUtil.h"
+#include "platform/CMountTable.h"
+#include "platform/DriveInfo.h"
+#include "support/CTempTree.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,12 +1,12 @@
-#include "CDirInfoThread.h"
-#include "CMemoryException.h"
-#include "CNetDirInfo.h"
-#include "CTempTree.h"
-#include "FileQueries.h"
-#include "NetworkEnumerator.h"
-#include "ShareReader.h"
-#include "StringTable.h"
-#include "TreeTestUtil.h"
+#include "engine/CDirInfoThread.h"
+#include "engine/CNetDirInfo.h"
+#include "engine/FileQueries.h"
+#include "engine/TreeTestUtil.h"
+#include "platform/CMemoryException.h"
+#include "platform/NetworkEnumerator.h"
+#include "platform/ShareReader.h"
+#include "res/StringTable.h"
+#include "support/CTempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // allocations. This file has an executable of its own, since the
 // replacement applies to the whole program.
 
-#include "CDirInfo.h"
-#include "CRecordingPoster.h"
-#include "CTempTree.h"
-#include "CTotalUpThread.h"
-#include "TotalUpMessages.h"
+#include "engine/CDirInfo.h"
+#include "engine/CRecordingPoster.h"
+#include "engine/CTotalUpThread.h"
+#include "engine/TotalUpMessages.h"
+#include "support/CTempTree.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "CDirInfo.h"
-#include "CNotSupportedException.h"
-#include "CRecordingPoster.h"
-#include "CTempTree.h"
-#include "CTotalUpThread.h"
-#include "TotalUpMessages.h"
-#include "TreeTestUtil.h"
+#include "engine/CDirInfo.h"
+#include "engine/CRecordingPoster.h"
+#include "engine/CTotalUpThread.h"
+#include "engine/TotalUpMessages.h"
+#include "engine/TreeTestUtil.h"
+#include "platform/CNotSupportedException.h"
+#include "support/CTempTree.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // deep descents in any order, and folders moved or replaced by links while
 // the walk has let go of them.
 
-#include "CDirInfo.h"
-#include "CTempTree.h"
-#include "CTotalUpWalk.h"
-#include "ChildProcess.h"
-#include "TreeTestUtil.h"
+#include "engine/CDirInfo.h"
+#include "engine/CTotalUpWalk.h"
+#include "engine/TreeTestUtil.h"
+#include "support/CTempTree.h"
+#include "support/ChildProcess.h"
 
 #include <algorithm>
 #include <cstdio>

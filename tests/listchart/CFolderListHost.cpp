@@ -1,8 +1,8 @@
-#include "CFolderListHost.h"
+#include "listchart/CFolderListHost.h"
 
-#include "CDirInfo.h"
-#include "CHeaderCtrl.h"
-#include "CListBoxCtrl.h"
+#include "engine/CDirInfo.h"
+#include "platform/ui/CHeaderCtrl.h"
+#include "platform/ui/CListBoxCtrl.h"
 
 #include <QApplication>
 #include <QFont>

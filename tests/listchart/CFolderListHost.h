@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CFolderList.h"
-#include "OwnerDraw.h"
+#include "listchart/CFolderList.h"
+#include "platform/ui/OwnerDraw.h"
 
 #include <QImage>
 #include <QWidget>

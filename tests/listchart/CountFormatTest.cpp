@@ -1,4 +1,4 @@
-#include "CCountFormat.h"
+#include "listchart/CCountFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CDecimalFormat.h"
+#include "listchart/CDecimalFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FieldEscape.h"
+#include "listchart/FieldEscape.h"
 
 #include <gtest/gtest.h>
 

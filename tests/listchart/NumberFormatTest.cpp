@@ -1,4 +1,4 @@
-#include "NumberFormat.h"
+#include "listchart/NumberFormat.h"
 
 #include <gtest/gtest.h>
 

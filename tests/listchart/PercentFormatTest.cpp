@@ -1,4 +1,4 @@
-#include "CPercentFormat.h"
+#include "listchart/CPercentFormat.h"
 
 #include <gtest/gtest.h>
 

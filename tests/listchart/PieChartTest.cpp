@@ -2,18 +2,18 @@
 // totalled trees, the thin-slice rule, point rotation, and the owner-drawn
 // button that hands its painting to its owner.
 
-#include "PieChart.h"
-#include "CChartCircle.h"
-#include "CDirInfo.h"
-#include "CDirInfoThread.h"
-#include "CDoublePoint.h"
-#include "COwnerDrawButton.h"
-#include "CPieSlice.h"
-#include "CTempTree.h"
-#include "OwnerDraw.h"
-#include "SortOrder.h"
-#include "StringTable.h"
-#include "SystemMetrics.h"
+#include "listchart/PieChart.h"
+#include "engine/CDirInfo.h"
+#include "engine/CDirInfoThread.h"
+#include "engine/SortOrder.h"
+#include "listchart/CChartCircle.h"
+#include "listchart/CDoublePoint.h"
+#include "listchart/CPieSlice.h"
+#include "platform/ui/COwnerDrawButton.h"
+#include "platform/ui/OwnerDraw.h"
+#include "platform/ui/SystemMetrics.h"
+#include "res/StringTable.h"
+#include "support/CTempTree.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "CSizeFormat.h"
+#include "listchart/CSizeFormat.h"
 
 #include <gtest/gtest.h>
 

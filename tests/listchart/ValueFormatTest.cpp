@@ -1,11 +1,11 @@
-#include "CCountFormat.h"
-#include "CDecimalFormat.h"
-#include "CPercentFormat.h"
-#include "CSizeFormat.h"
-#include "CValueFormat.h"
-#include "NumberFormat.h"
+#include "listchart/CCountFormat.h"
+#include "listchart/CDecimalFormat.h"
+#include "listchart/CPercentFormat.h"
+#include "listchart/CSizeFormat.h"
+#include "listchart/CValueFormat.h"
+#include "listchart/NumberFormat.h"
 
-#include "CTempTree.h"
+#include "support/CTempTree.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

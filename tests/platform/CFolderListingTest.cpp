@@ -1,8 +1,8 @@
-#include "CFolderListing.h"
+#include "platform/CFolderListing.h"
 
-#include "CTempTree.h"
-#include "ChildProcess.h"
-#include "PrivateMounts.h"
+#include "support/CTempTree.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CMountTable.h"
+#include "platform/CMountTable.h"
 
-#include "CTempTree.h"
-#include "DriveInfo.h"
-#include "PrivateMounts.h"
+#include "platform/DriveInfo.h"
+#include "support/CTempTree.h"
+#include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
 

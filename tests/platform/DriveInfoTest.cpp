@@ -1,4 +1,4 @@
-#include "DriveInfo.h"
+#include "platform/DriveInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ThreadMessage.h"
+#include "platform/ThreadMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "VolumeQuery.h"
+#include "platform/VolumeQuery.h"
 
-#include "CTempTree.h"
-#include "PrivateMounts.h"
+#include "support/CTempTree.h"
+#include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
 

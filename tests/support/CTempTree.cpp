@@ -1,4 +1,4 @@
-#include "CTempTree.h"
+#include "support/CTempTree.h"
 
 #include <cerrno>
 #include <cstdlib>

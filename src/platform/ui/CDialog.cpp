@@ -1,9 +1,9 @@
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
-#include "CDialogClient.h"
-#include "CMenuTemplate.h"
-#include "CMessageEvent.h"
-#include "SystemMetrics.h"
+#include "platform/ui/CDialogClient.h"
+#include "platform/ui/CMenuTemplate.h"
+#include "platform/ui/CMessageEvent.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CDialogTemplate.h"
-#include "OwnerDraw.h"
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
+#include "platform/ui/CDialogTemplate.h"
+#include "platform/ui/OwnerDraw.h"
 
 #include <QDialog>
 #include <map>

@@ -1,7 +1,7 @@
-#include "CDialogClient.h"
+#include "platform/ui/CDialogClient.h"
 
-#include "CDialog.h"
-#include "SystemMetrics.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QPainter>
 

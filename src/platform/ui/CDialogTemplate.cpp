@@ -1,4 +1,4 @@
-#include "CDialogTemplate.h"
+#include "platform/ui/CDialogTemplate.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "CHeaderCtrl.h"
+#include "platform/ui/CHeaderCtrl.h"
 
-#include "SystemMetrics.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OwnerDraw.h"
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
+#include "platform/ui/OwnerDraw.h"
 
 #include <QImage>
 #include <QString>

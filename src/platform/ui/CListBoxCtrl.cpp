@@ -1,6 +1,6 @@
-#include "CListBoxCtrl.h"
+#include "platform/ui/CListBoxCtrl.h"
 
-#include "SystemMetrics.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "CMenuTemplate.h"
+#include "platform/ui/CMenuTemplate.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "COwnerDrawButton.h"
+#include "platform/ui/COwnerDrawButton.h"
 
-#include "OwnerDraw.h"
+#include "platform/ui/OwnerDraw.h"
 
 #include <QFont>
 #include <QPainter>

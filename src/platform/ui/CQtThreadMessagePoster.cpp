@@ -1,6 +1,6 @@
-#include "CQtThreadMessagePoster.h"
+#include "platform/ui/CQtThreadMessagePoster.h"
 
-#include "CMessageEvent.h"
+#include "platform/ui/CMessageEvent.h"
 
 #include <QCoreApplication>
 

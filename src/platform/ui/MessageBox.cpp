@@ -1,6 +1,6 @@
-#include "MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
-#include "Sound.h"
+#include "platform/ui/Sound.h"
 
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
 
 #include <QApplication>
 #include <canberra.h>

@@ -1,4 +1,4 @@
-#include "SystemMetrics.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QApplication>
 #include <QGuiApplication>

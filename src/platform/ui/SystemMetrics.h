@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Win32Types.h"
+#include "platform/Win32Types.h"
 
 // The system colours and metrics, from one table derived from the
 // application's palette and primary screen (the classic values where the

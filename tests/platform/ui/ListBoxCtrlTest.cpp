@@ -1,4 +1,4 @@
-#include "CListBoxCtrl.h"
+#include "platform/ui/CListBoxCtrl.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "HeaderImages.h"
+#include "res/HeaderImages.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

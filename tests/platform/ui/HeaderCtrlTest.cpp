@@ -1,4 +1,4 @@
-#include "CHeaderCtrl.h"
+#include "platform/ui/CHeaderCtrl.h"
 
 #include <QApplication>
 #include <QMouseEvent>
