@@ -1,5 +1,6 @@
 #include "engine/CDirInfo.h"
 
+#include "engine/AsciiCase.h"
 #include "engine/CDirInfoThread.h"
 #include "engine/CTotalUpWalk.h"
 #include "engine/CTreeLock.h"
@@ -39,10 +40,6 @@ bool CanList(const std::string& strPath) {
     }
     ::close(fd);
     return true;
-}
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -229,10 +226,7 @@ int CDirInfo::ScanFolder(IFolderReader& reader) {
             auto pChild = std::make_unique<CDirInfo>(m_pThread, this, entry, m_bInclMyself,
                                                      m_bExclDirEnt, m_nAllocUnit, nIndex);
             CTreeLock lock(m_pThread);
-            m_children.Add(pChild.get());
-            pChild.release();
-            AddSaturating(m_nOwnFolders, 1u);
-            AddSaturating(m_nTotalFolders, 1u);
+            AdoptChild(std::move(pChild));
             accountEntry();
             ++nIndex;
         } else {
@@ -254,6 +248,14 @@ int CDirInfo::ScanFolder(IFolderReader& reader) {
         m_children.FreeExtra();
     }
     return GetChildCount();
+}
+
+void CDirInfo::AdoptChild(std::unique_ptr<CDirInfo> pChild) {
+    CTreeLock lock(m_pThread);
+    m_children.Add(pChild.get());
+    pChild.release();
+    AddSaturating(m_nOwnFolders, 1u);
+    AddSaturating(m_nTotalFolders, 1u);
 }
 
 void CDirInfo::InsertSelfEntry() {
@@ -513,6 +515,11 @@ void CDirInfo::ComputeShares(bool bAlloc) {
     }
 }
 
+void CDirInfo::ComputeBothShares() {
+    ComputeShares(false);
+    ComputeShares(true);
+}
+
 bool CDirInfo::TotalUp(int nDepth) {
     CTotalUpWalk walk;
     return walk.Run(this, nDepth);
@@ -556,8 +563,7 @@ void CDirInfo::SetInclMyself(bool bInclMyself) {
         if (bInclMyself && pNode->IsFolder()) {
             pNode->InsertSelfEntry();
         }
-        pNode->ComputeShares(false);
-        pNode->ComputeShares(true);
+        pNode->ComputeBothShares();
         stack.pop_back();
         if (!stack.empty()) {
             stack.back().pNode->AddTotalsOf(pNode);
@@ -589,8 +595,7 @@ void CDirInfo::SetExclDirEnt(bool bExclDirEnt) {
             }
             continue;
         }
-        pNode->ComputeShares(false);
-        pNode->ComputeShares(true);
+        pNode->ComputeBothShares();
         stack.pop_back();
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/DirInfoKind.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ public:
 
     // A file-system folder that can start a calculation.
     virtual bool IsFolder();
+    // A folder of the local file tree, which the walk lists itself below
+    // its parent's descriptor; the subclasses' nodes scan in their own way.
+    virtual bool IsLocalFolder() const { return true; }
     virtual int GetKind();
     virtual std::string GetLabel();
     // Reads the node's children once; returns their number.
@@ -74,6 +78,8 @@ public:
     // requested (the partial totals stay).
     bool TotalUp(int nDepth);
     void ComputeShares(bool bAlloc);
+    // Both: the size shares, then the allocated shares.
+    void ComputeBothShares();
     void SetInclMyself(bool bInclMyself);
     void SetExclDirEnt(bool bExclDirEnt);
     // Bytes of nEntries directory entries rounded up to the unit (unit > 0).
@@ -100,6 +106,9 @@ protected:
     static uint32_t ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit);
     // The allocated size of a file of nSize bytes under this node's unit.
     uint64_t AllocatedSize(uint64_t nSize) const;
+    // Appends a child found by a scan, which this node owns from now on, and
+    // counts it among its folders; under the lock.
+    void AdoptChild(std::unique_ptr<CDirInfo> pChild);
 
     CCompactString m_strPath;
     uint64_t m_nOwnSize = 0;

@@ -1,5 +1,6 @@
 #include "engine/CDirInfoArray.h"
 
+#include "engine/AsciiCase.h"
 #include "engine/CDirInfo.h"
 #include "engine/CTreeLock.h"
 #include "engine/ShellOrder.h"
@@ -11,16 +12,12 @@
 
 namespace {
 
-unsigned char FoldAscii(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-
 // Byte comparison with A-Z taken as a-z; a prefix comes first.
 int ComparePathsNoCase(std::string_view a, std::string_view b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = FoldAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = FoldAscii(static_cast<unsigned char>(b[i]));
+        const auto ca = static_cast<unsigned char>(FoldAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(FoldAscii(b[i]));
         if (ca != cb) {
             return ca < cb ? -1 : 1;
         }

@@ -103,8 +103,7 @@ void CDirInfoThread::UpdateRootShares() {
         return;
     }
     m_bRootSharesStale = false;
-    m_pRoot->ComputeShares(false);
-    m_pRoot->ComputeShares(true);
+    m_pRoot->ComputeBothShares();
 }
 
 void CDirInfoThread::MarkRootSharesStale() {

@@ -42,13 +42,8 @@ int CMachineDirInfo::ScanDrives(const CMountTable& table) {
         // A drive that does not answer gets 0: the file sizes.
         const uint32_t nUnit = ResolveAllocUnit(strPath, m_nAllocUnit);
         try {
-            auto pDrive = std::make_unique<CDirInfo>(m_pThread, this, strPath.c_str(),
-                                                     m_bInclMyself, m_bExclDirEnt, nUnit, nIndex);
-            CTreeLock lock(m_pThread);
-            m_children.Add(pDrive.get());
-            pDrive.release();
-            ++m_nOwnFolders;
-            ++m_nTotalFolders;
+            AdoptChild(std::make_unique<CDirInfo>(m_pThread, this, strPath.c_str(), m_bInclMyself,
+                                                  m_bExclDirEnt, nUnit, nIndex));
         } catch (const CException&) {
             continue;
         } catch (const std::bad_alloc&) {

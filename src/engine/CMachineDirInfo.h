@@ -14,6 +14,7 @@ public:
                     bool bExclDirEnt, uint32_t nAllocUnit);
 
     bool IsFolder() override;
+    bool IsLocalFolder() const override { return false; }
     int GetKind() override;
     std::string GetLabel() override;
     // Lists the drives of this process's mount table once.

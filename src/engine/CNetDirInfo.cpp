@@ -165,14 +165,9 @@ int CNetDirInfo::Scan() {
             }
             const CNetResource* pRecords = static_cast<const CNetResource*>(pBuffer.get());
             for (uint32_t i = 0; i < nCount; ++i) {
-                auto pChild =
-                    std::make_unique<CNetDirInfo>(m_pThread, this, pRecords[i], m_bInclMyself,
-                                                  m_bExclDirEnt, m_nAllocUnit, nIndex);
-                CTreeLock lock(m_pThread);
-                m_children.Add(pChild.get());
-                pChild.release();
-                ++m_nOwnFolders;
-                ++m_nTotalFolders;
+                AdoptChild(std::make_unique<CNetDirInfo>(m_pThread, this, pRecords[i],
+                                                         m_bInclMyself, m_bExclDirEnt, m_nAllocUnit,
+                                                         nIndex));
                 ++nIndex;
             }
         }

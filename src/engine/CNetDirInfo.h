@@ -32,6 +32,7 @@ public:
     ~CNetDirInfo() override;
 
     bool IsFolder() override;
+    bool IsLocalFolder() const override { return false; }
     int GetKind() override;
     std::string GetLabel() override;
     // A share: the folder scan. Otherwise enumerates the contained resources

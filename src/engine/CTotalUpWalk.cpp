@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
-#include <typeinfo>
 #include <unistd.h>
 
 namespace {
@@ -152,8 +151,7 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
         }
         if (m_frames.size() == 1) {
             const bool bResult = top.bResult;
-            top.pNode->ComputeShares(false);
-            top.pNode->ComputeShares(true);
+            top.pNode->ComputeBothShares();
             CloseFd(top);
             m_frames.clear();
             return bResult;
@@ -164,8 +162,7 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
 
 bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
     if (m_pThread != nullptr && !m_pThread->ShouldContinue()) {
-        pNode->ComputeShares(false);
-        pNode->ComputeShares(true);
+        pNode->ComputeBothShares();
         return false;
     }
     Frame frame;
@@ -174,7 +171,7 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
     if (!pNode->m_bScanned) {
         // Plain folders are listed by the walk; nodes of the subclasses scan
         // in their own way.
-        if (typeid(*pNode) == typeid(CDirInfo)) {
+        if (pNode->IsLocalFolder()) {
             FindMounts(frame, m_frames.empty() ? nullptr : &m_frames.back());
             m_listing.SetStatFolders(frame.bMountsBelow);
             const OpenResult result =
@@ -195,8 +192,7 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
         pNode->SetTotalsToOwn();
     }
     if (nDepth == 0) {
-        pNode->ComputeShares(false);
-        pNode->ComputeShares(true);
+        pNode->ComputeBothShares();
         if (m_pThread != nullptr) {
             m_pThread->PostProgress();
         }
@@ -250,7 +246,7 @@ bool CTotalUpWalk::ReachAgain(size_t nIndex) {
     size_t nBase = nIndex;
     while (m_frames[nBase].fd < 0) {
         const CDirInfo* pStep = m_frames[nBase].pNode;
-        if (typeid(*pStep) != typeid(CDirInfo) || pStep->m_bMountPoint) {
+        if (!pStep->IsLocalFolder() || pStep->m_bMountPoint) {
             // Not a local folder: nothing below it is opened locally.
             target.bGone = true;
             return false;
@@ -324,8 +320,7 @@ void CTotalUpWalk::Leave() {
     Frame child = std::move(m_frames.back());
     m_frames.pop_back();
     m_nLowestHeld = std::min(m_nLowestHeld, m_frames.size());
-    child.pNode->ComputeShares(false);
-    child.pNode->ComputeShares(true);
+    child.pNode->ComputeBothShares();
     const size_t nParent = m_frames.size() - 1;
     Frame& parent = m_frames[nParent];
     if (parent.fd < 0 && child.fd >= 0 && !parent.bGone && parent.nInode != 0) {

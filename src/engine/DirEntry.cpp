@@ -1,5 +1,6 @@
 #include "engine/DirEntry.h"
 
+#include "engine/AsciiCase.h"
 #include "engine/FileQueries.h"
 
 #include <array>
@@ -23,10 +24,6 @@ constexpr auto kShortNameChars = [] {
 
 bool IsShortNameChar(char c) {
     return kShortNameChars[static_cast<unsigned char>(c)];
-}
-
-char ToUpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool IsDotOrDotDot(std::string_view str) {
