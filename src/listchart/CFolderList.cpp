@@ -215,7 +215,7 @@ void CFolderList::SetShowPercent(bool bShowPercent) {
     }
 }
 
-void CFolderList::SetSizeUnit(int nSizeUnit) {
+void CFolderList::SetSizeUnit(SizeUnit nSizeUnit) {
     if (nSizeUnit != m_nSizeUnit) {
         m_nSizeUnit = nSizeUnit;
         RepaintList();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listchart/ListParts.h"
+#include "listchart/SizeUnit.h"
 #include "platform/Win32Types.h"
 
 #include <QImage>
@@ -48,14 +49,14 @@ public:
     // Each stores a changed value and repaints the list (the sort order: the header).
     void SetShowSize(bool bShowSize);
     void SetShowPercent(bool bShowPercent);
-    void SetSizeUnit(int nSizeUnit);
+    void SetSizeUnit(SizeUnit nSizeUnit);
     void SetFullPath(bool bFullPath);
     void SetSortOrder(int nSortOrder);
 
     unsigned GetShownParts() const { return m_nShownParts; }
     bool GetShowSize() const { return m_bShowSize; }
     bool GetShowPercent() const { return m_bShowPercent; }
-    int GetSizeUnit() const { return m_nSizeUnit; }
+    SizeUnit GetSizeUnit() const { return m_nSizeUnit; }
     bool GetFullPath() const { return m_bFullPath; }
     int GetSortOrder() const { return m_nSortOrder; }
 
@@ -113,7 +114,7 @@ private:
     unsigned m_nShownParts = LP_DEFAULT;
     bool m_bShowSize = true;
     bool m_bShowPercent = true;
-    int m_nSizeUnit = 0;
+    SizeUnit m_nSizeUnit = SIZE_UNIT_BYTE;
     bool m_bFullPath = false;
     int m_nSortOrder = 0;
     int m_nTrackX = 0;

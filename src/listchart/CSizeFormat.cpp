@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-CSizeFormat::CSizeFormat(uint64_t nSize, int nUnit, bool bGrouping, bool bUnitSuffix)
+CSizeFormat::CSizeFormat(uint64_t nSize, SizeUnit nUnit, bool bGrouping, bool bUnitSuffix)
     : m_nSize(nSize), m_nUnit(nUnit), m_bGrouping(bGrouping), m_bUnitSuffix(bUnitSuffix) {}
 
 bool CSizeFormat::Format(char* pBuffer, size_t nSize) const {

@@ -11,13 +11,13 @@ public:
     static constexpr size_t MIN_BUFFER_SIZE = 64;
     static constexpr size_t TEXT_BUFFER_SIZE = 96;
 
-    uint64_t m_nSize = 0;         // bytes
-    int m_nUnit = SIZE_UNIT_BYTE; // SIZE_UNIT_*; anything else means bytes
-    bool m_bGrouping = false;     // thousands separators
-    bool m_bUnitSuffix = false;   // " KB" / " MB"; bytes never carry one
+    uint64_t m_nSize = 0;              // bytes
+    SizeUnit m_nUnit = SIZE_UNIT_BYTE; // SIZE_UNIT_*; anything else means bytes
+    bool m_bGrouping = false;          // thousands separators
+    bool m_bUnitSuffix = false;        // " KB" / " MB"; bytes never carry one
 
     CSizeFormat() = default;
-    CSizeFormat(uint64_t nSize, int nUnit, bool bGrouping, bool bUnitSuffix);
+    CSizeFormat(uint64_t nSize, SizeUnit nUnit, bool bGrouping, bool bUnitSuffix);
 
     bool Format(char* pBuffer, size_t nSize) const override;
     size_t GetTextBufferSize() const override { return TEXT_BUFFER_SIZE; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -22,8 +23,9 @@ constexpr size_t kBufferSize = 64 * 1024;
 constexpr long kMaxRecordSize = 280;
 
 // File systems whose folder reading fills the caller's buffer until the
-// folder ends: ext2/3/4, xfs, btrfs, tmpfs.
-constexpr uint64_t kFillingFileSystems[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994};
+// folder ends: ext2/3/4 (one magic number), xfs, btrfs, tmpfs.
+constexpr uint64_t kFillingFileSystems[] = {EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC,
+                                            TMPFS_MAGIC};
 
 // The kernel's record layout of getdents64.
 struct LinuxDirent64 {

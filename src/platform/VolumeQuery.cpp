@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -11,10 +12,8 @@
 
 namespace {
 
-constexpr uint64_t kBtrfsMagic = 0x9123683E;
+// ZFS is not a kernel file system, so <linux/magic.h> does not name it.
 constexpr uint64_t kZfsMagic = 0x2FC12FC1;
-constexpr uint64_t kSquashfsMagic = 0x73717368;
-constexpr uint64_t kErofsMagic = 0xE0F5E1E2;
 
 std::atomic<VolumeQueryHook> g_pQueryHook{nullptr};
 
@@ -69,8 +68,8 @@ bool QueryFileSystemType(const std::string& strPath, uint64_t& nType) {
 }
 
 bool IsCompressingFileSystem(uint64_t nType) {
-    return nType == kBtrfsMagic || nType == kZfsMagic || nType == kSquashfsMagic ||
-           nType == kErofsMagic;
+    return nType == BTRFS_SUPER_MAGIC || nType == kZfsMagic || nType == SQUASHFS_MAGIC ||
+           nType == EROFS_SUPER_MAGIC_V1;
 }
 
 bool IsMountRoot(const std::string& strPath) {

@@ -208,7 +208,7 @@ TEST_F(FolderListTest, AutoSizeColumnsMeasuresTheWidestFigures) {
     const int nPercent = fm.horizontalAdvance("(100.0%)");
 
     const struct {
-        int nUnit;
+        SizeUnit nUnit;
         bool bShowSize;
         bool bShowPercent;
         const char* pszSize; // the widest size text
@@ -313,7 +313,7 @@ TEST_F(FolderListTest, SizesAndSharesAreRightAlignedAndLinedUp) {
     ASSERT_EQ(ChildIndex(*pRoot, "a"), 0);
     ASSERT_EQ(ChildIndex(*pRoot, "c"), 2);
     const struct {
-        int nUnit;
+        SizeUnit nUnit;
         const char* pszSizes[3];
     } cases[] = {
         {SIZE_UNIT_BYTE, {"1,536,000", "10,906,000", "2,000"}},
@@ -780,7 +780,7 @@ TEST_F(FolderListTest, ExportLines) {
         bool bShowSize;
         bool bShowPercent;
         bool bFullPath;
-        int nUnit;
+        SizeUnit nUnit;
         std::string strHeading;
         std::string strData;
         std::string strSelf;

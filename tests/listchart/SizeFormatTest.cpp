@@ -71,7 +71,10 @@ class SizeFormatOptionsTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeFormatOptionsTest, Text) {
     const SizeCase& c = GetParam();
-    EXPECT_EQ(CSizeFormat(c.nSize, c.nUnit, c.bGrouping, c.bUnitSuffix).GetText(), c.pExpected);
+    // A unit read from the settings may be any number.
+    EXPECT_EQ(
+        CSizeFormat(c.nSize, static_cast<SizeUnit>(c.nUnit), c.bGrouping, c.bUnitSuffix).GetText(),
+        c.pExpected);
 }
 
 INSTANTIATE_TEST_SUITE_P(GroupingAndSuffix, SizeFormatOptionsTest,
