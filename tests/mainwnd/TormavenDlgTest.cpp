@@ -14,6 +14,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "support/CTempTree.h"
+#include "support/QtWait.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -70,14 +71,10 @@ protected:
     }
 
     void WaitUntilFinished(bool bWaitForVolume = true) {
-        for (int i = 0; i < 2000; ++i) {
-            QApplication::processEvents();
-            if (m_pDlg->m_pCalc != nullptr && m_pDlg->m_pCalc->HasEnded() &&
-                StartText() == "&Start...") {
-                break;
-            }
-            QTest::qWait(5);
-        }
+        ASSERT_TRUE(WaitUntil([this] {
+            return m_pDlg->m_pCalc != nullptr && m_pDlg->m_pCalc->HasEnded() &&
+                   StartText() == "&Start...";
+        })) << "the calculation did not finish";
         QApplication::processEvents();
         if (bWaitForVolume) {
             WaitForVolumeFigures();
@@ -86,9 +83,8 @@ protected:
 
     // The status panel's volume figures arrive from a thread of their own.
     void WaitForVolumeFigures() {
-        for (int i = 0; i < 2000 && Value(IDC_DISK_SIZE).empty(); ++i) {
-            QTest::qWait(5);
-        }
+        ASSERT_TRUE(WaitUntil([this] { return !Value(IDC_DISK_SIZE).empty(); }))
+            << "the volume figures did not arrive";
     }
 
     CListBoxCtrl* List() const {
@@ -446,10 +442,7 @@ TEST_F(TormavenDlgTest, VolumeThatDoesNotAnswerHoldsUpNothing) {
     EXPECT_NE(Value(IDC_DISK_SIZE), "N/A");
     SetVolumeQueryHook(nullptr);
     // The queries of the closed window end without it.
-    for (int i = 0; i < 1000 && stillHung(); ++i) {
-        QTest::qWait(5);
-    }
-    QApplication::processEvents();
+    EXPECT_TRUE(WaitUntil([&] { return !stillHung(); }));
 }
 
 } // namespace
