@@ -88,6 +88,43 @@ TEST(DirInfoSort, ShellOrderEqualsTheLiteralShellSort) {
     }
 }
 
+// Arrays of ties whose order only the gaps 1, 4, 13, ... (each below a
+// third of the count) and the swap of every compared pair give: written out
+// by hand, so that they pin the gap sequence of the sort itself.
+TEST(DirInfoSort, TiesPinTheGapSequence) {
+    struct Case {
+        int nCount;
+        std::vector<int> order; // first positions, in the sorted order
+    } cases[] = {
+        {13, {0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12}},
+        {14, {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12}},
+        {40, {29, 28, 27, 39, 33, 32, 31, 30, 37, 36, 35, 34, 15, 14, 26, 38, 19, 18, 17, 16,
+              23, 22, 21, 20, 1,  13, 25, 24, 5,  4,  3,  2,  9,  8,  7,  6,  0,  12, 11, 10}},
+        {41, {39, 29, 28, 40, 30, 33, 32, 31, 34, 37, 36, 35, 38, 15, 27, 26, 16, 19, 18, 17, 20,
+              23, 22, 21, 24, 14, 13, 25, 2,  5,  4,  3,  6,  9,  8,  7,  10, 0,  12, 11, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> items(static_cast<size_t>(c.nCount));
+        for (int i = 0; i < c.nCount; ++i) {
+            items[static_cast<size_t>(i)] = i;
+        }
+        SortInShellOrder(items, [](int, int) { return false; });
+        EXPECT_EQ(items, c.order) << c.nCount << " ties";
+    }
+    // Three keys in turn, descending: each key's run in the order the
+    // passes left it.
+    std::vector<std::pair<int, int>> keyed;
+    for (int i = 0; i < 14; ++i) {
+        keyed.emplace_back(i % 3, i);
+    }
+    SortInShellOrder(keyed, [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<int> positions;
+    for (const auto& item : keyed) {
+        positions.push_back(item.second);
+    }
+    EXPECT_EQ(positions, (std::vector<int>{11, 2, 5, 8, 1, 7, 10, 13, 4, 9, 0, 3, 6, 12}));
+}
+
 // A real folder whose children tie in every key, sorted through every order
 // one after the other (each starting from the order the last one left):
 // each result is the literal Shell sort's on the same keys.
