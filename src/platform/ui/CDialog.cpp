@@ -3,7 +3,6 @@
 #include "platform/ui/CDialogClient.h"
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
-#include "platform/ui/SystemMetrics.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -19,13 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QWindow>
 
 namespace {
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
 
 // Label text without the mnemonic marks of the resources ("&Up" → "Up").
 QString PlainText(const char* pszText) {
@@ -78,7 +72,8 @@ void AddMenuItems(QMenu* pMenu, const CMenuItemTemplate* pItems, size_t nItems,
 } // namespace
 
 CDialog::CDialog(int nIDTemplate, QWidget* pParent)
-    : QDialog(pParent), m_nIDTemplate(nIDTemplate) {}
+    : QDialog(pParent), m_nIDTemplate(nIDTemplate), m_frame(this, [this] { OnCommand(IDCANCEL); }) {
+}
 
 CDialog::~CDialog() = default;
 
@@ -474,13 +469,13 @@ void CDialog::UpdateMinMaxInfo() {
 // The non-client part.
 
 void CDialog::SetOwnFrame(bool bOwn) {
-    if (bOwn == m_bOwnFrame) {
+    if (bOwn == m_frame.IsOn()) {
         return;
     }
     const QRect rcWindow = frameGeometry();
     const bool bVisible = isVisible();
     const Qt::WindowStates states = windowState();
-    m_bOwnFrame = bOwn;
+    m_frame.SetOn(bOwn);
     setWindowFlag(Qt::FramelessWindowHint, bOwn);
     // The client area keeps its size; the frame around it changes.
     const QSize extra = NonClientExtra();
@@ -495,22 +490,18 @@ void CDialog::SetOwnFrame(bool bOwn) {
     }
 }
 
-int CDialog::BorderWidth() const {
-    return m_bOwnFrame && !isMaximized() ? GetSystemMetrics(SM_CXFRAME) : 0;
-}
-
 int CDialog::TopHeight() const {
     const int nMenu = m_pMenuBar != nullptr ? m_pMenuBar->sizeHint().height() : 0;
-    return BorderWidth() + (m_bOwnFrame ? GetSystemMetrics(SM_CYCAPTION) : 0) + nMenu;
+    return m_frame.BorderWidth() + m_frame.CaptionHeight() + nMenu;
 }
 
 QSize CDialog::NonClientExtra() const {
-    return QSize(2 * BorderWidth(), TopHeight() + BorderWidth());
+    return QSize(2 * m_frame.BorderWidth(), TopHeight() + m_frame.BorderWidth());
 }
 
 void CDialog::LayoutNonClient() {
-    const int b = BorderWidth();
-    const int nCaption = m_bOwnFrame ? GetSystemMetrics(SM_CYCAPTION) : 0;
+    const int b = m_frame.BorderWidth();
+    const int nCaption = m_frame.CaptionHeight();
     if (m_pMenuBar != nullptr) {
         m_pMenuBar->setGeometry(b, b + nCaption, width() - 2 * b, m_pMenuBar->sizeHint().height());
     }
@@ -521,81 +512,14 @@ void CDialog::LayoutNonClient() {
     }
 }
 
-RECT CDialog::GetCaptionStripRect() const {
-    const int b = BorderWidth();
-    return RECT{b, b, width() - b, b + GetSystemMetrics(SM_CYCAPTION) - 1};
-}
-
 void CDialog::RedrawNonClient() {
-    if (m_bOwnFrame) {
+    if (m_frame.IsOn()) {
         repaint();
     }
 }
 
-int CDialog::CaptionButtonAt(const QPoint& pt) const {
-    const RECT q = GetCaptionStripRect();
-    const int h = q.bottom - q.top;
-    if (pt.y() < q.top || pt.y() > q.bottom || pt.x() < q.right - 3 * h || pt.x() >= q.right) {
-        return 0;
-    }
-    return 1 + (pt.x() - (q.right - 3 * h)) / h;
-}
-
 void CDialog::OnNcPaint(QPainter& painter, bool bActive) {
-    const int b = BorderWidth();
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    painter.fillRect(rect(), ToQColor(face));
-    if (b > 0) {
-        painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.drawLine(0, 0, 0, height() - 1);
-        painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
-        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
-        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-    }
-    const RECT q = GetCaptionStripRect();
-    const int h = q.bottom - q.top;
-    const QColor caption =
-        ToQColor(GetSysColor(bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    painter.fillRect(QRect(q.left, q.top, q.right - q.left, h + 1), caption);
-    int nTextLeft = q.left + 2;
-    const QIcon icon = QueryCaptionIcon();
-    if (!icon.isNull()) {
-        const int cxSm = GetSystemMetrics(SM_CXSMICON);
-        const int cySm = GetSystemMetrics(SM_CYSMICON);
-        icon.paint(&painter, QRect(q.left + 1 + (GetSystemMetrics(SM_CXSIZE) - cxSm) / 2,
-                                   q.top + (h - cySm) / 2, cxSm, cySm));
-        nTextLeft = q.left + 1 + GetSystemMetrics(SM_CXSIZE);
-    }
-    const std::string strText = QueryCaptionText();
-    if (!strText.empty()) {
-        painter.setPen(
-            ToQColor(GetSysColor(bActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
-        painter.drawText(QRect(nTextLeft, q.top, q.right - 3 * h - nTextLeft, h),
-                         Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(strText));
-    }
-    // Caption buttons: minimise, maximise or restore, close.
-    for (int i = 0; i < 3; ++i) {
-        const QRect button(q.right - 3 * h + i * h + 1, q.top + 2, h - 2, h - 3);
-        painter.fillRect(button, ToQColor(face));
-        painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
-        painter.drawLine(button.topLeft(), button.topRight());
-        painter.drawLine(button.topLeft(), button.bottomLeft());
-        painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
-        painter.drawLine(button.bottomLeft(), button.bottomRight());
-        painter.drawLine(button.topRight(), button.bottomRight());
-        painter.setPen(ToQColor(GetSysColor(COLOR_BTNTEXT)));
-        const QRect glyph = button.adjusted(4, 3, -4, -3);
-        if (i == 0) {
-            painter.drawLine(glyph.left(), glyph.bottom(), glyph.right(), glyph.bottom());
-        } else if (i == 1) {
-            painter.drawRect(glyph.adjusted(0, 0, -1, -1));
-            painter.drawLine(glyph.left(), glyph.top() + 1, glyph.right() - 1, glyph.top() + 1);
-        } else {
-            painter.drawLine(glyph.topLeft(), glyph.bottomRight());
-            painter.drawLine(glyph.topRight(), glyph.bottomLeft());
-        }
-    }
+    m_frame.Paint(painter, bActive, QueryCaptionText(), QueryCaptionIcon());
 }
 
 // Qt's side.
@@ -648,7 +572,7 @@ void CDialog::changeEvent(QEvent* pEvent) {
 }
 
 void CDialog::paintEvent(QPaintEvent*) {
-    if (!m_bOwnFrame) {
+    if (!m_frame.IsOn()) {
         return;
     }
     QPainter painter(this);
@@ -663,73 +587,18 @@ void CDialog::timerEvent(QTimerEvent* pEvent) {
 }
 
 void CDialog::mousePressEvent(QMouseEvent* pEvent) {
-    if (!m_bOwnFrame || pEvent->button() != Qt::LeftButton) {
+    if (!m_frame.MousePress(*pEvent)) {
         QDialog::mousePressEvent(pEvent);
-        return;
-    }
-    const QPoint pt = pEvent->position().toPoint();
-    const int b = BorderWidth();
-    Qt::Edges edges;
-    if (pt.x() < b) {
-        edges |= Qt::LeftEdge;
-    } else if (pt.x() >= width() - b) {
-        edges |= Qt::RightEdge;
-    }
-    if (pt.y() < b) {
-        edges |= Qt::TopEdge;
-    } else if (pt.y() >= height() - b) {
-        edges |= Qt::BottomEdge;
-    }
-    if (edges != Qt::Edges() && (windowHandle() != nullptr)) {
-        windowHandle()->startSystemResize(edges);
-        return;
-    }
-    switch (CaptionButtonAt(pt)) {
-    case 1:
-        showMinimized();
-        return;
-    case 2:
-        isMaximized() ? showNormal() : showMaximized();
-        return;
-    case 3:
-        OnCommand(IDCANCEL);
-        return;
-    default:
-        break;
-    }
-    const RECT q = GetCaptionStripRect();
-    if (pt.y() >= q.top && pt.y() <= q.bottom && windowHandle() != nullptr) {
-        windowHandle()->startSystemMove();
     }
 }
 
 void CDialog::mouseDoubleClickEvent(QMouseEvent* pEvent) {
-    const RECT q = GetCaptionStripRect();
-    const QPoint pt = pEvent->position().toPoint();
-    if (m_bOwnFrame && pt.y() >= q.top && pt.y() <= q.bottom && CaptionButtonAt(pt) == 0) {
-        isMaximized() ? showNormal() : showMaximized();
-        return;
+    if (!m_frame.MouseDoubleClick(*pEvent)) {
+        QDialog::mouseDoubleClickEvent(pEvent);
     }
-    QDialog::mouseDoubleClickEvent(pEvent);
 }
 
 void CDialog::mouseMoveEvent(QMouseEvent* pEvent) {
-    if (m_bOwnFrame) {
-        const QPoint pt = pEvent->position().toPoint();
-        const int b = BorderWidth();
-        const bool bLeft = pt.x() < b, bRight = pt.x() >= width() - b;
-        const bool bTop = pt.y() < b, bBottom = pt.y() >= height() - b;
-        if ((bLeft && bTop) || (bRight && bBottom)) {
-            setCursor(Qt::SizeFDiagCursor);
-        } else if ((bRight && bTop) || (bLeft && bBottom)) {
-            setCursor(Qt::SizeBDiagCursor);
-        } else if (bLeft || bRight) {
-            setCursor(Qt::SizeHorCursor);
-        } else if (bTop || bBottom) {
-            setCursor(Qt::SizeVerCursor);
-        } else {
-            unsetCursor();
-        }
-    }
+    m_frame.MouseMove(*pEvent);
     QDialog::mouseMoveEvent(pEvent);
 }

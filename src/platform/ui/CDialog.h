@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Win32Types.h"
+#include "platform/ui/CDialogFrame.h"
 #include "platform/ui/CDialogTemplate.h"
 #include "platform/ui/OwnerDraw.h"
 
@@ -20,8 +21,9 @@ class CDialogClient;
 // handlers named after the window messages they stand for.
 //
 // The window has a non-client part (the menu bar and, when the window draws
-// its own frame, a caption strip and resize borders) and a client widget
-// that holds the controls; client coordinates are the client widget's.
+// its own frame, the CDialogFrame's caption strip and resize borders) and a
+// client widget that holds the controls; client coordinates are the client
+// widget's.
 // Everything runs on the user-interface thread.
 class CDialog : public QDialog, public IOwnerDraw {
 public:
@@ -73,9 +75,9 @@ public:
     // The window draws its own non-client part (caption strip and borders)
     // instead of the window manager's decorations.
     void SetOwnFrame(bool bOwn);
-    bool HasOwnFrame() const { return m_bOwnFrame; }
-    // The caption strip, in window coordinates (own frame only).
-    RECT GetCaptionStripRect() const;
+    bool HasOwnFrame() const { return m_frame.IsOn(); }
+    // The own frame: its parts, their hit-testing and painting.
+    const CDialogFrame& GetFrame() const { return m_frame; }
     // Repaints the non-client part.
     void RedrawNonClient();
 
@@ -100,8 +102,8 @@ protected:
     // Painting of the client area, after its background.
     virtual void OnPaint(QPainter& painter);
     // Painting of the own non-client part with a painter in window
-    // coordinates; the base draws frame, caption colour, icon, title and
-    // caption buttons.
+    // coordinates; the base has the frame draw borders, caption colour,
+    // icon, title and caption buttons.
     virtual void OnNcPaint(QPainter& painter, bool bActive);
     virtual void OnNcActivate(bool bActive);
     virtual void OnTimer(int nId);
@@ -137,18 +139,15 @@ private:
     void BuildMenu();
     void BuildAccelerators();
     void LayoutNonClient();
-    // Width of the own frame's border and height of the strip above the
-    // client area (caption and menu).
-    int BorderWidth() const;
+    // Height of the strip above the client area (top border, caption and
+    // menu).
     int TopHeight() const;
     QSize NonClientExtra() const;
-    // The caption button under a window point: 0 none, 1 minimise,
-    // 2 maximise, 3 close.
-    int CaptionButtonAt(const QPoint& pt) const;
     void DestroyOnce();
 
     int m_nIDTemplate;
     const CDialogTemplate* m_pTemplate = nullptr;
+    CDialogFrame m_frame;
     CDialogClient* m_pClient = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
     std::map<int, QWidget*> m_controls;
@@ -159,7 +158,6 @@ private:
     int m_nCharHeight = 0;
     bool m_bCreated = false;
     bool m_bDestroyed = false;
-    bool m_bOwnFrame = false;
     bool m_bInModalLoop = false;
     int m_nResult = IDCANCEL;
 };
