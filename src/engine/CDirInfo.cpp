@@ -253,7 +253,8 @@ int CDirInfo::ScanFolder(IFolderReader& reader) {
 void CDirInfo::AdoptChild(std::unique_ptr<CDirInfo> pChild) {
     CTreeLock lock(m_pThread);
     m_children.Add(pChild.get());
-    pChild.release();
+    // The array holds it now; the node deletes it with its children.
+    static_cast<void>(pChild.release());
     AddSaturating(m_nOwnFolders, 1u);
     AddSaturating(m_nTotalFolders, 1u);
 }
@@ -264,7 +265,7 @@ void CDirInfo::InsertSelfEntry() {
     CTreeLock lock(m_pThread);
     auto pSelf = std::make_unique<CDirInfo>(this);
     m_children.InsertAt(0, pSelf.get());
-    pSelf.release();
+    static_cast<void>(pSelf.release());
     m_children.FreeExtra();
 }
 

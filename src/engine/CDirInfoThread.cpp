@@ -61,15 +61,19 @@ bool CDirInfoThread::HasEnded() {
     return m_hEndEvent.IsSet();
 }
 
-bool CDirInfoThread::Sort(int nOrder) {
+// Sort and the option changes change the tree this object owns, so they
+// are not const.
+bool CDirInfoThread::Sort(int nOrder) { // NOLINT(readability-make-member-function-const)
     return m_pRoot->Sort(nOrder);
 }
 
-void CDirInfoThread::SetInclMyself(bool bInclMyself) {
+void CDirInfoThread::SetInclMyself( // NOLINT(readability-make-member-function-const)
+    bool bInclMyself) {
     m_pRoot->SetInclMyself(bInclMyself);
 }
 
-void CDirInfoThread::SetExclDirEnt(bool bExclDirEnt) {
+void CDirInfoThread::SetExclDirEnt( // NOLINT(readability-make-member-function-const)
+    bool bExclDirEnt) {
     m_pRoot->SetExclDirEnt(bExclDirEnt);
 }
 
@@ -111,6 +115,6 @@ void CDirInfoThread::MarkRootSharesStale() {
     m_bRootSharesStale = true;
 }
 
-void CDirInfoThread::PostProgress() {
+void CDirInfoThread::PostProgress() const {
     PostThreadMessage(m_nUIThreadId, WM_TOTALUP_PROGRESS, 0, 0);
 }

@@ -53,7 +53,7 @@ public:
 
     // For the worker and the tree.
     bool ShouldContinue();
-    void PostProgress();
+    void PostProgress() const;
     // The root's totals grew; its shares wait for UpdateRootShares (or the
     // walk's last computation).
     void MarkRootSharesStale();

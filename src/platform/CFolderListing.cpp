@@ -16,7 +16,7 @@
 namespace {
 
 // Large enough that most folders are read with one call.
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = size_t{64} * 1024;
 
 // The largest record getdents64 can return: header, a 255-byte name and
 // its NUL, rounded up to 8 bytes.
