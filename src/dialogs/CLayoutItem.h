@@ -15,6 +15,11 @@ constexpr uint16_t LF_SCALE_X = 0x04;     // left and right scaled by new / refe
 constexpr uint16_t LF_MOVE_TOP = 0x10;    // top edge += dy
 constexpr uint16_t LF_MOVE_BOTTOM = 0x20; // bottom edge += dy
 constexpr uint16_t LF_SCALE_Y = 0x40;     // top and bottom scaled by new / reference height
+// The control keeps its rectangle.
+constexpr uint16_t LF_FIXED = 0x00;
+// Both edges move: the control keeps its width or height.
+constexpr uint16_t LF_MOVE_X = LF_MOVE_LEFT | LF_MOVE_RIGHT;
+constexpr uint16_t LF_MOVE_Y = LF_MOVE_TOP | LF_MOVE_BOTTOM;
 
 // One control of a resizable dialog: its rectangle at registration (in the
 // dialog's client coordinates) and the anchor flags by which it is moved

@@ -15,7 +15,7 @@ public:
     CResizableDlg(int nIDTemplate, QWidget* pParent = nullptr);
     ~CResizableDlg() override;
 
-    // Registers control nID with anchor flags and a tip string
+    // Registers control nID with anchor flags (LF_*) and a tip string
     // (CTipLayoutItem::kNoTip for none); the dialog owns the item.
     CTipLayoutItem* AddLayoutItem(int nID, uint16_t wFlags,
                                   uint32_t nTipID = CTipLayoutItem::kNoTip);

@@ -43,10 +43,14 @@ struct LayoutEntry {
 constexpr int kNoTip = -1;
 
 constexpr LayoutEntry kLayout[] = {
-    {IDC_SEPARATOR, 0x02, kNoTip},   {IDC_UP, 0x33, IDC_UP},
-    {IDC_DOWN, 0x33, IDC_DOWN},      {IDC_START, 0x33, IDC_START},
-    {IDC_PIE_CHART, 0x23, kNoTip},   {IDC_INDICATOR, 0x03, kNoTip},
-    {IDC_FOLDER_LIST, 0x22, kNoTip}, {IDC_FOLDER_HEADER, 0x02, IDC_FOLDER_HEADER},
+    {IDC_SEPARATOR, LF_MOVE_RIGHT, kNoTip},
+    {IDC_UP, LF_MOVE_X | LF_MOVE_Y, IDC_UP},
+    {IDC_DOWN, LF_MOVE_X | LF_MOVE_Y, IDC_DOWN},
+    {IDC_START, LF_MOVE_X | LF_MOVE_Y, IDC_START},
+    {IDC_PIE_CHART, LF_MOVE_X | LF_MOVE_BOTTOM, kNoTip},
+    {IDC_INDICATOR, LF_MOVE_X, kNoTip},
+    {IDC_FOLDER_LIST, LF_MOVE_RIGHT | LF_MOVE_BOTTOM, kNoTip},
+    {IDC_FOLDER_HEADER, LF_MOVE_RIGHT, IDC_FOLDER_HEADER},
 };
 
 // The status panel's labels and value fields, each pair registered with
@@ -206,10 +210,11 @@ bool CTormavenDlg::OnInitDialog() {
     for (const LayoutEntry& entry : kLayout) {
         AddLayoutItem(entry.nId, entry.wFlags, static_cast<unsigned>(entry.nTip));
     }
-    m_pStatusFrame = AddLayoutItem(IDC_STATUS_FRAME, 0x32, static_cast<unsigned>(kNoTip));
+    m_pStatusFrame =
+        AddLayoutItem(IDC_STATUS_FRAME, LF_MOVE_RIGHT | LF_MOVE_Y, static_cast<unsigned>(kNoTip));
     for (const auto& pair : kStatusPairs) {
-        AddLayoutItem(pair[0], 0x34, static_cast<unsigned>(pair[2]));
-        AddLayoutItem(pair[1], 0x34, static_cast<unsigned>(pair[2]));
+        AddLayoutItem(pair[0], LF_SCALE_X | LF_MOVE_Y, static_cast<unsigned>(pair[2]));
+        AddLayoutItem(pair[1], LF_SCALE_X | LF_MOVE_Y, static_cast<unsigned>(pair[2]));
     }
     if (!m_bDetailInfo) {
         ShowDetailRows(false);

@@ -76,7 +76,7 @@ protected:
         MoveWindow(RECT{0, 0, 400, 200}, false);
         GetDlgItem(kButton)->setGeometry(10, 10, 80, 20);
         CGradientCaptionDlg::OnInitDialog();
-        AddLayoutItem(kButton, 0x33);
+        AddLayoutItem(kButton, LF_MOVE_X | LF_MOVE_Y);
         SetCaptionFonts(IDS_CAPTION_FONTS);
         return true;
     }

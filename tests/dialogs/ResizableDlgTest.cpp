@@ -144,23 +144,33 @@ TEST_F(ResizableDlgTest, RepositionMovesAndScalesEdgesFromTheRegistrationRectang
         QRect rcExpected;
     };
     const Case cases[] = {
-        {0x00, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(200, 150, 100, 50)},
-        {0x02, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(200, 150, 150, 50)},
-        {0x03, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(250, 150, 100, 50)},
-        {0x22, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(200, 150, 150, 90)},
-        {0x23, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(250, 150, 100, 90)},
-        {0x30, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(200, 190, 100, 50)},
-        {0x32, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(200, 190, 150, 50)},
-        {0x33, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(250, 190, 100, 50)},
-        {0x33, Geometry(200, 150, 100, 50), 300, 200, 250, 180, Geometry(150, 130, 100, 50)},
+        {LF_FIXED, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(200, 150, 100, 50)},
+        {LF_MOVE_RIGHT, Geometry(200, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(200, 150, 150, 50)},
+        {LF_MOVE_X, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(250, 150, 100, 50)},
+        {LF_MOVE_RIGHT | LF_MOVE_BOTTOM, Geometry(200, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(200, 150, 150, 90)},
+        {LF_MOVE_X | LF_MOVE_BOTTOM, Geometry(200, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(250, 150, 100, 90)},
+        {LF_MOVE_Y, Geometry(200, 150, 100, 50), 300, 200, 350, 240, Geometry(200, 190, 100, 50)},
+        {LF_MOVE_RIGHT | LF_MOVE_Y, Geometry(200, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(200, 190, 150, 50)},
+        {LF_MOVE_X | LF_MOVE_Y, Geometry(200, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(250, 190, 100, 50)},
+        {LF_MOVE_X | LF_MOVE_Y, Geometry(200, 150, 100, 50), 300, 200, 250, 180,
+         Geometry(150, 130, 100, 50)},
         // 350 * 100 / 300 = 116.67 and 350 * 200 / 300 = 233.3, truncated.
-        {0x34, Geometry(100, 150, 100, 50), 300, 200, 350, 240, Geometry(116, 190, 117, 50)},
+        {LF_SCALE_X | LF_MOVE_Y, Geometry(100, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(116, 190, 117, 50)},
         // The move bits are ignored when scaling.
-        {0x07, Geometry(100, 150, 100, 50), 300, 200, 350, 240, Geometry(116, 150, 117, 50)},
-        {0x74, Geometry(100, 150, 100, 50), 300, 200, 350, 240, Geometry(116, 180, 117, 60)},
-        {0x44, Geometry(100, 100, 100, 50), 300, 200, 150, 100, Geometry(50, 50, 50, 25)},
+        {LF_SCALE_X | LF_MOVE_X, Geometry(100, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(116, 150, 117, 50)},
+        {LF_SCALE_X | LF_SCALE_Y | LF_MOVE_Y, Geometry(100, 150, 100, 50), 300, 200, 350, 240,
+         Geometry(116, 180, 117, 60)},
+        {LF_SCALE_X | LF_SCALE_Y, Geometry(100, 100, 100, 50), 300, 200, 150, 100,
+         Geometry(50, 50, 50, 25)},
         // Truncation towards zero: -100 * 350 / 300 = -116.67 gives -116.
-        {0x04, Geometry(-100, 0, 50, 10), 300, 200, 350, 240, Geometry(-116, 0, 58, 10)},
+        {LF_SCALE_X, Geometry(-100, 0, 50, 10), 300, 200, 350, 240, Geometry(-116, 0, 58, 10)},
     };
     CTestDlg dlg;
     dlg.Create();
@@ -175,9 +185,7 @@ TEST_F(ResizableDlgTest, RepositionMovesAndScalesEdgesFromTheRegistrationRectang
 }
 
 TEST_F(ResizableDlgTest, GrowingTheWindowMovesAControlAnchoredBottomRight) {
-    CTestDlg dlg([](CTestDlg& d) {
-        d.AddLayoutItem(kButton, LF_MOVE_LEFT | LF_MOVE_RIGHT | LF_MOVE_TOP | LF_MOVE_BOTTOM);
-    });
+    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kButton, LF_MOVE_X | LF_MOVE_Y); });
     dlg.Create();
     EXPECT_EQ(dlg.GetMinTrackSize(), (SIZE{300, 200}));
     dlg.show();
@@ -194,7 +202,8 @@ TEST_F(ResizableDlgTest, GrowingTheWindowMovesAControlAnchoredBottomRight) {
 
 TEST_F(ResizableDlgTest, MissingControlGivesAnInertItem) {
     CTipLayoutItem* pItem = nullptr;
-    CTestDlg dlg([&](CTestDlg& d) { pItem = d.AddLayoutItem(kMissing, 0x33, kTipA); });
+    CTestDlg dlg(
+        [&](CTestDlg& d) { pItem = d.AddLayoutItem(kMissing, LF_MOVE_X | LF_MOVE_Y, kTipA); });
     dlg.Create();
     ASSERT_NE(pItem, nullptr);
     EXPECT_EQ(pItem->m_hWndCtrl, nullptr);
@@ -209,7 +218,7 @@ TEST_F(ResizableDlgTest, MissingControlGivesAnInertItem) {
 
 TEST_F(ResizableDlgTest, RegistrationRectangleConvertsToAndFromScreen) {
     CTipLayoutItem* pItem = nullptr;
-    CTestDlg dlg([&](CTestDlg& d) { pItem = d.AddLayoutItem(kButton, 0x33); });
+    CTestDlg dlg([&](CTestDlg& d) { pItem = d.AddLayoutItem(kButton, LF_MOVE_X | LF_MOVE_Y); });
     dlg.Create();
     dlg.MoveWindow(RECT{40, 30, 340, 230}, false);
     const POINT ptOrigin = dlg.ClientToScreen(POINT{0, 0});
@@ -250,7 +259,7 @@ TEST_F(ResizableDlgTest, MinimumTrackingSizeIsImposedOnlyWhenKnownAndNotMovingWi
 }
 
 TEST_F(ResizableDlgTest, UserResizeStopsAtTheMinimumAndSetMinTrackSizeTakesOver) {
-    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kButton, 0x33); });
+    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kButton, LF_MOVE_X | LF_MOVE_Y); });
     dlg.Create();
     dlg.show();
     Settle();
@@ -348,7 +357,7 @@ TEST_F(ResizableDlgTest, RestorePlacementCentresAndClampsTheStoredOffset) {
 
 TEST_F(ResizableDlgTest, RestorePlacementAppliesTheStoredGrowthAndLaysOut) {
     SetScreen(1000, 800);
-    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kButton, 0x33); }, false);
+    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kButton, LF_MOVE_X | LF_MOVE_Y); }, false);
     dlg.m_sizeGrow = SIZE{50, 40};
     dlg.m_ptOffset = POINT{10, 20};
     dlg.Create();
@@ -468,7 +477,7 @@ TEST_F(ResizableDlgTest, ToolKindFollowsClassStateAndTip) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nId);
         CTipLayoutItem* pItem = nullptr;
-        CTestDlg dlg([&](CTestDlg& d) { pItem = d.AddLayoutItem(c.nId, 0, c.nTip); });
+        CTestDlg dlg([&](CTestDlg& d) { pItem = d.AddLayoutItem(c.nId, LF_FIXED, c.nTip); });
         dlg.Create();
         CToolTipCtrl::CToolInfo info;
         const bool bRect =
@@ -503,10 +512,10 @@ TEST_F(ResizableDlgTest, HoveringAToolShowsItsTipText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nTarget);
         CTestDlg dlg([](CTestDlg& d) {
-            d.AddLayoutItem(kButton, 0, kTipA);
-            d.AddLayoutItem(kLabel, 0, kTipB);
-            d.AddLayoutItem(kDisabledButton, 0, kTipB);
-            d.AddLayoutItem(kEdit, 0);
+            d.AddLayoutItem(kButton, LF_FIXED, kTipA);
+            d.AddLayoutItem(kLabel, LF_FIXED, kTipB);
+            d.AddLayoutItem(kDisabledButton, LF_FIXED, kTipB);
+            d.AddLayoutItem(kEdit, LF_FIXED);
         });
         dlg.m_bShowTips = c.bShowTips;
         dlg.Create();
@@ -528,8 +537,8 @@ TEST_F(ResizableDlgTest, HidingAControlRemovesItsTipAndShowingAddsItOnce) {
         SCOPED_TRACE(nId);
         CTipLayoutItem* pItem = nullptr;
         CTestDlg dlg([&](CTestDlg& d) {
-            d.AddLayoutItem(kEdit, 0, kTipB);
-            pItem = d.AddLayoutItem(nId, 0, kTipA);
+            d.AddLayoutItem(kEdit, LF_FIXED, kTipB);
+            pItem = d.AddLayoutItem(nId, LF_FIXED, kTipA);
         });
         dlg.m_bShowTips = true;
         dlg.Create();
@@ -554,7 +563,7 @@ TEST_F(ResizableDlgTest, HidingAControlRemovesItsTipAndShowingAddsItOnce) {
 }
 
 TEST_F(ResizableDlgTest, RectangleToolFollowsItsControl) {
-    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kLabel, 0x33, kTipB); });
+    CTestDlg dlg([](CTestDlg& d) { d.AddLayoutItem(kLabel, LF_MOVE_X | LF_MOVE_Y, kTipB); });
     dlg.m_bShowTips = true;
     dlg.Create();
     dlg.show();
@@ -571,8 +580,8 @@ TEST_F(ResizableDlgTest, RectangleToolFollowsItsControl) {
 
 TEST_F(ResizableDlgTest, DestroyDeletesItemsAndTheToolTipControl) {
     CTestDlg dlg([](CTestDlg& d) {
-        d.AddLayoutItem(kButton, 0x33, kTipA);
-        d.AddLayoutItem(kLabel, 0x02, kTipB);
+        d.AddLayoutItem(kButton, LF_MOVE_X | LF_MOVE_Y, kTipA);
+        d.AddLayoutItem(kLabel, LF_MOVE_RIGHT, kTipB);
     });
     dlg.Create();
     ASSERT_EQ(dlg.GetLayoutCount(), 2);
