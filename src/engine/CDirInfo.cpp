@@ -100,7 +100,7 @@ bool CDirInfo::IsFolder() {
     return true;
 }
 
-int CDirInfo::GetKind() {
+DirInfoKind CDirInfo::GetKind() {
     if (m_bSelf || (m_bNameOnly && !m_bMountPoint)) {
         return DIK_FOLDER;
     }

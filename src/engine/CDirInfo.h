@@ -48,7 +48,7 @@ public:
     // A folder of the local file tree, which the walk lists itself below
     // its parent's descriptor; the subclasses' nodes scan in their own way.
     virtual bool IsLocalFolder() const { return true; }
-    virtual int GetKind();
+    virtual DirInfoKind GetKind();
     virtual std::string GetLabel();
     // Reads the node's children once; returns their number.
     virtual int Scan();

@@ -17,7 +17,7 @@ bool CMachineDirInfo::IsFolder() {
     return false;
 }
 
-int CMachineDirInfo::GetKind() {
+DirInfoKind CMachineDirInfo::GetKind() {
     return DIK_MACHINE;
 }
 

@@ -15,7 +15,7 @@ public:
 
     bool IsFolder() override;
     bool IsLocalFolder() const override { return false; }
-    int GetKind() override;
+    DirInfoKind GetKind() override;
     std::string GetLabel() override;
     // Lists the drives of this process's mount table once.
     int Scan() override;

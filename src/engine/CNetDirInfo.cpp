@@ -95,7 +95,7 @@ bool CNetDirInfo::IsFolder() {
     return m_bConnectable;
 }
 
-int CNetDirInfo::GetKind() {
+DirInfoKind CNetDirInfo::GetKind() {
     CTreeLock lock(m_pThread);
     if (m_bConnectable) {
         return DIK_FOLDER;

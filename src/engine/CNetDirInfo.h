@@ -33,7 +33,7 @@ public:
 
     bool IsFolder() override;
     bool IsLocalFolder() const override { return false; }
-    int GetKind() override;
+    DirInfoKind GetKind() override;
     std::string GetLabel() override;
     // A share: the folder scan. Otherwise enumerates the contained resources
     // once; a container that cannot be opened or read shows no children.
