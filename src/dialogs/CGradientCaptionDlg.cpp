@@ -1,6 +1,7 @@
 #include "dialogs/CGradientCaptionDlg.h"
 
 #include "dialogs/CColorRamp.h"
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/StringTable.h"
 
@@ -13,20 +14,6 @@
 namespace {
 
 constexpr int kShiftJisCharSet = 128;
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-QRect ToQRect(const RECT& rc) {
-    return QRect(rc.left, rc.top, rc.Width(), rc.Height());
-}
-
-void FillSolid(QPainter& painter, const RECT& rc, COLORREF color) {
-    if (rc.right > rc.left && rc.bottom > rc.top) {
-        painter.fillRect(ToQRect(rc), ToQColor(color));
-    }
-}
 
 // The lead byte of a multi-byte (UTF-8) character.
 bool IsDBCSLeadByte(unsigned char c) {
@@ -182,7 +169,7 @@ void CGradientCaptionDlg::PaintCaption(QImage& surface, unsigned nParts, bool bA
     QImage buttons =
         surface.copy(rcStripPixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     buttons.setDevicePixelRatio(dpr);
-    const QRgb rgbMask = qRgb(GetRValue(crBack), GetGValue(crBack), GetBValue(crBack));
+    const QRgb rgbMask = ToQColor(crBack).rgb();
     for (int y = 0; y < buttons.height(); ++y) {
         auto* pLine = reinterpret_cast<QRgb*>(buttons.scanLine(y));
         for (int x = 0; x < buttons.width(); ++x) {

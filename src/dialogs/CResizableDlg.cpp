@@ -1,5 +1,6 @@
 #include "dialogs/CResizableDlg.h"
 
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QChildEvent>
@@ -7,10 +8,6 @@
 #include <QWidget>
 
 namespace {
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
 
 // A 45-degree line from (x, y) up and to the right, n pixels long, without
 // its end point (as LineTo draws it).

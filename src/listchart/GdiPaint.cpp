@@ -6,14 +6,6 @@
 #include <QPolygon>
 #include <cstdlib>
 
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-QRect ToQRect(const RECT& rc) {
-    return QRect(rc.left, rc.top, rc.Width(), rc.Height());
-}
-
 SIZE GetTextExtentPoint(const QFontMetrics& dc, const QString& strText) {
     return SIZE{dc.horizontalAdvance(strText), dc.height()};
 }

@@ -1,24 +1,20 @@
 #pragma once
 
 #include "platform/Win32Types.h"
+#include "platform/ui/GdiConvert.h"
 
-#include <QColor>
-#include <QRect>
 #include <QString>
 
 class QFontMetrics;
 class QPainter;
 
-// The few text and colour services of a device context that the folder list draws with,
-// on a QPainter: its pen colour is the text colour, text is written with a transparent
-// background, and a text position is the top of the text cell, as with GDI's default
-// alignment.
+// The few text and line services of a device context that the folder list draws with,
+// on a QPainter, beside the colour and rectangle conversions of GdiConvert.h: its pen
+// colour is the text colour, text is written with a transparent background, and a text
+// position is the top of the text cell, as with GDI's default alignment.
 
 inline constexpr unsigned TA_LEFT = 0;
 inline constexpr unsigned TA_RIGHT = 2;
-
-QColor ToQColor(COLORREF color);
-QRect ToQRect(const RECT& rc);
 
 // Width of the text and height of the font (GetTextExtentPoint).
 SIZE GetTextExtentPoint(const QFontMetrics& dc, const QString& strText);

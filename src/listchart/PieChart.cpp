@@ -4,6 +4,7 @@
 #include "engine/CDirInfoThread.h"
 #include "listchart/CItemPalette.h"
 #include "listchart/CPieSlice.h"
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/StringTable.h"
 
@@ -15,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // A GDI line from pt to ptTo, the end pixel excluded; only horizontal and
 // vertical lines occur here.

@@ -3,6 +3,7 @@
 #include "platform/ui/CDialogClient.h"
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
+#include "platform/ui/GdiConvert.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -339,8 +340,7 @@ QWidget* CDialog::GetClientWidget() const {
 // frame is unknown while the window is hidden and would otherwise change
 // every measure once it is shown.
 RECT CDialog::GetWindowRect() const {
-    const QRect rc = geometry();
-    return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+    return FromQRect(geometry());
 }
 
 RECT CDialog::GetClientRect() const {
@@ -359,8 +359,7 @@ POINT CDialog::ScreenToClient(POINT pt) const {
 }
 
 RECT CDialog::GetControlRect(const QWidget* pControl) const {
-    const QRect rc = pControl->geometry();
-    return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+    return FromQRect(pControl->geometry());
 }
 
 void CDialog::MoveWindow(const RECT& rcScreen, bool bRepaint) {

@@ -1,6 +1,7 @@
 #include "platform/ui/CDialogClient.h"
 
 #include "platform/ui/CDialog.h"
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QPainter>
@@ -10,7 +11,6 @@ CDialogClient::CDialogClient(CDialog* pDialog, QWidget* pParent)
 
 void CDialogClient::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    painter.fillRect(rect(), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    painter.fillRect(rect(), ToQColor(GetSysColor(COLOR_BTNFACE)));
     m_pDialog->OnPaint(painter);
 }

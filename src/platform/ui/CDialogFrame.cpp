@@ -1,5 +1,6 @@
 #include "platform/ui/CDialogFrame.h"
 
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QIcon>
@@ -11,10 +12,6 @@
 #include <utility>
 
 namespace {
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
 
 // Position of a button in the strip, 0 for the leftmost.
 int ButtonIndex(CaptionButton button) {

@@ -1,5 +1,6 @@
 #include "platform/ui/CHeaderCtrl.h"
 
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QMouseEvent>
@@ -7,24 +8,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-QRect ToQRect(const RECT& rc) {
-    return QRect(rc.left, rc.top, rc.Width(), rc.Height());
-}
-
-void FillSolid(QPainter& dc, int x, int y, int cx, int cy, COLORREF color) {
-    if (cx > 0 && cy > 0) {
-        dc.fillRect(x, y, cx, cy, ToQColor(color));
-    }
-}
-
-} // namespace
 
 CHeaderCtrl::CHeaderCtrl(int nID, IOwnerDraw* pOwner, QWidget* pParent)
     : QWidget(pParent), m_nID(nID), m_pOwner(pOwner) {
@@ -101,8 +84,7 @@ void CHeaderCtrl::SetImageList(const QImage& images, int nImageWidth) {
 }
 
 RECT CHeaderCtrl::GetWindowRect() const {
-    const QRect rc = geometry();
-    return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+    return FromQRect(geometry());
 }
 
 int CHeaderCtrl::HitTest(const QPoint& pt, bool& bOnDivider) const {

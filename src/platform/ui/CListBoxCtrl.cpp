@@ -1,5 +1,6 @@
 #include "platform/ui/CListBoxCtrl.h"
 
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QFocusEvent>
@@ -10,18 +11,6 @@
 #include <QPolygon>
 #include <QScrollBar>
 #include <algorithm>
-
-namespace {
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-QRect ToQRect(const RECT& rc) {
-    return QRect(rc.left, rc.top, rc.Width(), rc.Height());
-}
-
-} // namespace
 
 CListBoxCtrl::CListBoxCtrl(int nID, IOwnerDraw* pOwner, QWidget* pParent)
     : QAbstractScrollArea(pParent), m_nID(nID), m_pOwner(pOwner) {

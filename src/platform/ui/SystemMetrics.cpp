@@ -1,5 +1,7 @@
 #include "platform/ui/SystemMetrics.h"
 
+#include "platform/ui/GdiConvert.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
@@ -16,10 +18,6 @@ std::map<int, COLORREF>& ColorOverrides() {
 std::map<int, int>& MetricOverrides() {
     static std::map<int, int> overrides;
     return overrides;
-}
-
-COLORREF FromQColor(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
 }
 
 } // namespace
