@@ -20,19 +20,15 @@ int ReadDelRegSwitch(const std::string& strCommandLine) {
     return std::atoi(strCommandLine.c_str() + nPos + 8);
 }
 
-CQtThreadMessagePoster* g_pPoster = nullptr;
-
 } // namespace
 
-CTormavenApp::CTormavenApp(int& argc, char** argv) : QApplication(argc, argv) {
-    g_pPoster = new CQtThreadMessagePoster(this);
-    SetThreadMessagePoster(g_pPoster);
+CTormavenApp::CTormavenApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_pPoster(std::make_unique<CQtThreadMessagePoster>(this)) {
+    SetThreadMessagePoster(m_pPoster.get());
 }
 
 CTormavenApp::~CTormavenApp() {
     SetThreadMessagePoster(nullptr);
-    delete g_pPoster;
-    g_pPoster = nullptr;
 }
 
 std::string CTormavenApp::CommandLine() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <memory>
 #include <string>
 
 class CDialog;
+class CQtThreadMessagePoster;
 
 // The application object: runs the main dialog modally as the program's
 // only top-level window and hands it the calculation thread's two
@@ -28,4 +30,7 @@ protected:
 private:
     // The whole command line, program path included, joined by blanks.
     std::string CommandLine() const;
+
+    // Posts the calculation's messages to this object.
+    std::unique_ptr<CQtThreadMessagePoster> m_pPoster;
 };

@@ -601,7 +601,7 @@ void CDirInfo::SetExclDirEnt(bool bExclDirEnt) {
     }
 }
 
-bool CDirInfo::Sort(int nOrder) {
+bool CDirInfo::Sort(SortOrder nOrder) {
     struct Frame {
         CDirInfo* pNode;
         int i;

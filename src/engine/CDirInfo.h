@@ -85,7 +85,7 @@ public:
     // Bytes of nEntries directory entries rounded up to the unit (unit > 0).
     uint64_t GetDirEntrySpace(uint32_t nEntries) const;
     // Sorts every children array of the sub-tree.
-    bool Sort(int nOrder);
+    bool Sort(SortOrder nOrder);
 
     bool IsSelf() const { return m_bSelf; }
     int GetIndex() const { return m_nIndex; }

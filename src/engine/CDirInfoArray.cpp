@@ -31,7 +31,7 @@ template <typename T> bool KeyStaysBefore(T x, T y, bool bDescending) {
 
 } // namespace
 
-bool CDirInfoArray::Sort(int nOrder) {
+bool CDirInfoArray::Sort(SortOrder nOrder) {
     if (nOrder < SORT_NATURAL || nOrder > SORT_NAME_ASC) {
         return true;
     }
@@ -64,7 +64,7 @@ bool CDirInfoArray::Sort(int nOrder) {
     return true;
 }
 
-uint64_t CDirInfoArray::KeyOf(CDirInfo* pNode, int nOrder) {
+uint64_t CDirInfoArray::KeyOf(CDirInfo* pNode, SortOrder nOrder) {
     switch (nOrder) {
     case SORT_NATURAL:
         // Shifted so that every index (from -1) compares as it does signed.

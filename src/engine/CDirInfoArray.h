@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SortOrder.h"
 #include "platform/CPtrArray.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ public:
     // Puts the elements into sort order nOrder (0 to 10) as the Shell sort
     // whose exact swaps decide the order among equal keys does; any other
     // number leaves the array as it is. Always true.
-    bool Sort(int nOrder);
+    bool Sort(SortOrder nOrder);
 
 private:
     struct CKeyed {
@@ -24,7 +25,7 @@ private:
     // compare paths). x stays before y when its key is smaller (ascending)
     // or larger (descending); equal keys never do, so equal elements are
     // swapped whenever they are compared.
-    static uint64_t KeyOf(CDirInfo* pNode, int nOrder);
+    static uint64_t KeyOf(CDirInfo* pNode, SortOrder nOrder);
     // Whole paths compared byte by byte with A-Z folded; <0, 0 or >0.
     static int ComparePaths(CDirInfo* x, CDirInfo* y);
 };

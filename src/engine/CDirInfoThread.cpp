@@ -63,7 +63,7 @@ bool CDirInfoThread::HasEnded() {
 
 // Sort and the option changes change the tree this object owns, so they
 // are not const.
-bool CDirInfoThread::Sort(int nOrder) { // NOLINT(readability-make-member-function-const)
+bool CDirInfoThread::Sort(SortOrder nOrder) { // NOLINT(readability-make-member-function-const)
     return m_pRoot->Sort(nOrder);
 }
 

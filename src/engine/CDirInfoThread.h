@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SortOrder.h"
 #include "platform/CEvent.h"
 
 #include <atomic>
@@ -36,7 +37,7 @@ public:
     // For the user-interface thread.
     void StopAndWait();
     bool HasEnded();
-    bool Sort(int nOrder);
+    bool Sort(SortOrder nOrder);
     void SetInclMyself(bool bInclMyself);
     void SetExclDirEnt(bool bExclDirEnt);
     // Moves to the parent; returns the node left, or null at the root.

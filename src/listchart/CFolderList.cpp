@@ -229,7 +229,7 @@ void CFolderList::SetFullPath(bool bFullPath) {
     }
 }
 
-void CFolderList::SetSortOrder(int nSortOrder) {
+void CFolderList::SetSortOrder(SortOrder nSortOrder) {
     if (nSortOrder != m_nSortOrder) {
         m_nSortOrder = nSortOrder;
         RepaintHeader();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SortOrder.h"
 #include "listchart/ListParts.h"
 #include "listchart/SizeUnit.h"
 #include "platform/Win32Types.h"
@@ -51,14 +52,14 @@ public:
     void SetShowPercent(bool bShowPercent);
     void SetSizeUnit(SizeUnit nSizeUnit);
     void SetFullPath(bool bFullPath);
-    void SetSortOrder(int nSortOrder);
+    void SetSortOrder(SortOrder nSortOrder);
 
     unsigned GetShownParts() const { return m_nShownParts; }
     bool GetShowSize() const { return m_bShowSize; }
     bool GetShowPercent() const { return m_bShowPercent; }
     SizeUnit GetSizeUnit() const { return m_nSizeUnit; }
     bool GetFullPath() const { return m_bFullPath; }
-    int GetSortOrder() const { return m_nSortOrder; }
+    SortOrder GetSortOrder() const { return m_nSortOrder; }
 
     // Sets the shown columns except the name to the width of their widest possible content
     // in the font of dc (nPos: only that header position; -1: all), then FitColumns.
@@ -116,6 +117,6 @@ private:
     bool m_bShowPercent = true;
     SizeUnit m_nSizeUnit = SIZE_UNIT_BYTE;
     bool m_bFullPath = false;
-    int m_nSortOrder = 0;
+    SortOrder m_nSortOrder = SORT_NATURAL;
     int m_nTrackX = 0;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
 #include "platform/ui/COwnerDrawButton.h"
+#include "platform/ui/CWaitCursor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/SystemMetrics.h"
@@ -112,8 +113,8 @@ std::string UnitText(int nAllocUnit) {
 // The sort commands of the header's columns: descending, then ascending.
 struct ColumnSort {
     unsigned nPart;
-    int nDescending;
-    int nAscending;
+    SortOrder nDescending;
+    SortOrder nAscending;
 };
 
 constexpr ColumnSort kColumnSorts[] = {
@@ -125,7 +126,7 @@ constexpr ColumnSort kColumnSorts[] = {
 // Sort command ids and their orders.
 struct SortCommand {
     int nCommand;
-    int nOrder;
+    SortOrder nOrder;
 };
 
 constexpr SortCommand kSortCommands[] = {
@@ -153,8 +154,8 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     // Until the settings are stored, every option has its default; the
     // guidance tips are on.
     m_bShowTips = true;
-    m_pFolderList = new CFolderList(this);
-    m_pFolderList->SetSortOrder(m_nSortOrder);
+    m_pFolderList = std::make_unique<CFolderList>(this);
+    m_pFolderList->SetSortOrder(static_cast<SortOrder>(m_nSortOrder));
     m_pVolumeQuery = std::make_unique<CVolumeInfoQuery>(this, [this] {
         if (m_pCalc != nullptr) {
             FillStatusPanel(false);
@@ -163,10 +164,7 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     m_hIcon = LoadProgramIcon();
 }
 
-CTormavenDlg::~CTormavenDlg() {
-    delete m_pCalc;
-    delete m_pFolderList;
-}
+CTormavenDlg::~CTormavenDlg() = default;
 
 QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* pParent) {
     switch (control.nId) {
@@ -319,7 +317,7 @@ void CTormavenDlg::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) {
     case IDC_PIE_CHART: {
         RECT rc = dis.rcItem;
         DrawChartFrame(*dis.hDC, rc);
-        DrawPieChart(*dis.hDC, rc, m_pCalc, m_nPieChart);
+        DrawPieChart(*dis.hDC, rc, m_pCalc.get(), m_nPieChart);
         break;
     }
     default:
@@ -367,22 +365,21 @@ void CTormavenDlg::StartChosenFolder() {
     DiscardCalculation();
     // Nothing is appended to a root: a path here is already complete.
     SetWindowText(m_strDirName + GetResourceString(IDS_TITLE_SUFFIX));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_pCalc = new CTotalUpThread(GetCurrentThreadId(), m_strDirName, m_bInclMyself != 0,
-                                     m_bExclDirEnt != 0, static_cast<uint32_t>(m_nAllocUnit));
+        CWaitCursor wait;
+        m_pCalc = std::make_unique<CTotalUpThread>(GetCurrentThreadId(), m_strDirName,
+                                                   m_bInclMyself != 0, m_bExclDirEnt != 0,
+                                                   static_cast<uint32_t>(m_nAllocUnit));
     } catch (const CNotSupportedException&) {
-        QApplication::restoreOverrideCursor();
         MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
         return;
     }
-    QApplication::restoreOverrideCursor();
     RequestVolumeFigures();
     if (m_pCalc->CreateThread()) {
         SetStartText(m_strStop);
     } else {
-        delete m_pCalc;
-        m_pCalc = nullptr;
+        m_pCalc.reset();
+        m_pVolumeQuery->Clear();
     }
 }
 
@@ -403,7 +400,7 @@ bool CTormavenDlg::SelectStartFolder() {
 void CTormavenDlg::ApplyOptionsAndSort() {
     m_pCalc->SetInclMyself(m_bInclMyself != 0);
     m_pCalc->SetExclDirEnt(m_bExclDirEnt != 0);
-    m_pCalc->Sort(m_nSortOrder);
+    m_pCalc->Sort(static_cast<SortOrder>(m_nSortOrder));
 }
 
 void CTormavenDlg::StopCalculation() {
@@ -420,8 +417,7 @@ void CTormavenDlg::StopCalculation() {
 void CTormavenDlg::DiscardCalculation() {
     if (m_pCalc != nullptr) {
         m_pCalc->StopAndWait();
-        delete m_pCalc;
-        m_pCalc = nullptr;
+        m_pCalc.reset();
     }
     m_pVolumeQuery->Clear();
     SetStartText(m_strStart);
@@ -568,7 +564,7 @@ void CTormavenDlg::OnHeaderItemClick(int nItem) {
             continue;
         }
         const bool bDescending = m_nSortOrder % 2 == 1;
-        const int nOrder = bDescending ? column.nAscending : column.nDescending;
+        const SortOrder nOrder = bDescending ? column.nAscending : column.nDescending;
         for (const SortCommand& command : kSortCommands) {
             if (command.nOrder == nOrder) {
                 OnCommand(command.nCommand);
@@ -578,7 +574,7 @@ void CTormavenDlg::OnHeaderItemClick(int nItem) {
     }
 }
 
-void CTormavenDlg::OnSortCommand(int nOrder) {
+void CTormavenDlg::OnSortCommand(SortOrder nOrder) {
     m_nSortOrder = nOrder;
     m_pFolderList->SetSortOrder(nOrder);
     if (m_pCalc != nullptr && m_pCalc->HasEnded()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/CGradientCaptionDlg.h"
+#include "engine/SortOrder.h"
 #include "platform/ThreadMessage.h"
 
 #include <QIcon>
@@ -46,7 +47,7 @@ public:
     void MoveDown();
 
     QIcon m_hIcon;
-    CTotalUpThread* m_pCalc = nullptr;
+    std::unique_ptr<CTotalUpThread> m_pCalc;
     CIndicatorWnd* m_pIndicator = nullptr;
     CTipLayoutItem* m_pStatusFrame = nullptr;
     std::string m_strDirName;
@@ -68,7 +69,7 @@ public:
     SIZE m_sizeDlgWndSize;
     int m_bShowDirComment = 0;
     int m_bSaveSelDir = 1;
-    CFolderList* m_pFolderList = nullptr;
+    std::unique_ptr<CFolderList> m_pFolderList;
 
     // A folder named on the command line: calculated right after start-up
     // as if it had been picked.
@@ -89,7 +90,7 @@ private:
     // Starts a calculation of m_strDirName (the folder already chosen).
     void StartChosenFolder();
     void OnTotalUpFinished(uintptr_t nOutcome);
-    void OnSortCommand(int nOrder);
+    void OnSortCommand(SortOrder nOrder);
     intptr_t OnHeaderNotify(int nCode, const NMHEADER& nm);
     void OnHeaderItemClick(int nItem);
     int OnCharToItem(const std::string& strChar, int nCaretIndex);

@@ -49,7 +49,7 @@ struct Options {
     uint32_t nAllocUnit = ALLOC_UNIT_CLUSTER;
     bool bInclMyself = true;
     bool bExclDirEnt = true;
-    int nSortOrder = SORT_SIZE_DESC;
+    SortOrder nSortOrder = SORT_SIZE_DESC;
 };
 
 void PrintUsage() {
@@ -110,7 +110,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.bExclDirEnt = n != 0;
         } else if (strArg == "--sort" &&
                    ParseInt(strValue.c_str(), SORT_NATURAL, SORT_NAME_ASC, n)) {
-            options.nSortOrder = static_cast<int>(n);
+            options.nSortOrder = static_cast<SortOrder>(n);
         } else {
             return false;
         }

@@ -61,7 +61,7 @@ TEST(DirInfoAccessors, FindChildByPathAndByPrefix) {
     tree.MakeDir("alpha");
     tree.MakeDir("Beta");
     auto pRoot = TotalledTree(tree.Path(), true, true, 0);
-    pRoot->Sort(10);
+    pRoot->Sort(SORT_NAME_ASC);
     ASSERT_EQ(ChildNames(*pRoot), (std::vector<std::string>{".", "alpha", "Beta"}));
     EXPECT_EQ(pRoot->FindChildByPath(tree.Path()), 0);
     EXPECT_EQ(pRoot->FindChildByPath(tree.Sub("alpha")), 1);

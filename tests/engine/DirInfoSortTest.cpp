@@ -177,7 +177,7 @@ TEST(DirInfoSort, EveryOrderOnAFolderOfTiesEqualsTheLiteralShellSort) {
                                     p->GetTotalFiles(), p->GetTotalFolders(), p->GetPath()});
             }
             LiteralShellSort(expected, orders[nOrder]);
-            pRoot->Sort(nOrder);
+            pRoot->Sort(static_cast<SortOrder>(nOrder));
             for (size_t i = 0; i < expected.size(); ++i) {
                 ASSERT_EQ(pRoot->GetChild(static_cast<int>(i)), expected[i].pNode)
                     << "order " << nOrder << ", position " << i;
@@ -226,7 +226,7 @@ TEST(DirInfoSort, EveryOrderOnOneFolder) {
     auto pRoot = TotalledTree(tree.Path(), true, true, 4096);
     using Names = std::vector<std::string>;
     struct Case {
-        int nOrder;
+        SortOrder nOrder;
         Names names;
     } cases[] = {
         // Allocated: apple 4096, Banana 3 * 4096, cherry 2 * 4096; "." 0.
@@ -288,7 +288,7 @@ TEST(DirInfoSort, UnknownOrderAndTinyArraysStayAsTheyAre) {
     tree.MakeFile(scan[0] + "/only/f", 1);
     auto pRoot = TotalledTree(tree.Path(), false, true, 0);
     for (int nOrder : {11, 12, -1, 1000}) {
-        EXPECT_TRUE(pRoot->Sort(nOrder));
+        EXPECT_TRUE(pRoot->Sort(static_cast<SortOrder>(nOrder)));
         EXPECT_EQ(ChildNames(*pRoot), scan) << nOrder;
     }
     CDirInfo* pOne = ChildNamed(*pRoot, scan[0]);

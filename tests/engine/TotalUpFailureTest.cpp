@@ -110,7 +110,7 @@ TEST(TotalUpFailure, MemoryExhaustedEndsWithFailureAndKeepsThePartialTree) {
     EXPECT_EQ(pRoot->GetChildCount(), 21);
     EXPECT_GE(pRoot->GetTotalFiles(), 1u);
     EXPECT_LT(pRoot->GetTotalFiles(), 1u + 400u);
-    pRoot->Sort(1);
+    pRoot->Sort(SORT_SIZE_DESC);
     pCalculation.reset();
 }
 

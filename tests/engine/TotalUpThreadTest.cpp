@@ -135,7 +135,7 @@ TEST(TotalUpThread, NavigationRefusesTheTopAndTheOwnFilesEntry) {
     auto pCalculation = StartCalculation(tree.Path());
     ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
     pCalculation->StopAndWait();
-    pCalculation->Sort(10);
+    pCalculation->Sort(SORT_NAME_ASC);
     CDirInfo* pRoot = pCalculation->m_pRoot;
     EXPECT_EQ(pCalculation->m_pCurrent, pRoot);
     EXPECT_EQ(pCalculation->GoUp(), nullptr);
@@ -160,7 +160,7 @@ TEST(TotalUpThread, OptionsAndSortReachTheWholeTree) {
     pCalculation->SetInclMyself(false);
     EXPECT_EQ(ChildNamed(*ChildNamed(*pRoot, "c0"), "."), nullptr);
     pCalculation->SetInclMyself(true);
-    pCalculation->Sort(0);
+    pCalculation->Sort(SORT_NATURAL);
     EXPECT_EQ(ChildNamed(*pRoot, "c0")->GetChild(0)->GetName(), ".");
     pCalculation->SetExclDirEnt(false);
     EXPECT_EQ(pRoot->GetTotalSize(true), pRoot->GetTotalSize(false));

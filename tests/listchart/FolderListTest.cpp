@@ -533,7 +533,7 @@ HeaderItemGeometry HeaderItem(CFolderListHost& host, int nPos) {
 
 TEST_F(FolderListTest, HeaderShowsImageTitleAndSortMark) {
     const struct {
-        int nOrder;
+        SortOrder nOrder;
         int nMarkedPos; // -1: none
         bool bDown;
     } cases[] = {

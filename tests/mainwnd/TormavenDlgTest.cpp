@@ -332,8 +332,8 @@ TEST_F(TormavenDlgTest, LateFinishingMessageLeavesARunningCalculationAlone) {
     CTormavenDlg& dlg = Open(tree.Path());
     // A calculation that has not ended yet (its thread is not started here)
     // receives the finishing message of an earlier one.
-    delete dlg.m_pCalc;
-    dlg.m_pCalc = new CTotalUpThread(GetCurrentThreadId(), tree.Path(), true, true, 0);
+    dlg.m_pCalc =
+        std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), true, true, 0);
     List()->SetCount(0);
     m_sounds.clear();
     dlg.SendMessage(WM_TOTALUP_FINISHED, TOTALUP_DONE, 0);
