@@ -363,11 +363,6 @@ TEST_F(NetDirInfo, PseudoRootIsNamedByItsDisplayNameAndIsNoFolder) {
     EXPECT_TRUE(m_pNet->opens.empty()) << "enumerated before a scan";
 }
 
-TEST_F(NetDirInfo, PseudoRootAllocationUnitIsStoredAsGiven) {
-    EXPECT_EQ(PseudoRoot(nullptr, false, ALLOC_UNIT_CLUSTER)->GetAllocUnit(), ALLOC_UNIT_CLUSTER);
-    EXPECT_EQ(PseudoRoot(nullptr, false, 4096)->GetAllocUnit(), 4096u);
-}
-
 TEST_F(NetDirInfo, PseudoRootScanListsTheTopOfTheNetworkInOrder) {
     auto pRoot = PseudoRoot(nullptr, false, 0);
     EXPECT_EQ(pRoot->Scan(), 2);
@@ -856,6 +851,44 @@ TEST_F(NetDirInfo, ShareIsReadThroughTheShareReaderNeverLocally) {
             EXPECT_EQ(pShare->GetTotalSize(false), 0u);
         }
         EXPECT_EQ(pRoot->GetTotalSize(false), bReader ? 100u : 0u);
+    }
+    SetShareReaderFactory(nullptr);
+}
+
+// The unit given to the pseudo-root is handed down through the containers
+// unchanged and rounds up the files of each share; asking for the cluster
+// size asks no local volume, so a share's files then count as they are.
+TEST_F(NetDirInfo, UnitGivenToThePseudoRootRoundsUpTheFilesOfItsShares) {
+    const std::string strShare = "//local/share";
+    UseNetwork(
+        {Res(RESOURCEDISPLAYTYPE_SERVER, kContainer, "//local", nullptr, nullptr,
+             {Res(RESOURCEDISPLAYTYPE_SHARE, kConnectable, strShare.c_str(), nullptr, nullptr)})});
+    SetShareReaderFactory(&CreateTestShareReader);
+    struct Case {
+        uint32_t nUnit;
+        uint32_t nShareUnit;
+        uint64_t nAlloc; // of the reader's one file of 100 bytes
+    };
+    const Case cases[] = {
+        {0, 0, 100},
+        {512, 512, 512},
+        {4096, 4096, 4096},
+        {ALLOC_UNIT_CLUSTER, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("unit " + std::to_string(c.nUnit));
+        // Entry space left out, so that the allocated figure is the file's.
+        CNetDirInfo root(nullptr, GetResourceString(IDS_NETWORK_COMPUTERS), false, true, c.nUnit);
+        ASSERT_TRUE(root.TotalUp(0));
+        CDirInfo* pServer = root.GetChild(0);
+        ASSERT_NE(pServer, nullptr);
+        CDirInfo* pShare = pServer->GetChild(0);
+        ASSERT_NE(pShare, nullptr);
+        EXPECT_EQ(pServer->GetAllocUnit(), c.nUnit);
+        EXPECT_EQ(pShare->GetAllocUnit(), c.nShareUnit);
+        EXPECT_EQ(pShare->GetTotalSize(false), 100u);
+        EXPECT_EQ(pShare->GetTotalSize(true), c.nAlloc);
+        EXPECT_EQ(root.GetTotalSize(true), c.nAlloc);
     }
     SetShareReaderFactory(nullptr);
 }
