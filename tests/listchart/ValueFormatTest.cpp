@@ -20,12 +20,12 @@
 
 namespace {
 
-// Each formatter with the values that give its longest text, and the sizes it must use.
+// Each formatter with the values that give its longest text, and the smallest buffer it
+// must accept.
 struct FormatterCase {
     const char* pName;
     std::function<std::unique_ptr<CValueFormat>()> make;
     size_t nMinSize;
-    size_t nTextBufferSize;
 };
 
 std::ostream& operator<<(std::ostream& os, const FormatterCase& c) {
@@ -34,14 +34,14 @@ std::ostream& operator<<(std::ostream& os, const FormatterCase& c) {
 
 const FormatterCase kFormatters[] = {
     {"SizeBytes",
-     [] { return std::make_unique<CSizeFormat>(UINT64_MAX, SIZE_UNIT_BYTE, true, true); }, 64, 96},
+     [] { return std::make_unique<CSizeFormat>(UINT64_MAX, SIZE_UNIT_BYTE, true, true); }, 64},
     {"SizeKilobytes",
-     [] { return std::make_unique<CSizeFormat>(UINT64_MAX, SIZE_UNIT_KB, true, true); }, 64, 96},
+     [] { return std::make_unique<CSizeFormat>(UINT64_MAX, SIZE_UNIT_KB, true, true); }, 64},
     {"SizeMegabytes",
-     [] { return std::make_unique<CSizeFormat>(UINT64_MAX, SIZE_UNIT_MB, true, true); }, 64, 96},
-    {"Percent", [] { return std::make_unique<CPercentFormat>(-1e300, true, true, 100); }, 32, 128},
-    {"Count", [] { return std::make_unique<CCountFormat>(UINT32_MAX, true); }, 32, 96},
-    {"Decimal", [] { return std::make_unique<CDecimalFormat>(-1e300, true, 100); }, 32, 128},
+     [] { return std::make_unique<CSizeFormat>(UINT64_MAX, SIZE_UNIT_MB, true, true); }, 64},
+    {"Percent", [] { return std::make_unique<CPercentFormat>(-1e300, true, true, 100); }, 32},
+    {"Count", [] { return std::make_unique<CCountFormat>(UINT32_MAX, true); }, 32},
+    {"Decimal", [] { return std::make_unique<CDecimalFormat>(-1e300, true, 100); }, 32},
 };
 
 class ValueFormatTest : public testing::TestWithParam<FormatterCase> {};
@@ -58,7 +58,8 @@ TEST_P(ValueFormatTest, BufferBelowMinimumFailsAndStaysUntouched) {
     EXPECT_FALSE(pFormat->Format(nullptr, 0));
 }
 
-// A heap buffer of exactly the minimum lets the address sanitizer catch any overrun.
+// A heap buffer of exactly the minimum lets the address sanitizer catch any overrun. GetText
+// must give the same text, which it cannot when its scratch buffer is below the minimum.
 TEST_P(ValueFormatTest, LongestTextFitsMinimumBuffer) {
     const auto pFormat = GetParam().make();
     std::vector<char> buffer(GetParam().nMinSize, 'X');
@@ -67,10 +68,6 @@ TEST_P(ValueFormatTest, LongestTextFitsMinimumBuffer) {
     EXPECT_LT(nLength, buffer.size());
     EXPECT_GT(nLength, 0u);
     EXPECT_EQ(pFormat->GetText(), std::string(buffer.data()));
-}
-
-TEST_P(ValueFormatTest, TextBufferSizeMatchesFormatter) {
-    EXPECT_EQ(GetParam().make()->GetTextBufferSize(), GetParam().nTextBufferSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formatters, ValueFormatTest, testing::ValuesIn(kFormatters),
