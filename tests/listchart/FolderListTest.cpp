@@ -17,8 +17,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,22 +107,21 @@ protected:
 // ---------------------------------------------------------------------------------------
 // Item palette
 
-TEST(ItemPalette, SixteenColoursRepeating) {
-    const struct {
-        int nIndex;
-        COLORREF color;
-    } cases[] = {
-        {0, RGB(0, 255, 255)},    {1, RGB(255, 0, 0)},    {2, RGB(0, 255, 0)},
-        {3, RGB(255, 255, 0)},    {4, RGB(0, 0, 255)},    {5, RGB(255, 0, 255)},
-        {6, RGB(255, 255, 255)},  {7, RGB(0, 0, 0)},      {8, RGB(128, 128, 128)},
-        {9, RGB(128, 0, 0)},      {10, RGB(0, 128, 0)},   {11, RGB(128, 128, 0)},
-        {12, RGB(0, 0, 128)},     {13, RGB(128, 0, 128)}, {14, RGB(0, 128, 128)},
-        {15, RGB(192, 192, 192)}, {16, RGB(0, 255, 255)}, {17, RGB(255, 0, 0)},
-        {31, RGB(192, 192, 192)},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CItemPalette::Global().GetColor(c.nIndex), c.color) << c.nIndex;
+// The colours themselves are checked where they are painted, in the chart's slices and the
+// list's colour boxes; here, that sixteen children in a row are told apart and that every
+// later child takes the colour of the one sixteen places before it.
+TEST(ItemPalette, SixteenDistinctColoursRepeatingInTurn) {
+    const CItemPalette& palette = CItemPalette::Global();
+    std::set<COLORREF> colors;
+    for (int i = 0; i < 16; ++i) {
+        colors.insert(palette.GetColor(i));
     }
+    EXPECT_EQ(colors.size(), 16u);
+    for (int i = 16; i < 100; ++i) {
+        EXPECT_EQ(palette.GetColor(i), palette.GetColor(i - 16)) << i;
+    }
+    EXPECT_EQ(palette.GetColor(1 << 20), palette.GetColor(0));
+    EXPECT_EQ(palette.GetColor(INT_MAX), palette.GetColor(15));
 }
 
 // ---------------------------------------------------------------------------------------
