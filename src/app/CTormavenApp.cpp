@@ -4,6 +4,7 @@
 #include "mainwnd/CTormavenDlg.h"
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CQtThreadMessagePoster.h"
+#include "platform/ui/GuardedHandler.h"
 #include "res/Resources.h"
 
 #include <cstdlib>
@@ -65,7 +66,9 @@ bool CTormavenApp::event(QEvent* pEvent) {
         auto* pMessage = static_cast<CMessageEvent*>(pEvent);
         if ((pMessage->m_nMsg == WM_TOTALUP_FINISHED || pMessage->m_nMsg == WM_TOTALUP_PROGRESS) &&
             m_pMainWnd != nullptr) {
-            m_pMainWnd->SendMessage(pMessage->m_nMsg, pMessage->m_wParam, pMessage->m_lParam);
+            RunGuarded([&] {
+                m_pMainWnd->SendMessage(pMessage->m_nMsg, pMessage->m_wParam, pMessage->m_lParam);
+            });
         }
         return true;
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/CDialog.h"
 
+#include "platform/ui/GuardedHandler.h"
+
 #include "platform/ui/CDialogClient.h"
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
@@ -45,7 +47,8 @@ QMenu* MakePopup(const CMenuItemTemplate& item, std::map<int, QAction*>& actions
                  const std::function<void(QMenu*)>& onPopup) {
     auto* pMenu = new QMenu(QString::fromUtf8(item.pszText), pOwner);
     AddMenuItems(pMenu, item.pItems, item.nItems, actions, pOwner, onCommand, onPopup);
-    QObject::connect(pMenu, &QMenu::aboutToShow, pOwner, [pMenu, onPopup] { onPopup(pMenu); });
+    QObject::connect(pMenu, &QMenu::aboutToShow, pOwner,
+                     [pMenu, onPopup] { RunGuarded([&] { onPopup(pMenu); }); });
     return pMenu;
 }
 
@@ -64,7 +67,7 @@ void AddMenuItems(QMenu* pMenu, const CMenuItemTemplate* pItems, size_t nItems,
             pAction->setEnabled(!(item.dwFlags & MF_GRAYED));
             const int nId = item.nId;
             QObject::connect(pAction, &QAction::triggered, pOwner,
-                             [onCommand, nId] { onCommand(nId); });
+                             [onCommand, nId] { RunGuarded([&] { onCommand(nId); }); });
             actions[nId] = pAction;
         }
     }
@@ -153,7 +156,8 @@ void CDialog::BuildAccelerators() {
                           this);
         pShortcut->setContext(Qt::WindowShortcut);
         const int nCommand = entry.nCommand;
-        connect(pShortcut, &QShortcut::activated, this, [this, nCommand] { OnCommand(nCommand); });
+        connect(pShortcut, &QShortcut::activated, this,
+                [this, nCommand] { RunGuarded([&] { OnCommand(nCommand); }); });
     }
 }
 
@@ -193,7 +197,8 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
             pButton->setDefault(true);
         }
         const int nId = control.nId;
-        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
+        connect(pButton, &QPushButton::clicked, this,
+                [this, nId] { RunGuarded([&] { OnCommand(nId); }); });
         return pButton;
     }
     if (strClass == "EDIT") {
@@ -524,12 +529,18 @@ void CDialog::OnNcPaint(QPainter& painter, bool bActive) {
 // Qt's side.
 
 bool CDialog::event(QEvent* pEvent) {
-    if (pEvent->type() == CMessageEvent::EventType()) {
-        auto* pMessage = static_cast<CMessageEvent*>(pEvent);
-        WindowProc(pMessage->m_nMsg, pMessage->m_wParam, pMessage->m_lParam);
-        return true;
-    }
-    return QDialog::event(pEvent);
+    // Every handler of the dialog runs from here (messages, paint, size,
+    // mouse, timers, queued calls), so one guard covers them.
+    bool bResult = true;
+    RunGuarded([&] {
+        if (pEvent->type() == CMessageEvent::EventType()) {
+            auto* pMessage = static_cast<CMessageEvent*>(pEvent);
+            WindowProc(pMessage->m_nMsg, pMessage->m_wParam, pMessage->m_lParam);
+        } else {
+            bResult = QDialog::event(pEvent);
+        }
+    });
+    return bResult;
 }
 
 void CDialog::resizeEvent(QResizeEvent* pEvent) {

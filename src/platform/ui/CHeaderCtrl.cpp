@@ -1,5 +1,7 @@
 #include "platform/ui/CHeaderCtrl.h"
 
+#include "platform/ui/GuardedHandler.h"
+
 #include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
@@ -299,4 +301,10 @@ void CHeaderCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent) {
     if (nItem >= 0 && bOnDivider) {
         Notify(HDN_DIVIDERDBLCLICK, nItem, 0);
     }
+}
+
+bool CHeaderCtrl::event(QEvent* pEvent) {
+    bool bResult = true;
+    RunGuarded([&] { bResult = QWidget::event(pEvent); });
+    return bResult;
 }

@@ -82,6 +82,8 @@ public:
     int HitTest(const QPoint& pt, bool& bOnDivider) const;
 
 protected:
+    // Events run guarded: the owner's handlers run inside them.
+    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;

@@ -1,5 +1,7 @@
 #include "platform/ui/CListBoxCtrl.h"
 
+#include "platform/ui/GuardedHandler.h"
+
 #include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
@@ -413,4 +415,16 @@ void CListBoxCtrl::focusOutEvent(QFocusEvent* pEvent) {
 
 void CListBoxCtrl::scrollContentsBy(int /*dx*/, int /*dy*/) {
     viewport()->update();
+}
+
+bool CListBoxCtrl::event(QEvent* pEvent) {
+    bool bResult = true;
+    RunGuarded([&] { bResult = QAbstractScrollArea::event(pEvent); });
+    return bResult;
+}
+
+bool CListBoxCtrl::viewportEvent(QEvent* pEvent) {
+    bool bResult = true;
+    RunGuarded([&] { bResult = QAbstractScrollArea::viewportEvent(pEvent); });
+    return bResult;
 }

@@ -93,6 +93,10 @@ public:
     static void DrawFocusRect(QPainter& dc, const RECT& rc);
 
 protected:
+    // Events, and those of the viewport, run guarded: the owner's
+    // handlers run inside them.
+    bool event(QEvent* pEvent) override;
+    bool viewportEvent(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;

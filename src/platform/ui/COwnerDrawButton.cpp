@@ -1,5 +1,7 @@
 #include "platform/ui/COwnerDrawButton.h"
 
+#include "platform/ui/GuardedHandler.h"
+
 #include "platform/ui/OwnerDraw.h"
 
 #include <QFont>
@@ -38,4 +40,10 @@ void COwnerDrawButton::paintEvent(QPaintEvent* /*pEvent*/) {
     dis.hDC = &painter;
     dis.rcItem = RECT{0, 0, width(), height()};
     m_pOwner->OnDrawItem(m_nID, dis);
+}
+
+bool COwnerDrawButton::event(QEvent* pEvent) {
+    bool bResult = true;
+    RunGuarded([&] { bResult = QWidget::event(pEvent); });
+    return bResult;
 }

@@ -17,6 +17,8 @@ public:
     void SetOwner(IOwnerDraw* pOwner) { m_pOwner = pOwner; }
 
 protected:
+    // Events run guarded: the owner's drawing runs inside them.
+    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:

@@ -3,9 +3,11 @@
 // accelerators, size messages, and the non-client layout with and without
 // the own frame.
 
+#include "platform/CMemoryException.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CMenuTemplate.h"
+#include "platform/ui/Sound.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -386,6 +389,56 @@ TEST(DialogTest, PostedMessagesArriveLaterInOrderAndSentOnesAtOnce) {
     for (uintptr_t i = 0; i < 5; ++i) {
         EXPECT_EQ(dlg.m_messages[i + 1], (std::pair<uintptr_t, intptr_t>{i, -intptr_t(i)}));
     }
+}
+
+// Handlers that run out of memory (or throw the framework's exceptions)
+// from a button, a posted message or a paint: each is abandoned with the
+// error beep, and the dialog goes on answering.
+class CFailingDlg : public CRecordingDlg {
+public:
+    std::function<void()> m_fail;
+
+protected:
+    bool OnCommand(int nId) override {
+        if (nId == kButton && m_fail) {
+            m_fail();
+        }
+        return CRecordingDlg::OnCommand(nId);
+    }
+    intptr_t WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) override {
+        if (nMsg == WM_TEST_END && m_fail) {
+            m_fail();
+        }
+        return CRecordingDlg::WindowProc(nMsg, wParam, lParam);
+    }
+};
+
+TEST(DialogTest, HandlersThatRunOutOfMemoryAreAbandonedWithTheErrorBeep) {
+    std::vector<std::string> sounds;
+    SetSoundHook([&sounds](const std::string& strId) {
+        sounds.push_back(strId);
+        return true;
+    });
+    const std::function<void()> failures[] = {
+        [] { throw std::bad_alloc(); },
+        [] { throw CMemoryException(); },
+    };
+    for (const std::function<void()>& fail : failures) {
+        sounds.clear();
+        CFailingDlg dlg;
+        dlg.m_fail = fail;
+        dlg.Create();
+        static_cast<QPushButton*>(dlg.GetDlgItem(kButton))->click();
+        dlg.PostMessage(WM_TEST_END, 3);
+        QApplication::processEvents();
+        EXPECT_EQ(sounds, (std::vector<std::string>{"dialog-error", "dialog-error"}));
+        // Neither handler got past its failure, and the dialog still answers.
+        EXPECT_TRUE(dlg.m_commands.empty());
+        dlg.PostMessage(WM_TEST_RECORD, 8, 9);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.m_messages, (std::vector<std::pair<uintptr_t, intptr_t>>{{8, 9}}));
+    }
+    SetSoundHook(nullptr);
 }
 
 TEST(DialogTest, TimersFireWithTheirOwnIdsUntilKilledOrReplaced) {
