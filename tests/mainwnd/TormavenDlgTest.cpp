@@ -364,39 +364,6 @@ TEST_F(TormavenDlgTest, DetailRowsOffAndOnRestoreTheWindowHeight) {
 
 // Thread messages reach the window once each and in order, also while a
 // modal loop of its own runs.
-TEST_F(TormavenDlgTest, ThreadMessagesArriveInOrderDuringANestedModalLoop) {
-    class CRecordingDlg : public CDialog {
-    public:
-        CRecordingDlg() : CDialog(IDD_TORMAVEN_DIALOG) {}
-        intptr_t WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t) override {
-            if (nMsg == WM_USER + 1) {
-                m_received.push_back(wParam);
-            }
-            return 0;
-        }
-        std::vector<uintptr_t> m_received;
-    };
-    CRecordingDlg dlg;
-    dlg.Create();
-    CQtThreadMessagePoster poster(&dlg);
-    constexpr uintptr_t kCount = 500;
-    std::thread worker([&] {
-        for (uintptr_t i = 0; i < kCount; ++i) {
-            poster.PostThreadMessage(0, WM_USER + 1, i, 0);
-        }
-    });
-    QEventLoop nested;
-    QTimer::singleShot(0, &nested, [&] {
-        worker.join();
-        QTimer::singleShot(50, &nested, &QEventLoop::quit);
-    });
-    nested.exec();
-    ASSERT_EQ(dlg.m_received.size(), kCount);
-    for (uintptr_t i = 0; i < kCount; ++i) {
-        EXPECT_EQ(dlg.m_received[i], i);
-    }
-}
-
 // While the volume does not answer, the window goes on: the figures of the
 // tree show, navigation, Stop, closing the window and a new calculation all
 // answer at once (before any query could have returned), and the volume's

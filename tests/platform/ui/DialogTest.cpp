@@ -7,10 +7,12 @@
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CMenuTemplate.h"
+#include "platform/ui/CQtThreadMessagePoster.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
@@ -24,12 +26,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -439,6 +443,30 @@ TEST(DialogTest, HandlersThatRunOutOfMemoryAreAbandonedWithTheErrorBeep) {
         EXPECT_EQ(dlg.m_messages, (std::vector<std::pair<uintptr_t, intptr_t>>{{8, 9}}));
     }
     SetSoundHook(nullptr);
+}
+
+// Messages a worker thread posts arrive each once and in order, also
+// while a nested modal loop runs.
+TEST(DialogTest, ThreadMessagesArriveInOrderDuringANestedModalLoop) {
+    CRecordingDlg dlg;
+    dlg.Create();
+    CQtThreadMessagePoster poster(&dlg);
+    constexpr uintptr_t kCount = 500;
+    std::thread worker([&] {
+        for (uintptr_t i = 0; i < kCount; ++i) {
+            poster.PostThreadMessage(0, WM_TEST_RECORD, i, 0);
+        }
+    });
+    QEventLoop nested;
+    QTimer::singleShot(0, &nested, [&] {
+        worker.join();
+        QTimer::singleShot(50, &nested, &QEventLoop::quit);
+    });
+    nested.exec();
+    ASSERT_EQ(dlg.m_messages.size(), kCount);
+    for (uintptr_t i = 0; i < kCount; ++i) {
+        EXPECT_EQ(dlg.m_messages[i].first, i);
+    }
 }
 
 TEST(DialogTest, TimersFireWithTheirOwnIdsUntilKilledOrReplaced) {
