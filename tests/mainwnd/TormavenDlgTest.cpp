@@ -17,17 +17,14 @@
 #include "support/QtWait.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
