@@ -24,3 +24,6 @@ enum DirInfoKind : int {
 // when a root is created; anything else is a fixed unit in bytes.
 constexpr uint32_t ALLOC_UNIT_FILE_SIZE = 0;
 constexpr uint32_t ALLOC_UNIT_CLUSTER = 0xFFFFFFFF;
+// The AllocUnit setting's value for the cluster size, which is
+// ALLOC_UNIT_CLUSTER taken as a signed number.
+constexpr int ALLOC_UNIT_SETTING_CLUSTER = -1;

@@ -104,7 +104,7 @@ std::string UnitText(int nAllocUnit) {
     if (nAllocUnit == 0) {
         return GetResourceString(IDS_UNIT_FILE);
     }
-    if (nAllocUnit == -1) {
+    if (nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER) {
         return GetResourceString(IDS_UNIT_CLUSTER);
     }
     return FormatAllocUnitText(static_cast<uint32_t>(nAllocUnit));
@@ -629,7 +629,9 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
                         IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
             SetValueText(nId, std::string());
         }
-        SetValueText(IDC_APPLIED_UNIT, m_nAllocUnit == -1 ? std::string() : UnitText(m_nAllocUnit));
+        SetValueText(IDC_APPLIED_UNIT, m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER
+                                           ? std::string()
+                                           : UnitText(m_nAllocUnit));
         return;
     }
     const uint64_t nDisk = pVolume->nTotal;
@@ -653,7 +655,7 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
     std::string strApplied;
     if (m_nAllocUnit == 0) {
         strApplied = GetResourceString(IDS_UNIT_FILE);
-    } else if (m_nAllocUnit == -1) {
+    } else if (m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER) {
         if (pVolume->bCompressed) {
             strApplied = GetResourceString(IDS_UNIT_COMPRESSED);
         } else {

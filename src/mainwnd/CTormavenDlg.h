@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/CGradientCaptionDlg.h"
+#include "engine/DirInfoKind.h"
 #include "engine/SortOrder.h"
 #include "platform/ThreadMessage.h"
 
@@ -62,7 +63,7 @@ public:
     int m_bExclDirEnt = 1;
     int m_bInclMyself = 1;
     int m_nSortOrder = 1;
-    int m_nAllocUnit = -1;
+    int m_nAllocUnit = ALLOC_UNIT_SETTING_CLUSTER;
     int m_nPieChart = 0;
     int m_nDlgShowWnd = 0;
     POINT m_ptDlgWndPos;
