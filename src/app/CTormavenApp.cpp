@@ -1,5 +1,6 @@
 #include "app/CTormavenApp.h"
 
+#include "app/StartArguments.h"
 #include "engine/TotalUpMessages.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "platform/ui/CMessageEvent.h"
@@ -7,24 +8,12 @@
 #include "platform/ui/GuardedHandler.h"
 #include "res/Resources.h"
 
-#include <cstdlib>
-
-namespace {
-
-// The decimal number after "/DelReg=": blanks skipped, an optional sign,
-// digits up to the first non-digit; 0 without digits.
-int ReadDelRegSwitch(const std::string& strCommandLine) {
-    const size_t nPos = strCommandLine.find("/DelReg=");
-    if (nPos == std::string::npos) {
-        return 0;
-    }
-    return std::atoi(strCommandLine.c_str() + nPos + 8);
-}
-
-} // namespace
-
 CTormavenApp::CTormavenApp(int& argc, char** argv)
     : QApplication(argc, argv), m_pPoster(std::make_unique<CQtThreadMessagePoster>(this)) {
+    // The arguments Qt left, as bytes: a folder's name need not be UTF-8.
+    for (int i = 0; i < argc; ++i) {
+        m_args.emplace_back(argv[i]);
+    }
     SetThreadMessagePoster(m_pPoster.get());
 }
 
@@ -32,29 +21,12 @@ CTormavenApp::~CTormavenApp() {
     SetThreadMessagePoster(nullptr);
 }
 
-std::string CTormavenApp::CommandLine() const {
-    std::string strLine;
-    for (const QString& strArg : arguments()) {
-        if (!strLine.empty()) {
-            strLine += ' ';
-        }
-        strLine += strArg.toStdString();
-    }
-    return strLine;
-}
-
 bool CTormavenApp::InitInstance() {
     RegisterResources();
-    const std::string strCommandLine = CommandLine();
-    // A folder given as the first argument is calculated right away.
-    std::string strStartFolder;
-    const QStringList args = arguments();
-    if (args.size() > 1 && !args[1].startsWith("/DelReg=") && args[1] != "/Uninstall") {
-        strStartFolder = args[1].toStdString();
-    }
     CTormavenDlg dlg;
-    dlg.m_bDeleteSettings = ReadDelRegSwitch(strCommandLine);
-    dlg.m_strStartFolderArg = strStartFolder;
+    dlg.m_bDeleteSettings = GetDelRegArgument(m_args);
+    // A folder given as the first argument is calculated right away.
+    dlg.m_strStartFolderArg = GetStartFolderArgument(m_args);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

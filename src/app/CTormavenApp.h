@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDialog;
 class CQtThreadMessagePoster;
@@ -28,8 +29,8 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
-    // The whole command line, program path included, joined by blanks.
-    std::string CommandLine() const;
+    // The program's arguments, program path first, byte for byte.
+    std::vector<std::string> m_args;
 
     // Posts the calculation's messages to this object.
     std::unique_ptr<CQtThreadMessagePoster> m_pPoster;

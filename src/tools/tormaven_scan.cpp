@@ -14,6 +14,7 @@
 #include "listchart/CSizeFormat.h"
 #include "listchart/FieldEscape.h"
 #include "platform/CNotSupportedException.h"
+#include "platform/LogicalPath.h"
 #include "tools/CMessageQueue.h"
 
 #include <atomic>
@@ -118,25 +119,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return !options.strFolder.empty();
 }
 
-// An absolute path without trailing separators, as the engine expects; the
-// two pseudo paths pass as they are.
-std::string AbsolutePath(std::string strPath) {
-    if (strPath == MY_MACHINE_PATH || strPath == NETWORK_PATH) {
-        return strPath;
-    }
-    if (!strPath.starts_with('/')) {
-        char szCwd[4096];
-        if (::getcwd(szCwd, sizeof szCwd) != nullptr) {
-            std::string strCwd = szCwd;
-            strPath = (strCwd == "/" ? "" : strCwd) + "/" + strPath;
-        }
-    }
-    while (strPath.size() > 1 && strPath.ends_with('/')) {
-        strPath.pop_back();
-    }
-    return strPath;
-}
-
 std::string SizeText(uint64_t nSize) {
     return CSizeFormat(nSize, SIZE_UNIT_BYTE, false, false).GetText();
 }
@@ -202,7 +184,7 @@ int main(int argc, char** argv) {
         PrintUsage();
         return kExitUsage;
     }
-    const std::string strFolder = AbsolutePath(options.strFolder);
+    const std::string strFolder = MakeLogicalAbsolutePath(options.strFolder);
     CMessageQueue queue;
     SetThreadMessagePoster(&queue);
     std::unique_ptr<CTotalUpThread> pCalculation;
