@@ -207,8 +207,8 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
 CTotalUpWalk::OpenResult CTotalUpWalk::OpenFolder(Frame& frame) {
     CDirInfo* pNode = frame.pNode;
     if (pNode->m_bNameOnly && !m_frames.empty()) {
-        // Below the parent's descriptor, never by path: the name must still
-        // be a folder on the parent's file system.
+        // Below the parent's descriptor, never by path, and never through a
+        // link: the name must still be a folder.
         const size_t nParent = m_frames.size() - 1;
         if (m_frames[nParent].fd < 0 && !ReachAgain(nParent)) {
             return OpenResult::kUnreadable;
@@ -218,7 +218,7 @@ CTotalUpWalk::OpenResult CTotalUpWalk::OpenFolder(Frame& frame) {
         const char* pszName = pNode->m_strPath.CStr();
         if (!OpenRetrying([&] { return m_listing.OpenAt(parent.fd, pszName, parent.nDevice); },
                           nParent)) {
-            return errno == EXDEV ? OpenResult::kOtherMount : OpenResult::kUnreadable;
+            return OpenResult::kUnreadable;
         }
     } else {
         // A folder with a whole path is the base the folders below it are
@@ -362,7 +362,13 @@ bool CTotalUpWalk::GiveUpOne(size_t nProtected) {
     if (m_nLowestHeld >= nEnd) {
         return false;
     }
-    CloseFd(m_frames[m_nLowestHeld++]);
+    // Its identity, so that the folder reached again later can be checked to
+    // be this one (the walk does not ask for it while it holds the folder).
+    Frame& frame = m_frames[m_nLowestHeld++];
+    if (frame.nInode == 0 && !IdentityOf(frame.fd, frame.nDevice, frame.nInode)) {
+        frame.nInode = 0;
+    }
+    CloseFd(frame);
     return true;
 }
 

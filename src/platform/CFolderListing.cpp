@@ -67,22 +67,19 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
     if (fd < 0) {
         return false;
     }
-    struct statx stx;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
-        const int nErr = errno;
-        ::close(fd);
-        errno = nErr;
-        return false;
+    m_nDevice = nDevice;
+    m_nInode = 0;
+    if (nDevice == 0) {
+        struct statx stx;
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
+            const int nErr = errno;
+            ::close(fd);
+            errno = nErr;
+            return false;
+        }
+        m_nDevice = DeviceOf(stx);
+        m_nInode = stx.stx_ino;
     }
-    if (nDevice != 0 && (DeviceOf(stx) != nDevice ||
-                         (stx.stx_attributes_mask & stx.stx_attributes & STATX_ATTR_MOUNT_ROOT))) {
-        // Mounted there since the parent was listed: another file system.
-        ::close(fd);
-        errno = EXDEV;
-        return false;
-    }
-    m_nDevice = DeviceOf(stx);
-    m_nInode = stx.stx_ino;
     m_bIncomplete = false;
     m_fd = fd;
     m_bShortReadIsEnd = FillsReadsToTheEnd(fd, m_nDevice);

@@ -27,9 +27,9 @@ public:
     ~CFolderListing() override;
 
     // Opens the sub-folder pszName of the open folder nParentFd, which lies
-    // on device nDevice. A symbolic link is refused, and so is a folder that
-    // is not on that device or is the root of another mount (errno EXDEV).
-    // False with errno set when it cannot be opened.
+    // on device nDevice (a sub-folder that is entered is on its parent's
+    // device); a symbolic link is refused. False with errno set when it
+    // cannot be opened.
     bool OpenAt(int nParentFd, const char* pszName, uint64_t nDevice);
     // Opens a folder by path (any length; links in the path are followed).
     bool OpenPath(const std::string& strPath) override;
@@ -47,14 +47,14 @@ public:
 
     bool IsOpen() const override { return m_fd >= 0; }
     bool IsIncomplete() const override { return m_bIncomplete; }
-    // The device and inode of the open folder.
     uint64_t GetDevice() const { return m_nDevice; }
+    // The folder's inode when it was opened by path, else 0 (not queried,
+    // to spare a system call per folder).
     uint64_t GetInode() const { return m_nInode; }
 
 private:
-    // Takes fd as the open folder, reading its device and inode; with a
-    // non-zero nDevice, a folder on another device or at the root of another
-    // mount is refused.
+    // Takes fd as the open folder; a zero device is read from the folder,
+    // with its inode.
     bool Start(int fd, uint64_t nDevice);
 
     // Whether the file system of device nDevice is known to fill a read
