@@ -186,7 +186,14 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
         if (dwStyle & SS_SUNKEN) {
             pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             pLabel->setLineWidth(1);
-            pLabel->setIndent(2);
+            // Two pixels in from the side the text is aligned to. (A label's
+            // indent would also move top-aligned text down, cutting off its
+            // descenders at the bottom of the field.)
+            // The margins hold the frame too.
+            constexpr int kTextIndent = 2;
+            const int nFrame = pLabel->frameWidth();
+            pLabel->setContentsMargins(nFrame + (nAlign == SS_LEFT ? kTextIndent : 0), nFrame,
+                                       nFrame + (nAlign == SS_RIGHT ? kTextIndent : 0), nFrame);
         }
         return pLabel;
     }

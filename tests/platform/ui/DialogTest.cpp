@@ -304,6 +304,55 @@ TEST(DialogTest, StaticsLoseTheirMnemonicMarksAndTakeTheirStyle) {
 
 // Commands and the end of the dialog.
 
+// The rows and columns of a widget's pixels that are darker than its
+// background: first row, last row, first column (-1 each when none).
+struct InkExtent {
+    int nTop = -1;
+    int nBottom = -1;
+    int nLeft = -1;
+};
+
+InkExtent InkOf(QWidget* pWidget, const QRect& rcInside) {
+    const QImage image = pWidget->grab().toImage();
+    InkExtent ink;
+    for (int y = rcInside.top(); y <= rcInside.bottom(); ++y) {
+        for (int x = rcInside.left(); x <= rcInside.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 96) {
+                ink.nTop = ink.nTop < 0 ? y : ink.nTop;
+                ink.nBottom = y;
+                ink.nLeft = ink.nLeft < 0 || x < ink.nLeft ? x : ink.nLeft;
+            }
+        }
+    }
+    return ink;
+}
+
+// A sunken static (a value field) keeps its text where a plain static puts
+// it, moved only by its frame and, to the side it is aligned to, its
+// indent: the descenders of "big" stay inside the field.
+TEST(DialogTest, SunkenStaticIndentsItsTextSidewaysOnly) {
+    CRecordingDlg dlg;
+    dlg.Create();
+    auto* pPlain = qobject_cast<QLabel*>(dlg.GetDlgItem(kLabelMnemonic));
+    auto* pSunken = qobject_cast<QLabel*>(dlg.GetDlgItem(kLabelSunken));
+    ASSERT_NE(pPlain, nullptr);
+    ASSERT_NE(pSunken, nullptr);
+    pPlain->setText("big");
+    pSunken->setText("big");
+    // As tall as the main window's value fields, 10 dialog units.
+    const int nHeight = dlg.DialogUnitsToPixelsY(10);
+    pPlain->resize(pPlain->width(), nHeight);
+    pSunken->resize(pSunken->width(), nHeight);
+    const InkExtent plain = InkOf(pPlain, pPlain->rect());
+    // Inside the one-pixel frame.
+    const InkExtent sunken = InkOf(pSunken, pSunken->rect().adjusted(1, 1, -1, -1));
+    ASSERT_GE(plain.nTop, 0);
+    ASSERT_GE(sunken.nTop, 0);
+    EXPECT_EQ(sunken.nTop, plain.nTop + 1);
+    EXPECT_EQ(sunken.nBottom, plain.nBottom + 1);
+    EXPECT_EQ(sunken.nLeft, plain.nLeft + 1 + 2);
+}
+
 TEST(DialogTest, ButtonsGiveTheirCommandsAndOkAndCancelEndTheDialog) {
     struct Case {
         const char* pszName;
