@@ -149,6 +149,9 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     m_strStart = GetResourceString(IDS_START);
     m_strStop = GetResourceString(IDS_STOP);
     m_strNA = GetResourceString(IDS_NA);
+    // The program's main window: a normal top-level window in the task bar,
+    // not a dialog transient for another.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     SetCaptionFonts(IDS_CAPTION_FONTS);
     SetGradientOn(true);
     // Until the settings are stored, every option has its default; the

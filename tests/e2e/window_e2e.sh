@@ -8,7 +8,7 @@
 set -euo pipefail
 exe=$1
 shots=$2
-for tool in xvfb-run xdotool import convert; do
+for tool in xvfb-run xdotool xprop import convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 mkdir -p "$shots"
@@ -46,6 +46,17 @@ wid=$(timeout 30 xdotool search --sync --name ' - Tormaven' | head -n1)
 title=$(xdotool getwindowname "$wid")
 if [[ $title != "$tree - Tormaven" ]]; then
     echo "FAIL: window title is '$title'"
+    exit 1
+fi
+# The program's main window: a normal top-level window, not a dialog
+# transient for another.
+wtype=$(xprop -id "$wid" _NET_WM_WINDOW_TYPE)
+if [[ $wtype != *_NET_WM_WINDOW_TYPE_NORMAL* || $wtype == *_DIALOG* ]]; then
+    echo "FAIL: the main window's type is '$wtype'"
+    exit 1
+fi
+if xprop -id "$wid" WM_TRANSIENT_FOR | grep -q 'window id'; then
+    echo "FAIL: the main window is transient for another window"
     exit 1
 fi
 sleep 2
