@@ -8,6 +8,8 @@
 #include "platform/ui/GuardedHandler.h"
 #include "res/Resources.h"
 
+#include <QSettings>
+
 CTormavenApp::CTormavenApp(int& argc, char** argv)
     : QApplication(argc, argv), m_pPoster(std::make_unique<CQtThreadMessagePoster>(this)) {
     // The arguments Qt left, as bytes: a folder's name need not be UTF-8.
@@ -15,6 +17,14 @@ CTormavenApp::CTormavenApp(int& argc, char** argv)
         m_args.emplace_back(argv[i]);
     }
     SetThreadMessagePoster(m_pPoster.get());
+    // Qt's file dialog keeps a history in a settings file of Qt's own in the
+    // user's config folder, and has no switch against it: its settings go to
+    // a private folder that ends with the process (or, without one, to a
+    // place that cannot be written).
+    const QString strQtSettings =
+        m_qtSettingsDir.isValid() ? m_qtSettingsDir.path() : QStringLiteral("/dev/null/qt");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, strQtSettings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, strQtSettings);
 }
 
 CTormavenApp::~CTormavenApp() {

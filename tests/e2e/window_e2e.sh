@@ -71,11 +71,48 @@ xdotool key BackSpace
 sleep 0.5
 import -window root "$shots/e2e-up.png"
 xdotool key Escape
+closed=0
+for _ in $(seq 50); do
+    if ! kill -0 $pid 2>/dev/null; then
+        closed=1
+        break
+    fi
+    sleep 0.1
+done
+if [[ $closed != 1 ]]; then
+    echo "FAIL: the window did not close on Escape"
+    exit 1
+fi
+
+# Start without a folder: Start opens the folder picker; Escape closes it,
+# and Escape again the window.
+"$exe" >>"$shots/e2e-program.log" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name 'Tormaven' | head -n1)
+xdotool windowfocus --sync "$wid"
+xdotool key space
+picker=
+for _ in $(seq 100); do
+    picker=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$wid" | head -n1 || true)
+    [[ -n $picker ]] && break
+    sleep 0.1
+done
+if [[ -z $picker ]]; then
+    echo "FAIL: Start showed no folder picker"
+    exit 1
+fi
+sleep 1
+import -window root "$shots/e2e-picker.png"
+xdotool windowfocus --sync "$picker"
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus --sync "$wid"
+xdotool key Escape
 for _ in $(seq 50); do
     kill -0 $pid 2>/dev/null || exit 0
     sleep 0.1
 done
-echo "FAIL: the window did not close on Escape"
+echo "FAIL: the window without a folder did not close"
 exit 1
 SESSION
 chmod +x "$work/session.sh"
@@ -90,6 +127,13 @@ count() {
         -format '%[fx:mean*w*h]' info:
 }
 status=0
+# The program keeps its settings in its own file: nothing else of it (not
+# the file dialog's history) lands in the user's config folder.
+others=$(ls -A "$XDG_CONFIG_HOME" 2>/dev/null | grep -vx 'Tormaven' || true)
+if [[ -n $others ]]; then
+    echo "FAIL: the config folder holds $others"
+    status=1
+fi
 # The four rows and slices: cyan, red, green, yellow, in size order.
 for colour in 'rgb(0,255,255)' 'rgb(255,0,0)' 'rgb(0,255,0)' 'rgb(255,255,0)'; do
     n=$(count "$shots/e2e-finished.png" "$colour")
