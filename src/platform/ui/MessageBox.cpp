@@ -2,9 +2,38 @@
 
 #include "platform/Win32Types.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace {
+
+// Room the window manager's title bar takes besides the caption: its
+// buttons, its icon and the margins.
+constexpr int kCaptionExtra = 160;
+// What the box leaves free of the screen's width at the most.
+constexpr int kScreenMargin = 40;
+
+// Widens the box so that the window manager can show its whole caption (a
+// folder's path), as far as the screen allows: a cut caption hides what the
+// message is about.
+void FitCaption(QMessageBox& box, const QString& strCaption) {
+    auto* pLayout = qobject_cast<QGridLayout*>(box.layout());
+    QScreen* pScreen = box.screen() != nullptr ? box.screen() : QApplication::primaryScreen();
+    if (pLayout == nullptr || pScreen == nullptr) {
+        return;
+    }
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int nWanted = QFontMetrics(font).horizontalAdvance(strCaption) + kCaptionExtra;
+    const int nWidth = std::min(nWanted, pScreen->availableGeometry().width() - kScreenMargin);
+    pLayout->addItem(new QSpacerItem(nWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                     pLayout->rowCount(), 0, 1, pLayout->columnCount());
+}
 
 MessageBoxHook& Hook() {
     static MessageBoxHook hook;
@@ -55,6 +84,7 @@ int MessageBox(QWidget* pOwner, const std::string& strText, const std::string& s
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    FitCaption(box, QString::fromStdString(strCaption));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return IDYES;
