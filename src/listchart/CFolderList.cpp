@@ -236,6 +236,26 @@ void CFolderList::SetSortOrder(SortOrder nSortOrder) {
     }
 }
 
+int CFolderList::FittedWidth(const QFontMetrics& dc, CDirInfo* pCurrent, unsigned nPart,
+                             const RECT& rcRef) const {
+    switch (nPart) {
+    case LP_COLOR:
+        return CColorCell(nullptr, 0, m_pPalette, 0).GetWidth(dc, rcRef);
+    case LP_SIZE:
+    case LP_ALLOC: {
+        const CSizeFormat size(LargestSize(pCurrent, nPart == LP_ALLOC), m_nSizeUnit, true, true);
+        const CPercentFormat percent(1.0, m_bShowSize, true, 1);
+        return CValueCell(nullptr, 0, m_bShowSize ? &size : nullptr,
+                          m_bShowPercent ? &percent : nullptr)
+            .GetWidth(dc, rcRef);
+    }
+    default: {
+        const CCountFormat count(LargestCount(pCurrent, nPart), true);
+        return CValueCell(nullptr, 0, &count, nullptr).GetWidth(dc, rcRef);
+    }
+    }
+}
+
 void CFolderList::AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, int nPos) {
     CHeaderCtrl* pHeader = GetHeaderCtrl();
     if (pHeader == nullptr) {
@@ -252,30 +272,37 @@ void CFolderList::AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, in
         if (row.nPart == LP_NAME || (nPos != -1 && nPos != nThis)) {
             continue;
         }
-        int nWidth = 0;
-        switch (row.nPart) {
-        case LP_COLOR:
-            nWidth = CColorCell(nullptr, 0, m_pPalette, 0).GetWidth(dc, rcRef);
-            break;
-        case LP_SIZE:
-        case LP_ALLOC: {
-            const CSizeFormat size(LargestSize(pCurrent, row.nPart == LP_ALLOC), m_nSizeUnit, true,
-                                   true);
-            const CPercentFormat percent(1.0, m_bShowSize, true, 1);
-            nWidth = CValueCell(nullptr, 0, m_bShowSize ? &size : nullptr,
-                                m_bShowPercent ? &percent : nullptr)
-                         .GetWidth(dc, rcRef);
-            break;
-        }
-        default: {
-            const CCountFormat count(LargestCount(pCurrent, row.nPart), true);
-            nWidth = CValueCell(nullptr, 0, &count, nullptr).GetWidth(dc, rcRef);
-            break;
-        }
-        }
-        pHeader->SetItemWidth(nThis, nWidth);
+        pHeader->SetItemWidth(nThis, FittedWidth(dc, pCurrent, row.nPart, rcRef));
     }
     FitColumns();
+}
+
+void CFolderList::WidenColumnsToFit(const QFontMetrics& dc, CDirInfo* pCurrent) {
+    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    if (pHeader == nullptr || pCurrent == nullptr) {
+        return;
+    }
+    const RECT rcWnd = pHeader->GetWindowRect();
+    const RECT rcRef{0, 0, rcWnd.Width(), rcWnd.Height()};
+    bool bWidened = false;
+    int nColumn = 0;
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) == 0) {
+            continue;
+        }
+        const int nThis = nColumn++;
+        if (row.nPart == LP_NAME || row.nPart == LP_COLOR) {
+            continue;
+        }
+        const int nWidth = FittedWidth(dc, pCurrent, row.nPart, rcRef);
+        if (pHeader->GetItemWidth(nThis) < nWidth) {
+            pHeader->SetItemWidth(nThis, nWidth);
+            bWidened = true;
+        }
+    }
+    if (bWidened) {
+        FitColumns();
+    }
 }
 
 void CFolderList::FitColumns() {

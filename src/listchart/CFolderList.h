@@ -65,6 +65,10 @@ public:
     // in the font of dc (nPos: only that header position; -1: all), then FitColumns.
     // pCurrent may be null.
     void AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, int nPos = -1);
+    // Widens each value column that is narrower than AutoSizeColumns would
+    // make it for pCurrent, so that no figure of its rows is shown cut (the
+    // largest of them is pCurrent's own); wider columns stay as they are.
+    void WidenColumnsToFit(const QFontMetrics& dc, CDirInfo* pCurrent);
     // Fits the columns into the header's width, the last one taking what is left.
     void FitColumns();
 
@@ -103,6 +107,9 @@ private:
     // Header position of a part: the shown parts in the rows before it.
     int GetColumnPosition(unsigned nPart) const;
     int GetTrackX(int nItem, int nWidth) const;
+    // The width AutoSizeColumns gives the column of nPart (not the name).
+    int FittedWidth(const QFontMetrics& dc, CDirInfo* pCurrent, unsigned nPart,
+                    const RECT& rcRef) const;
     void DrawTrackLine(int x) const;
     void RepaintHeader() const;
     void RepaintList() const;

@@ -472,6 +472,9 @@ void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
         return;
     }
     m_pCalc->UpdateRootShares();
+    // The figures grow while a calculation runs: a column fitted for smaller
+    // ones would cut the digits on their left.
+    m_pFolderList->WidenColumnsToFit(QFontMetrics(GetClientWidget()->font()), Current());
     FillStatusPanel(false);
     CDirInfo* pCurrent = Current();
     CListBoxCtrl* pList = List();

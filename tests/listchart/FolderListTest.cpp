@@ -20,6 +20,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -238,6 +239,49 @@ TEST_F(FolderListTest, AutoSizeColumnsMeasuresTheWidestFigures) {
             nSum += host.m_pHeader->GetItemWidth(i);
         }
         EXPECT_EQ(host.m_pHeader->GetItemWidth(5), 600 - nSum); // the name takes the rest
+    }
+}
+
+// Columns fitted for a small folder, then shown for one with ten-digit
+// figures (as a calculation's totals grow): each value column too narrow
+// is widened to what fitting would give, so no digit is cut; a column made
+// wider by hand stays as it is.
+TEST_F(FolderListTest, ColumnsTooNarrowForTheFiguresAreWidened) {
+    m_tree.MakeFile("big/f", 4275504379ULL);
+    m_tree.MakeFile("small/f", 10);
+    for (int i = 0; i < 1152; ++i) {
+        m_tree.MakeFile("big/many/f" + std::to_string(i), 0);
+    }
+    auto pRoot = Totalled(m_tree.Path());
+    CDirInfo* pSmall = pRoot->GetChild(pRoot->FindChildByPrefix("small", 0));
+    ASSERT_NE(pSmall, nullptr);
+    CFolderListHost host(600);
+    host.m_folderList.SetShownParts(LP_ALL);
+    const QFontMetrics fm = host.fontMetrics();
+    host.m_folderList.AutoSizeColumns(fm, pSmall, -1);
+    const int nNarrowFiles = host.m_pHeader->GetItemWidth(3);
+    // The folder column by hand, wider than any fitting.
+    host.m_pHeader->SetItemWidth(4, 150);
+    host.m_folderList.WidenColumnsToFit(fm, pRoot.get());
+    std::vector<int> widened;
+    for (int i = 0; i < 6; ++i) {
+        widened.push_back(host.m_pHeader->GetItemWidth(i));
+    }
+    host.m_folderList.AutoSizeColumns(fm, pRoot.get(), -1);
+    for (int i : {1, 2, 3}) {
+        EXPECT_EQ(widened[static_cast<size_t>(i)], host.m_pHeader->GetItemWidth(i)) << i;
+    }
+    EXPECT_GT(widened[3], nNarrowFiles);
+    EXPECT_EQ(widened[4], 150);
+    EXPECT_EQ(std::accumulate(widened.begin(), widened.end(), 0), 600);
+    // Columns that fit stay: a smaller folder narrows nothing.
+    std::vector<int> fitted;
+    for (int i = 0; i < 6; ++i) {
+        fitted.push_back(host.m_pHeader->GetItemWidth(i));
+    }
+    host.m_folderList.WidenColumnsToFit(fm, pSmall);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(host.m_pHeader->GetItemWidth(i), fitted[static_cast<size_t>(i)]) << i;
     }
 }
 
