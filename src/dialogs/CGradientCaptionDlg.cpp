@@ -131,6 +131,13 @@ QImage CGradientCaptionDlg::PaintNonClient(unsigned nParts, bool bActive) {
 }
 
 RECT CGradientCaptionDlg::GetCaptionRect() const {
+    // With the window's own frame the strip is the frame's: the same
+    // rectangle as the one below, but read from the window's own size, so it
+    // stays right while a change of state (maximise, restore) has moved the
+    // window and not yet the client area.
+    if (HasOwnFrame()) {
+        return GetFrame().GetCaptionStripRect();
+    }
     const RECT rcWindow = GetWindowRect();
     const RECT rcClient = GetClientRect();
     const POINT ptTopLeft = ClientToScreen(POINT{rcClient.left, rcClient.top});

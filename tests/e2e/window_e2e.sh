@@ -8,7 +8,7 @@
 set -euo pipefail
 exe=$1
 shots=$2
-for tool in xvfb-run xdotool xprop import convert; do
+for tool in xvfb-run xdotool xprop import convert openbox; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 mkdir -p "$shots"
@@ -83,6 +83,34 @@ if [[ $closed != 1 ]]; then
     echo "FAIL: the window did not close on Escape"
     exit 1
 fi
+
+# Under a window manager: the own caption is painted (title in white on the
+# gradient) when the window is maximised with its own button, and again
+# after restoring.
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+"$exe" "$tree" >>"$shots/e2e-program.log" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name ' - Tormaven' | head -n1)
+sleep 1.5
+for state in maximised restored; do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    # The middle of the three caption buttons: maximise, then restore.
+    xdotool mousemove $((X + WIDTH - 30)) $((Y + 8)) click 1
+    sleep 1.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    import -window root "$shots/e2e-$state.png"
+    # The strip left of the caption buttons (whose edges are white too).
+    white=$(convert "$shots/e2e-$state.png" -crop "$((WIDTH - 70))x18+$X+$Y" +repage \
+        -fill black +opaque white -fill white -opaque white -format '%[fx:mean*w*h]' info:)
+    if (( ${white%.*} < 50 )); then
+        echo "FAIL: the $state window's caption shows no title"
+        exit 1
+    fi
+done
+kill $pid $wm 2>/dev/null || true
+wait $pid 2>/dev/null || true
 
 # Start without a folder: Start opens the folder picker; Escape closes it,
 # and Escape again the window.
