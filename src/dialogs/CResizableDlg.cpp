@@ -4,8 +4,10 @@
 #include "platform/ui/SystemMetrics.h"
 
 #include <QChildEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -69,7 +71,50 @@ bool CResizableDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (PreTranslateMessage(pWatched, pEvent)) {
         return true;
     }
+    if (pWatched == GetClientWidget() && HandleSizeGrip(*pEvent)) {
+        return true;
+    }
     return CDialog::eventFilter(pWatched, pEvent);
+}
+
+bool CResizableDlg::IsOnSizeGrip(const QPoint& ptClient) const {
+    const CDialogTemplate* pTemplate = GetTemplate();
+    if (IsZoomed() || IsIconic() || pTemplate == nullptr || !(pTemplate->dwStyle & WS_THICKFRAME)) {
+        return false;
+    }
+    // The square the grip's diagonals are painted in.
+    const RECT rcClient = GetClientRect();
+    constexpr int kGripSize = 12;
+    return ptClient.x() >= rcClient.right - kGripSize && ptClient.x() < rcClient.right &&
+           ptClient.y() >= rcClient.bottom - kGripSize && ptClient.y() < rcClient.bottom;
+}
+
+bool CResizableDlg::HandleSizeGrip(const QEvent& event) {
+    QWidget* pClient = GetClientWidget();
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        if (mouse.button() != Qt::LeftButton || !IsOnSizeGrip(mouse.position().toPoint())) {
+            return false;
+        }
+        // The grip sizes the window from its lower right corner.
+        if (QWindow* pHandle = windowHandle()) {
+            pHandle->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        if (IsOnSizeGrip(mouse.position().toPoint())) {
+            pClient->setCursor(Qt::SizeFDiagCursor);
+        } else {
+            pClient->unsetCursor();
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 bool CResizableDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {

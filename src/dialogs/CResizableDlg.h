@@ -49,6 +49,8 @@ protected:
     void OnGetMinMaxInfo(MINMAXINFO* pInfo) override;
     // Draws the size grip after the default painting.
     void OnPaint(QPainter& painter) override;
+    // Whether a point of the client area lies on the size grip.
+    bool IsOnSizeGrip(const QPoint& ptClient) const;
     void OnDestroy() override;
     // Every event of the dialog's client area and its controls passes
     // here first; the base relays it to the tool-tip control. True consumes it.
@@ -77,6 +79,9 @@ public:
     SIZE m_sizeGrow;
 
 private:
+    // A press on the size grip resizes the window; over it the cursor
+    // shows so. True when the event was the grip's.
+    bool HandleSizeGrip(const QEvent& event);
     void DeleteLayoutItems();
     void WatchEvents(QWidget* pWidget);
 };

@@ -109,6 +109,38 @@ for state in maximised restored; do
         exit 1
     fi
 done
+# A double-click on the caption maximises and restores; the size grip in
+# the lower right corner resizes.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+w0=$WIDTH h0=$HEIGHT
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click --repeat 2 --delay 80 1
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+if [[ $WIDTH != 1024 ]]; then
+    echo "FAIL: a double-click on the caption did not maximise (width $WIDTH)"
+    exit 1
+fi
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click --repeat 2 --delay 80 1
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+if [[ $WIDTH != "$w0" ]]; then
+    echo "FAIL: a second double-click did not restore (width $WIDTH, was $w0)"
+    exit 1
+fi
+xdotool mousemove $((X + WIDTH - 10)) $((Y + HEIGHT - 10)) mousedown 1
+sleep 0.3
+xdotool mousemove_relative --sync 40 30
+sleep 0.3
+xdotool mousemove_relative --sync 40 30
+sleep 0.3
+xdotool mouseup 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+if (( WIDTH <= w0 || HEIGHT <= h0 )); then
+    echo "FAIL: dragging the size grip did not resize (${WIDTH}x$HEIGHT, was ${w0}x$h0)"
+    exit 1
+fi
+import -window root "$shots/e2e-resized.png"
 kill $pid $wm 2>/dev/null || true
 wait $pid 2>/dev/null || true
 

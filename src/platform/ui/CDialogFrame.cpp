@@ -3,6 +3,7 @@
 #include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,9 +198,10 @@ bool CDialogFrame::MousePress(const QMouseEvent& event) {
     case CaptionButton::None:
         break;
     }
-    if (IsOnCaption(pt) && pHandle != nullptr) {
-        pHandle->startSystemMove();
-    }
+    // The move starts only once the mouse has gone past the drag distance,
+    // so that a double-click on the caption reaches the window.
+    m_bMovePending = IsOnCaption(pt);
+    m_ptPress = pt;
     return true;
 }
 
@@ -215,6 +217,18 @@ bool CDialogFrame::MouseDoubleClick(const QMouseEvent& event) {
 void CDialogFrame::MouseMove(const QMouseEvent& event) {
     if (!m_bOn) {
         return;
+    }
+    if (m_bMovePending) {
+        if (!(event.buttons() & Qt::LeftButton)) {
+            m_bMovePending = false;
+        } else if ((event.position().toPoint() - m_ptPress).manhattanLength() >=
+                   QApplication::startDragDistance()) {
+            m_bMovePending = false;
+            if (QWindow* pHandle = m_pWindow->windowHandle()) {
+                pHandle->startSystemMove();
+            }
+            return;
+        }
     }
     if (const std::optional<Qt::CursorShape> cursor = CursorAt(event.position().toPoint())) {
         m_pWindow->setCursor(*cursor);

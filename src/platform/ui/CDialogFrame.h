@@ -69,4 +69,8 @@ private:
     QWidget* m_pWindow;
     std::function<void()> m_onClose;
     bool m_bOn = false;
+    // A press on the caption that becomes a move once the mouse goes past
+    // the drag distance.
+    bool m_bMovePending = false;
+    QPoint m_ptPress;
 };
