@@ -1,8 +1,12 @@
 #include "dialogs/CFolderFileDlg.h"
 
+#include "platform/CMountTable.h"
+#include "platform/DriveInfo.h"
 #include "platform/Win32Types.h"
 
 #include <QDir>
+#include <QList>
+#include <QUrl>
 
 namespace {
 
@@ -16,6 +20,19 @@ CFolderFileDlg::CFolderFileDlg(QWidget* pParent) : QFileDialog(pParent, kCaption
     setOption(QFileDialog::ReadOnly, true);
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
+    // Hidden folders take space like any other.
+    setFilter(filter() | QDir::Hidden);
+    setSidebarUrls(PlacesToStartFrom());
+}
+
+QList<QUrl> CFolderFileDlg::PlacesToStartFrom() {
+    // The drives, as the drive scan finds them, then the home folder.
+    QList<QUrl> places;
+    for (const CMountTable::CEntry& drive : SelectDrives(CMountTable::Read())) {
+        places << QUrl::fromLocalFile(QString::fromStdString(drive.strMountPoint));
+    }
+    places << QUrl::fromLocalFile(QDir::homePath());
+    return places;
 }
 
 void CFolderFileDlg::SetInitialDir(const std::string& strFolder) {
