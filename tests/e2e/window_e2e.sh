@@ -4,10 +4,13 @@
 # lets the calculation finish, checks that the list and the chart were
 # drawn in the item colours, moves down and up with the keys, and saves the
 # screenshots in the folder given as second argument.
-#   window_e2e.sh TORMAVEN SCREENSHOT_DIR
+#   window_e2e.sh TORMAVEN SCREENSHOT_DIR [WM_CHECKS]
+# WM_CHECKS 0 leaves out the checks under a window manager (maximise,
+# restore, double-click, size grip).
 set -euo pipefail
 exe=$1
 shots=$2
+wm_checks=${3:-1}
 for tool in xvfb-run xdotool xprop import convert openbox; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
@@ -38,7 +41,7 @@ export CANBERRA_DRIVER=null
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
-exe=$1 tree=$2 shots=$3
+exe=$1 tree=$2 shots=$3 wm_checks=$4
 "$exe" "$tree" >"$shots/e2e-program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
@@ -87,6 +90,7 @@ fi
 # Under a window manager: the own caption is painted (title in white on the
 # gradient) when the window is maximised with its own button, and again
 # after restoring.
+if [[ $wm_checks == 1 ]]; then
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
@@ -94,17 +98,57 @@ sleep 1
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name ' - Tormaven' | head -n1)
 sleep 1.5
-for state in maximised restored; do
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    # The middle of the three caption buttons: maximise, then restore.
-    xdotool mousemove $((X + WIDTH - 30)) $((Y + 8)) click 1
-    sleep 1.5
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    import -window root "$shots/e2e-$state.png"
-    # The strip left of the caption buttons (whose edges are white too).
-    white=$(convert "$shots/e2e-$state.png" -crop "$((WIDTH - 70))x18+$X+$Y" +repage \
+# Waits (10 s at the most) until the window's geometry satisfies a test.
+wait_geometry() { # test expression over WIDTH and HEIGHT
+    for _ in $(seq 25); do
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        eval "$1" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# Whether the caption strip, left of its buttons (whose edges are white
+# too), shows the title in white.
+caption_has_title() { # screenshot
+    local white
+    white=$(convert "$1" -crop "$((WIDTH - 70))x18+$X+$Y" +repage \
         -fill black +opaque white -fill white -opaque white -format '%[fx:mean*w*h]' info:)
-    if (( ${white%.*} < 50 )); then
+    (( ${white%.*} >= 50 ))
+}
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+w0=$WIDTH h0=$HEIGHT
+for state in maximised restored; do
+    if [[ $state == maximised ]]; then
+        wanted='[[ $WIDTH == 1024 ]]'
+    else
+        wanted='[[ $WIDTH == "$w0" ]]'
+    fi
+    # The middle of the three caption buttons: maximise, then restore. A
+    # slow start (a sanitizer build) may still be placing the window: the
+    # click is tried again.
+    done_state=0
+    for _ in 1 2 3; do
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        xdotool mousemove $((X + WIDTH - 30)) $((Y + 8)) click 1
+        if wait_geometry "$wanted"; then
+            done_state=1
+            break
+        fi
+    done
+    if [[ $done_state != 1 ]]; then
+        echo "FAIL: the caption button did not give the $state window"
+        exit 1
+    fi
+    titled=0
+    for _ in $(seq 25); do
+        sleep 0.4
+        import -window root "$shots/e2e-$state.png"
+        if caption_has_title "$shots/e2e-$state.png"; then
+            titled=1
+            break
+        fi
+    done
+    if [[ $titled != 1 ]]; then
         echo "FAIL: the $state window's caption shows no title"
         exit 1
     fi
@@ -112,37 +156,41 @@ done
 # A double-click on the caption maximises and restores; the size grip in
 # the lower right corner resizes.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-w0=$WIDTH h0=$HEIGHT
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click --repeat 2 --delay 80 1
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-if [[ $WIDTH != 1024 ]]; then
+if ! wait_geometry '[[ $WIDTH == 1024 ]]'; then
     echo "FAIL: a double-click on the caption did not maximise (width $WIDTH)"
     exit 1
 fi
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click --repeat 2 --delay 80 1
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-if [[ $WIDTH != "$w0" ]]; then
+if ! wait_geometry '[[ $WIDTH == "$w0" ]]'; then
     echo "FAIL: a second double-click did not restore (width $WIDTH, was $w0)"
     exit 1
 fi
-xdotool mousemove $((X + WIDTH - 10)) $((Y + HEIGHT - 10)) mousedown 1
-sleep 0.3
-xdotool mousemove_relative --sync 40 30
-sleep 0.3
-xdotool mousemove_relative --sync 40 30
-sleep 0.3
-xdotool mouseup 1
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-if (( WIDTH <= w0 || HEIGHT <= h0 )); then
+# The window manager takes over the drag only once the program has
+# handled the press: the drag goes slowly, and is tried again.
+resized=0
+for _ in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    xdotool mousemove $((X + WIDTH - 6)) $((Y + HEIGHT - 6)) mousedown 1
+    sleep 1
+    for _ in 1 2 3 4; do
+        xdotool mousemove_relative --sync 20 15
+        sleep 0.3
+    done
+    xdotool mouseup 1
+    if wait_geometry '(( WIDTH > w0 && HEIGHT > h0 ))'; then
+        resized=1
+        break
+    fi
+done
+if [[ $resized != 1 ]]; then
     echo "FAIL: dragging the size grip did not resize (${WIDTH}x$HEIGHT, was ${w0}x$h0)"
     exit 1
 fi
 import -window root "$shots/e2e-resized.png"
 kill $pid $wm 2>/dev/null || true
 wait $pid 2>/dev/null || true
+fi
 
 # Start without a folder: Start opens the folder picker; Escape closes it,
 # and Escape again the window.
@@ -176,7 +224,7 @@ echo "FAIL: the window without a folder did not close"
 exit 1
 SESSION
 chmod +x "$work/session.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$exe" "$tree" "$shots"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$exe" "$tree" "$shots" "$wm_checks"
 
 # How many pixels of a colour the list and chart area of a screenshot
 # holds (below the header, left of the buttons' row; window-relative).
