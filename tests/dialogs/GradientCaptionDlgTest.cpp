@@ -7,6 +7,7 @@
 #include "dialogs/CGradientCaptionDlg.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/StringTable.h"
+#include "support/ImageDiff.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -458,18 +459,6 @@ TEST_F(GradientCaptionTest, PartFlagsSelectWhatIsRepaintedAndTheDefaultPaintingH
 }
 
 TEST_F(GradientCaptionTest, TitleTextStartsAfterTheIconCellAndIsClippedBeforeTheButtons) {
-    // The bounding box of the pixels in which two paintings differ.
-    auto differences = [](const QImage& a, const QImage& b) {
-        QRect rc;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y)) {
-                    rc |= QRect(x, y, 1, 1);
-                }
-            }
-        }
-        return rc;
-    };
     struct Case {
         bool bIcon;
         std::string strTitle;
@@ -493,7 +482,7 @@ TEST_F(GradientCaptionTest, TitleTextStartsAfterTheIconCellAndIsClippedBeforeThe
         ShowWithGradient(dlgEmpty, "");
         const RECT q = dlgText.GetCaptionRect();
         const QRect rcText =
-            differences(dlgText.PaintNonClient(7, true), dlgEmpty.PaintNonClient(7, true));
+            DifferingPixels(dlgText.PaintNonClient(7, true), dlgEmpty.PaintNonClient(7, true));
         ASSERT_FALSE(rcText.isEmpty());
         // Drawn at the text rectangle's left + 2 (a glyph's bearing aside),
         // clipped to the title bar's rows and to the left of the buttons.

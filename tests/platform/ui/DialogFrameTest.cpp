@@ -4,6 +4,7 @@
 
 #include "platform/ui/CDialogFrame.h"
 #include "platform/ui/SystemMetrics.h"
+#include "support/ImageDiff.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -386,21 +387,9 @@ TEST_F(DialogFrameTest, IconSitsInItsCellAndTheTitleAfterItBeforeTheButtons) {
     QPixmap red(16, 16);
     red.fill(Qt::red);
     const QIcon icon(red);
-    // The bounding box of the pixels that differ from the plain painting.
-    auto changed = [](const QImage& a, const QImage& b) {
-        QRect rc;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y)) {
-                    rc |= QRect(x, y, 1, 1);
-                }
-            }
-        }
-        return rc;
-    };
     const QImage plain = Paint(true);
     // The 16-pixel icon centred in a cell of 18 from x = 5.
-    EXPECT_EQ(changed(Paint(true, "", icon), plain), QRect(6, 5, 16, 16));
+    EXPECT_EQ(DifferingPixels(Paint(true, "", icon), plain), QRect(6, 5, 16, 16));
 
     struct Case {
         bool bIcon;
@@ -415,7 +404,8 @@ TEST_F(DialogFrameTest, IconSitsInItsCellAndTheTitleAfterItBeforeTheButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bIcon << " " << c.strText.size());
         const QImage base = Paint(true, "", c.bIcon ? icon : QIcon());
-        const QRect rcText = changed(Paint(true, c.strText, c.bIcon ? icon : QIcon()), base);
+        const QRect rcText =
+            DifferingPixels(Paint(true, c.strText, c.bIcon ? icon : QIcon()), base);
         ASSERT_FALSE(rcText.isEmpty());
         // From the text's left, a glyph's bearing aside.
         EXPECT_GE(rcText.left(), c.nTextLeft - 1);
