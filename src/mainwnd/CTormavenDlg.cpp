@@ -29,8 +29,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
+#include <QWhatsThis>
 
 namespace {
 
@@ -143,6 +146,20 @@ constexpr SortCommand kSortCommands[] = {
     {ID_SORT_NAME_ASC, SORT_NAME_ASC},
 };
 
+// Allocation-unit command ids and their units.
+struct UnitCommand {
+    int nCommand;
+    int nAllocUnit;
+};
+
+constexpr UnitCommand kUnitCommands[] = {
+    {ID_UNIT_FILE, 0},    {ID_UNIT_CLUSTER, ALLOC_UNIT_SETTING_CLUSTER},
+    {ID_UNIT_512, 512},   {ID_UNIT_1024, 1024},
+    {ID_UNIT_2048, 2048}, {ID_UNIT_4096, 4096},
+    {ID_UNIT_8192, 8192}, {ID_UNIT_16K, 16384},
+    {ID_UNIT_32K, 32768}, {ID_UNIT_64K, 65536},
+};
+
 } // namespace
 
 CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr) {
@@ -247,12 +264,74 @@ bool CTormavenDlg::OnCommand(int nId) {
     case ID_APP_EXIT:
         OnCancel();
         return true;
+    case ID_SOUND:
+        m_bSound = !m_bSound;
+        return true;
+    case ID_MY_DIR_DLG:
+        m_bMyDirDlg = !m_bMyDirDlg;
+        return true;
+    case ID_GRADIENT:
+        SetGradientOn(!IsGradientOn());
+        return true;
+    case ID_GUIDE_TOOLTIP:
+        m_bShowTips = !m_bShowTips;
+        m_toolTip.Activate(m_bShowTips);
+        return true;
+    case ID_DETAIL_INFO:
+        m_bDetailInfo = !m_bDetailInfo;
+        ShowDetailRows(m_bDetailInfo != 0);
+        return true;
+    case ID_INCL_MYSELF:
+        m_bInclMyself = !m_bInclMyself;
+        ApplyTreeOption([this] { m_pCalc->SetInclMyself(m_bInclMyself != 0); });
+        return true;
+    case ID_EXCL_DIR_ENT:
+        m_bExclDirEnt = !m_bExclDirEnt;
+        ApplyTreeOption([this] { m_pCalc->SetExclDirEnt(m_bExclDirEnt != 0); });
+        return true;
+    case ID_CHART_SIZE:
+    case ID_CHART_ALLOC:
+        m_nPieChart = nId == ID_CHART_ALLOC ? 1 : 0;
+        InvalidateChart();
+        return true;
+    case ID_DELETE_SETTINGS:
+        m_bDeleteSettings = m_bDeleteSettings != 0 ? 0 : 1;
+        return true;
+    case ID_FULL_PATH:
+        m_pFolderList->SetFullPath(!m_pFolderList->GetFullPath());
+        FitListColumns();
+        RefreshFolderList();
+        return true;
+    case ID_SHOW_SIZE:
+        m_pFolderList->SetShowSize(!m_pFolderList->GetShowSize());
+        FitListColumns();
+        RefreshFolderList();
+        return true;
+    case ID_CONTEXT_HELP:
+        // The context-help mode starts once this command has returned, as
+        // a posted system command would.
+        QTimer::singleShot(0, this, [] { QWhatsThis::enterWhatsThisMode(); });
+        return true;
+    case ID_ERROR_BEEP:
+        MessageBeep(MB_ICONSTOP);
+        return true;
+    case ID_INVOKE_ANOTHER:
+    case ID_FILE_SAVE_AS:
+    case ID_EDIT_COPY:
+        // The second copy and the export are not built yet.
+        return true;
     default:
         break;
     }
     for (const SortCommand& command : kSortCommands) {
         if (command.nCommand == nId) {
             OnSortCommand(command.nOrder);
+            return true;
+        }
+    }
+    for (const UnitCommand& command : kUnitCommands) {
+        if (command.nCommand == nId) {
+            OnAllocUnitCommand(command.nAllocUnit);
             return true;
         }
     }
@@ -588,6 +667,75 @@ void CTormavenDlg::OnSortCommand(SortOrder nOrder) {
         m_pCalc->Sort(nOrder);
         RefreshFolderList(&strPath);
     }
+}
+
+void CTormavenDlg::ApplyTreeOption(const std::function<void()>& apply) {
+    // While a calculation runs only the option changes; the tree takes it
+    // when the calculation ends or is stopped.
+    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
+        return;
+    }
+    const std::string strPath = GetSelectedPath();
+    apply();
+    m_pCalc->Sort(static_cast<SortOrder>(m_nSortOrder));
+    RefreshFolderList(&strPath);
+}
+
+void CTormavenDlg::OnAllocUnitCommand(int nAllocUnit) {
+    if (nAllocUnit == m_nAllocUnit) {
+        return;
+    }
+    m_nAllocUnit = nAllocUnit;
+    if (MessageBox(this, GetResourceString(IDS_RECALCULATE), GetWindowText(),
+                   MB_ICONQUESTION | MB_YESNO) == IDYES) {
+        StartCalculation();
+    }
+}
+
+void CTormavenDlg::OnInitMenuPopup(QMenu* pMenu) {
+    CGradientCaptionDlg::OnInitMenuPopup(pMenu);
+    // Each rule applies to the items of the menu that opens.
+    const QList<QAction*> actions = pMenu->actions();
+    auto inMenu = [&](int nId) {
+        QAction* pAction = GetMenuAction(nId);
+        return pAction != nullptr && actions.contains(pAction);
+    };
+    auto check = [&](int nId, bool bCheck) {
+        if (inMenu(nId)) {
+            CheckMenuItem(nId, bCheck);
+        }
+    };
+    auto enable = [&](int nId, bool bEnable) {
+        if (inMenu(nId)) {
+            EnableMenuItem(nId, bEnable);
+        }
+    };
+    check(ID_MY_DIR_DLG, m_bMyDirDlg != 0);
+    check(ID_SOUND, m_bSound != 0);
+    check(ID_GRADIENT, IsGradientOn());
+    check(ID_GUIDE_TOOLTIP, m_bShowTips);
+    check(ID_DETAIL_INFO, m_bDetailInfo != 0);
+    check(ID_INCL_MYSELF, m_bInclMyself != 0);
+    check(ID_EXCL_DIR_ENT, m_bExclDirEnt != 0);
+    check(ID_DELETE_SETTINGS, m_bDeleteSettings != 0);
+    for (const SortCommand& command : kSortCommands) {
+        check(command.nCommand, m_nSortOrder == command.nOrder);
+    }
+    // A unit stored by hand that no item names leaves all ten unchecked.
+    for (const UnitCommand& command : kUnitCommands) {
+        check(command.nCommand, m_nAllocUnit == command.nAllocUnit);
+    }
+    check(ID_CHART_SIZE, m_nPieChart == 0);
+    check(ID_CHART_ALLOC, m_nPieChart == 1);
+
+    const bool bEnded = m_pCalc != nullptr && m_pCalc->HasEnded();
+    enable(ID_EDIT_COPY, bEnded);
+    enable(ID_FILE_SAVE_AS, bEnded);
+    enable(ID_START, m_pCalc == nullptr || m_pCalc->HasEnded());
+    enable(ID_STOP, m_pCalc != nullptr && !m_pCalc->HasEnded());
+    CDirInfo* pCurrent = Current();
+    enable(ID_UP, pCurrent != nullptr && pCurrent->GetParent() != nullptr);
+    enable(ID_DOWN, pCurrent != nullptr && pCurrent->GetSubFolder(List()->GetCurSel()) != nullptr);
 }
 
 void CTormavenDlg::SetStartText(const std::string& strText) {

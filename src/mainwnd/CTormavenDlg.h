@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,7 @@ protected:
     intptr_t WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) override;
     void OnSize(unsigned nType, int cx, int cy) override;
     void OnDestroy() override;
+    void OnInitMenuPopup(QMenu* pMenu) override;
     void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) override;
     QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent) override;
 
@@ -92,6 +94,10 @@ private:
     void StartChosenFolder();
     void OnTotalUpFinished(uintptr_t nOutcome);
     void OnSortCommand(SortOrder nOrder);
+    void OnAllocUnitCommand(int nAllocUnit);
+    // Applies a changed tree option to an ended calculation's tree and
+    // re-sorts it, keeping the selection.
+    void ApplyTreeOption(const std::function<void()>& apply);
     intptr_t OnHeaderNotify(int nCode, const NMHEADER& nm);
     void OnHeaderItemClick(int nItem);
     int OnCharToItem(const std::string& strChar, int nCaretIndex);

@@ -10,6 +10,8 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
+    {IDS_RECALCULATE, "Specified setting does not affect the list unless caluculation is done "
+                      "again.\nRe-caluculate now?"},
     {IDS_FAILED_TO_ACCESS, "Failed to access the folder."},
     {IDS_NETWORK_COMPUTERS, "Network Computers"},
     {IDS_NO_FOLDER, "No folder"},

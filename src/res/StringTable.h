@@ -4,6 +4,7 @@
 // Texts that carry a caption put it after a tab character.
 
 enum StringId : int {
+    IDS_RECALCULATE = 4,
     IDS_FAILED_TO_ACCESS = 5,
     IDS_NETWORK_COMPUTERS = 6,
     IDS_NO_FOLDER = 7,

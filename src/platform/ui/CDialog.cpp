@@ -431,6 +431,10 @@ void CDialog::PostMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
 }
 
 intptr_t CDialog::SendMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    // A command (its id in the low word) reaches the command handler.
+    if (nMsg == WM_COMMAND) {
+        return OnCommand(static_cast<int>(wParam & 0xFFFF)) ? 0 : 1;
+    }
     return WindowProc(nMsg, wParam, lParam);
 }
 
@@ -542,7 +546,7 @@ bool CDialog::event(QEvent* pEvent) {
     RunGuarded([&] {
         if (pEvent->type() == CMessageEvent::EventType()) {
             auto* pMessage = static_cast<CMessageEvent*>(pEvent);
-            WindowProc(pMessage->m_nMsg, pMessage->m_wParam, pMessage->m_lParam);
+            SendMessage(pMessage->m_nMsg, pMessage->m_wParam, pMessage->m_lParam);
         } else {
             bResult = QDialog::event(pEvent);
         }

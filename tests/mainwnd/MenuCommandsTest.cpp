@@ -1,0 +1,410 @@
+#include "TormavenDlgFixture.h"
+
+#include "engine/SortOrder.h"
+#include "listchart/ListParts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MenuCommandsTest : public TormavenDlgTest {
+protected:
+    // The menu of the bar, or of a menu, whose text is strText.
+    static QMenu* SubMenu(const QList<QAction*>& actions, const std::string& strText) {
+        for (QAction* pAction : actions) {
+            if (pAction->menu() != nullptr && pAction->text().toStdString() == strText) {
+                return pAction->menu();
+            }
+        }
+        ADD_FAILURE() << "no menu " << strText;
+        return nullptr;
+    }
+    QMenu* TopMenu(const std::string& strText) const {
+        return SubMenu(m_pDlg->GetMenuBar()->actions(), strText);
+    }
+    // What a menu hears when it opens, so that its state rules run.
+    static void OpenAndClose(QMenu* pMenu) {
+        emit pMenu->aboutToShow();
+        QApplication::processEvents();
+    }
+    QAction* Item(int nId) const { return m_pDlg->GetMenuAction(nId); }
+    bool IsChecked(int nId) const { return Item(nId)->isCheckable() && Item(nId)->isChecked(); }
+    // Opens every menu and sub-menu of the bar.
+    void OpenAllMenus() const {
+        std::vector<QMenu*> pending;
+        for (QAction* pAction : m_pDlg->GetMenuBar()->actions()) {
+            pending.push_back(pAction->menu());
+        }
+        while (!pending.empty()) {
+            QMenu* pMenu = pending.back();
+            pending.pop_back();
+            OpenAndClose(pMenu);
+            for (QAction* pAction : pMenu->actions()) {
+                if (pAction->menu() != nullptr) {
+                    pending.push_back(pAction->menu());
+                }
+            }
+        }
+    }
+    // The texts of the window's list, row by row.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; Current()->GetChild(i) != nullptr; ++i) {
+            names.push_back(Current()->GetChild(i)->GetName());
+        }
+        return names;
+    }
+    // A calculation of strFolder that exists but has not started, so that it
+    // counts as running until the test starts its thread.
+    void SetRunningCalculation(const std::string& strFolder) {
+        m_pDlg->DiscardCalculation();
+        m_pDlg->m_pCalc = std::make_unique<CTotalUpThread>(
+            GetCurrentThreadId(), strFolder, m_pDlg->m_bInclMyself != 0, m_pDlg->m_bExclDirEnt != 0,
+            static_cast<uint32_t>(m_pDlg->m_nAllocUnit));
+    }
+    void FinishRunningCalculation() {
+        ASSERT_TRUE(m_pDlg->m_pCalc->CreateThread());
+        WaitUntilFinished(false);
+    }
+};
+
+// The menu as a list of lines: each item's text, "-" for a separator, and
+// a sub-menu's items indented under its text.
+void DescribeMenu(const QMenu* pMenu, const std::string& strIndent,
+                  std::vector<std::string>& lines) {
+    for (QAction* pAction : pMenu->actions()) {
+        if (pAction->isSeparator()) {
+            lines.push_back(strIndent + "-");
+            continue;
+        }
+        lines.push_back(strIndent + pAction->text().toStdString());
+        if (pAction->menu() != nullptr) {
+            DescribeMenu(pAction->menu(), strIndent + "  ", lines);
+        }
+    }
+}
+
+TEST_F(MenuCommandsTest, MenuBarHoldsEveryItemInOrder) {
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->Create();
+    std::vector<std::string> lines;
+    for (QAction* pAction : m_pDlg->GetMenuBar()->actions()) {
+        lines.push_back(pAction->text().toStdString());
+        DescribeMenu(pAction->menu(), "  ", lines);
+    }
+    const std::vector<std::string> expected = {
+        "&File",
+        "  &Start...",
+        "  Sto&p",
+        "  &Invoke Another Tormaven",
+        "  Save &As Text...",
+        "  -",
+        "  E&xit",
+        "&Edit",
+        "  &Copy As Text",
+        "  -",
+        "  &Up To Parent Folder\tBS",
+        "  &Down To Child Folder\tIns",
+        "&Option",
+        "  &Play Sound When Finishing Calculation",
+        "  Use M&y Dialog To Select A Folder",
+        "  Enable &Title Bar Gradation",
+        "  Enable &Guidance ToolTip",
+        "  -",
+        "  Show &More Detail Current Folder",
+        "  Include Current &Folder In Calculation",
+        "  Exclude Folder &Entry Size",
+        "  &Items To Be Shown...",
+        "  Allocation &Unit",
+        "    &File Size",
+        "    &Cluster Size (Depends On Drive)",
+        "    512 Bytes(&0)",
+        "    1024 Bytes(&1)",
+        "    2048 Bytes(&2)",
+        "    4096 Bytes(&4)",
+        "    8192 Bytes(&8)",
+        "    16 KB",
+        "    32 KB",
+        "    64 KB",
+        "  Sort &Order",
+        "    Do Not &Sort",
+        "    &File Size",
+        "      &Descent",
+        "      &Ascent",
+        "    &Allocation Size",
+        "      &Descent",
+        "      &Ascent",
+        "    Fi&le Number",
+        "      &Descent",
+        "      &Ascent",
+        "    Fol&der Number",
+        "      &Descent",
+        "      &Ascent",
+        "    Folder &Name",
+        "      &Descent",
+        "      &Ascent",
+        "  Contents Of The &Chart",
+        "    &File Size",
+        "    &Allocation Size",
+        "  -",
+        "  &Delete Settings When Exitting",
+        "&Help",
+        "  &Contents...",
+        "  -",
+        "  &About Tormaven...",
+    };
+    EXPECT_EQ(lines, expected);
+    // The sort items carry the commands of their orders.
+    EXPECT_EQ(
+        SubMenu(SubMenu(TopMenu("&Option")->actions(), "Sort &Order")->actions(), "Fol&der Number")
+            ->actions()
+            .at(1),
+        Item(ID_SORT_FOLDERS_ASC));
+}
+
+// Which commands are enabled in each state of the window.
+struct EnablingCase {
+    const char* pszState;
+    bool bStart;
+    bool bStop;
+    bool bExport;
+    bool bUp;
+    bool bDown;
+};
+
+TEST_F(MenuCommandsTest, ItemsAreEnabledByTheCalculationsState) {
+    CTempTree tree;
+    MakeTree(tree);
+    auto expectEnabling = [this](const EnablingCase& c) {
+        OpenAllMenus();
+        EXPECT_EQ(Item(ID_START)->isEnabled(), c.bStart) << c.pszState;
+        EXPECT_EQ(Item(ID_STOP)->isEnabled(), c.bStop) << c.pszState;
+        EXPECT_EQ(Item(ID_FILE_SAVE_AS)->isEnabled(), c.bExport) << c.pszState;
+        EXPECT_EQ(Item(ID_EDIT_COPY)->isEnabled(), c.bExport) << c.pszState;
+        EXPECT_EQ(Item(ID_UP)->isEnabled(), c.bUp) << c.pszState;
+        EXPECT_EQ(Item(ID_DOWN)->isEnabled(), c.bDown) << c.pszState;
+        for (int nId : {ID_INVOKE_ANOTHER, ID_APP_EXIT, ID_SOUND, ID_SHOWN_PARTS, ID_HELP_INDEX,
+                        ID_APP_ABOUT, ID_DELETE_SETTINGS}) {
+            EXPECT_TRUE(Item(nId)->isEnabled()) << c.pszState << " " << nId;
+        }
+    };
+
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->Create();
+    expectEnabling({"no calculation", true, false, false, false, false});
+
+    Open(tree.Path());
+    SelectRowNamed("alpha");
+    expectEnabling({"ended, a folder selected", true, false, true, false, true});
+    SelectRowNamed(".");
+    expectEnabling({"ended, the own files selected", true, false, true, false, false});
+    SelectRowNamed("alpha");
+    m_pDlg->MoveDown();
+    SelectRowNamed("inner");
+    expectEnabling({"ended, in a sub-folder", true, false, true, true, true});
+
+    SetRunningCalculation(tree.Path());
+    expectEnabling({"running", false, true, false, false, false});
+}
+
+TEST_F(MenuCommandsTest, MyComputerAtItsRootHasNoUp) {
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
+    SetThreadMessagePoster(m_pPoster.get());
+    m_pDlg->m_strStartFolderArg = MY_MACHINE_PATH;
+    m_pDlg->Create();
+    QApplication::processEvents();
+    ASSERT_NE(m_pDlg->m_pCalc, nullptr);
+    m_pDlg->StopCalculation();
+    QApplication::processEvents();
+    ASSERT_NE(Current()->GetChild(0), nullptr) << "no drive found";
+    List()->SetCurSel(0);
+    OpenAllMenus();
+    EXPECT_TRUE(Item(ID_START)->isEnabled());
+    EXPECT_FALSE(Item(ID_STOP)->isEnabled());
+    EXPECT_TRUE(Item(ID_EDIT_COPY)->isEnabled());
+    EXPECT_FALSE(Item(ID_UP)->isEnabled());
+    EXPECT_TRUE(Item(ID_DOWN)->isEnabled());
+}
+
+// A toggle command, the field it flips and the item that shows it.
+struct ToggleCase {
+    int nCommand;
+    int CTormavenDlg::*pField;
+};
+
+TEST_F(MenuCommandsTest, OptionTogglesFlipTheirFieldAndTheirCheckMark) {
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->Create();
+    const ToggleCase cases[] = {
+        {ID_SOUND, &CTormavenDlg::m_bSound},
+        {ID_MY_DIR_DLG, &CTormavenDlg::m_bMyDirDlg},
+        {ID_DETAIL_INFO, &CTormavenDlg::m_bDetailInfo},
+        {ID_INCL_MYSELF, &CTormavenDlg::m_bInclMyself},
+        {ID_EXCL_DIR_ENT, &CTormavenDlg::m_bExclDirEnt},
+        {ID_DELETE_SETTINGS, &CTormavenDlg::m_bDeleteSettings},
+    };
+    for (const ToggleCase& c : cases) {
+        const int nBefore = m_pDlg.get()->*c.pField;
+        for (int nTimes = 0; nTimes < 2; ++nTimes) {
+            Item(c.nCommand)->trigger();
+            OpenAllMenus();
+            const int nNow = m_pDlg.get()->*c.pField;
+            EXPECT_EQ(nNow != 0, (nTimes == 0) != (nBefore != 0)) << c.nCommand;
+            EXPECT_EQ(IsChecked(c.nCommand), nNow != 0) << c.nCommand;
+        }
+    }
+    // The title bar's gradient and the guidance tips live in the bases.
+    ASSERT_TRUE(m_pDlg->IsGradientOn());
+    Item(ID_GRADIENT)->trigger();
+    OpenAllMenus();
+    EXPECT_FALSE(m_pDlg->IsGradientOn());
+    EXPECT_FALSE(IsChecked(ID_GRADIENT));
+    OpenAllMenus();
+    EXPECT_TRUE(IsChecked(ID_GUIDE_TOOLTIP));
+    Item(ID_GUIDE_TOOLTIP)->trigger();
+    OpenAllMenus();
+    EXPECT_FALSE(IsChecked(ID_GUIDE_TOOLTIP));
+    // The chart's contents: one of the two items.
+    Item(ID_CHART_ALLOC)->trigger();
+    OpenAllMenus();
+    EXPECT_EQ(m_pDlg->m_nPieChart, 1);
+    EXPECT_FALSE(IsChecked(ID_CHART_SIZE));
+    EXPECT_TRUE(IsChecked(ID_CHART_ALLOC));
+    Item(ID_CHART_SIZE)->trigger();
+    OpenAllMenus();
+    EXPECT_EQ(m_pDlg->m_nPieChart, 0);
+    EXPECT_TRUE(IsChecked(ID_CHART_SIZE));
+}
+
+TEST_F(MenuCommandsTest, CheckMarksFollowTheOrderAndTheUnit) {
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->m_nSortOrder = SORT_FOLDERS_ASC;
+    m_pDlg->m_nAllocUnit = 4096;
+    m_pDlg->Create();
+    OpenAllMenus();
+    EXPECT_TRUE(IsChecked(ID_SORT_FOLDERS_ASC));
+    EXPECT_FALSE(IsChecked(ID_SORT_SIZE_DESC));
+    EXPECT_TRUE(IsChecked(ID_UNIT_4096));
+    EXPECT_FALSE(IsChecked(ID_UNIT_CLUSTER));
+    // A unit stored by hand that no item names.
+    m_pDlg->m_nAllocUnit = 1000;
+    OpenAllMenus();
+    for (int nId = ID_UNIT_FILE; nId <= ID_UNIT_64K; ++nId) {
+        EXPECT_FALSE(IsChecked(nId)) << nId;
+    }
+}
+
+TEST_F(MenuCommandsTest, AllocationUnitAsksWhetherToCalculateAgain) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path(), true, 4096);
+    const std::string strAlloc = Value(IDC_ALLOC_SIZE);
+
+    // The unit that is already set asks nothing.
+    Item(ID_UNIT_4096)->trigger();
+    EXPECT_TRUE(m_boxes.empty());
+
+    // No: the figures stay, the setting and its check mark move.
+    m_nBoxAnswer = IDNO;
+    Item(ID_UNIT_FILE)->trigger();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Specified setting does not affect the list unless caluculation is "
+                          "done again.\nRe-caluculate now?");
+    EXPECT_EQ(dlg.m_nAllocUnit, 0);
+    OpenAllMenus();
+    EXPECT_TRUE(IsChecked(ID_UNIT_FILE));
+    EXPECT_FALSE(IsChecked(ID_UNIT_4096));
+    dlg.RefreshFolderList();
+    EXPECT_EQ(Value(IDC_ALLOC_SIZE), strAlloc);
+    EXPECT_EQ(Value(IDC_SPECIFIED_UNIT), "File");
+
+    // Yes: a new calculation, which first asks for the starting folder.
+    m_nBoxAnswer = IDYES;
+    bool bAsked = false;
+    QTimer::singleShot(0, [&bAsked] {
+        if (QWidget* pModal = QApplication::activeModalWidget()) {
+            bAsked = true;
+            pModal->close();
+        }
+    });
+    Item(ID_UNIT_512)->trigger();
+    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_TRUE(bAsked) << "no folder was asked for";
+    EXPECT_EQ(dlg.m_nAllocUnit, 512);
+}
+
+TEST_F(MenuCommandsTest, SortKeepsTheSelectedFolderSelected) {
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    SelectRowNamed("docs");
+    Item(ID_SORT_NAME_ASC)->trigger();
+    EXPECT_EQ(Names(), (std::vector<std::string>{".", "alpha", "beta", "Data", "docs"}));
+    EXPECT_EQ(SelectedName(), "docs");
+    EXPECT_EQ(m_pDlg->m_pFolderList->GetSortOrder(), SORT_NAME_ASC);
+}
+
+TEST_F(MenuCommandsTest, WhileRunningOptionsWaitForTheEnd) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    SetRunningCalculation(tree.Path());
+    Item(ID_SORT_SIZE_ASC)->trigger();
+    Item(ID_EXCL_DIR_ENT)->trigger();
+    Item(ID_INCL_MYSELF)->trigger();
+    // The header's mark moves at once; the tree is sorted at the end.
+    EXPECT_EQ(dlg.m_pFolderList->GetSortOrder(), SORT_SIZE_ASC);
+    OpenAllMenus();
+    EXPECT_FALSE(IsChecked(ID_EXCL_DIR_ENT));
+    EXPECT_FALSE(IsChecked(ID_INCL_MYSELF));
+    FinishRunningCalculation();
+    // Without the own files there is no "." row; ascending by size.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Data", "docs", "beta", "alpha"}));
+}
+
+TEST_F(MenuCommandsTest, IncludeCurrentFolderOnAnEndedTreeKeepsTheSelection) {
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    SelectRowNamed("beta");
+    Item(ID_INCL_MYSELF)->trigger();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"alpha", "beta", "docs", "Data"}));
+    EXPECT_EQ(SelectedName(), "beta");
+    Item(ID_INCL_MYSELF)->trigger();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"alpha", "beta", "docs", "Data", "."}));
+    EXPECT_EQ(SelectedName(), "beta");
+}
+
+TEST_F(MenuCommandsTest, CommandsWithoutItems) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    SelectRowNamed("alpha");
+    const std::string strRow = dlg.m_pFolderList->GetRowText(Current(), List()->GetCurSel());
+
+    dlg.SendMessage(WM_COMMAND, ID_FULL_PATH);
+    EXPECT_TRUE(dlg.m_pFolderList->GetFullPath());
+    EXPECT_NE(dlg.m_pFolderList->GetRowText(Current(), List()->GetCurSel()).find(tree.Path()),
+              std::string::npos);
+    EXPECT_EQ(SelectedName(), "alpha");
+    dlg.SendMessage(WM_COMMAND, ID_FULL_PATH);
+    EXPECT_FALSE(dlg.m_pFolderList->GetFullPath());
+
+    dlg.SendMessage(WM_COMMAND, ID_SHOW_SIZE);
+    EXPECT_FALSE(dlg.m_pFolderList->GetShowSize());
+    EXPECT_NE(dlg.m_pFolderList->GetRowText(Current(), List()->GetCurSel()), strRow);
+    dlg.SendMessage(WM_COMMAND, ID_SHOW_SIZE);
+    EXPECT_EQ(dlg.m_pFolderList->GetRowText(Current(), List()->GetCurSel()), strRow);
+
+    m_sounds.clear();
+    dlg.SendMessage(WM_COMMAND, ID_ERROR_BEEP);
+    EXPECT_EQ(m_sounds, std::vector<std::string>{"dialog-error"});
+}
+
+} // namespace
