@@ -12,8 +12,11 @@
 #include "listchart/ListParts.h"
 #include "listchart/NumberFormat.h"
 #include "listchart/PieChart.h"
+#include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CVolumeInfoQuery.h"
 #include "platform/CNotSupportedException.h"
+#include "platform/CRegistryReader.h"
+#include "platform/CRegistryWriter.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
@@ -171,20 +174,37 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     SetCaptionFonts(IDS_CAPTION_FONTS);
     SetGradientOn(true);
-    // Until the settings are stored, every option has its default; the
-    // guidance tips are on.
-    m_bShowTips = true;
     m_pFolderList = std::make_unique<CFolderList>(this);
-    m_pFolderList->SetSortOrder(static_cast<SortOrder>(m_nSortOrder));
     m_pVolumeQuery = std::make_unique<CVolumeInfoQuery>(this, [this] {
         if (m_pCalc != nullptr) {
             FillStatusPanel(false);
         }
     });
     m_hIcon = LoadProgramIcon();
+    LoadSettings();
 }
 
-CTormavenDlg::~CTormavenDlg() = default;
+CTormavenDlg::~CTormavenDlg() {
+    SaveSettings(m_bDeleteSettings);
+}
+
+void CTormavenDlg::LoadSettings() {
+    const CRegistryReader reader(CSettingsRecord::kKeyPath);
+    CSettingsRecord::Read(reader, *this);
+}
+
+void CTormavenDlg::SaveSettings(int bDelete) {
+    if (bDelete != 0) {
+        DeleteSettings();
+        return;
+    }
+    CRegistryWriter writer(CSettingsRecord::kKeyPath);
+    CSettingsRecord::Write(writer, *this);
+}
+
+void CTormavenDlg::DeleteSettings() {
+    CRegistryKey::DeleteKey(CSettingsRecord::kKeyPath);
+}
 
 QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* pParent) {
     switch (control.nId) {

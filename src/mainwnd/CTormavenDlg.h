@@ -47,6 +47,11 @@ public:
     void ShowDetailRows(bool bShow);
     void MoveUp();
     void MoveDown();
+    // The options from the settings file (defaults for what is missing),
+    // and back into it, or the file deleted when bDelete is non-zero.
+    void LoadSettings();
+    void SaveSettings(int bDelete);
+    static void DeleteSettings();
 
     QIcon m_hIcon;
     std::unique_ptr<CTotalUpThread> m_pCalc;
@@ -78,6 +83,8 @@ public:
     std::string m_strStartFolderArg;
 
 protected:
+    friend class CSettingsRecord;
+
     bool OnInitDialog() override;
     void OnOK() override;
     bool OnCommand(int nId) override;

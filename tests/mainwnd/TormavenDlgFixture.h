@@ -11,6 +11,7 @@
 #include "platform/ui/Sound.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "support/CConfigHome.h"
 #include "support/CTempTree.h"
 #include "support/QtWait.h"
 
@@ -117,6 +118,9 @@ protected:
         return -1;
     }
 
+    // Each test has a settings folder of its own: the window reads the
+    // settings when it is made and writes them when it goes.
+    CConfigHome m_config;
     std::unique_ptr<CTormavenDlg> m_pDlg;
     std::unique_ptr<CQtThreadMessagePoster> m_pPoster;
     std::vector<std::string> m_sounds;
