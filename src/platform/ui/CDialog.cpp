@@ -491,7 +491,9 @@ void CDialog::SetOwnFrame(bool bOwn) {
     const bool bVisible = isVisible();
     const Qt::WindowStates states = windowState();
     m_frame.SetOn(bOwn);
+    m_bSwitchingFrame = true;
     setWindowFlag(Qt::FramelessWindowHint, bOwn);
+    m_bSwitchingFrame = false;
     // The client area keeps its size; the frame around it changes.
     const QSize extra = NonClientExtra();
     if (m_pClient != nullptr) {
@@ -503,6 +505,16 @@ void CDialog::SetOwnFrame(bool bOwn) {
         setWindowState(states);
         show();
     }
+}
+
+void CDialog::setVisible(bool bVisible) {
+    // A change of the window's flags hides the window to make it anew; a
+    // dialog's own hiding would end its modal loop.
+    if (m_bSwitchingFrame && !bVisible) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(bVisible);
 }
 
 int CDialog::TopHeight() const {

@@ -76,6 +76,7 @@ public:
     // instead of the window manager's decorations.
     void SetOwnFrame(bool bOwn);
     bool HasOwnFrame() const { return m_frame.IsOn(); }
+    void setVisible(bool bVisible) override;
     // The own frame: its parts, their hit-testing and painting.
     const CDialogFrame& GetFrame() const { return m_frame; }
     // Repaints the non-client part.
@@ -157,6 +158,8 @@ private:
     int m_nAvgCharWidth = 0;
     int m_nCharHeight = 0;
     bool m_bCreated = false;
+    // The window's flags are changing (SetOwnFrame).
+    bool m_bSwitchingFrame = false;
     bool m_bDestroyed = false;
     bool m_bInModalLoop = false;
     int m_nResult = IDCANCEL;

@@ -412,6 +412,25 @@ TEST(DialogTest, DoModalReturnsTheValueGivenToEndDialog) {
     }
 }
 
+TEST(DialogTest, SwitchingTheFrameOfARunningDialogKeepsItRunning) {
+    // The window is made anew for the change, hidden and shown again: the
+    // modal loop must not take that hiding for the dialog's end.
+    CRecordingDlg dlg;
+    bool bVisibleAfterSwitch = false;
+    bool bVisibleAfterSwitchBack = false;
+    QTimer::singleShot(0, [&] {
+        dlg.SetOwnFrame(true);
+        bVisibleAfterSwitch = dlg.isVisible();
+        dlg.SetOwnFrame(false);
+        bVisibleAfterSwitchBack = dlg.isVisible();
+        QTimer::singleShot(0, [&] { dlg.EndDialog(5); });
+    });
+    EXPECT_EQ(dlg.DoModal(), 5);
+    EXPECT_TRUE(bVisibleAfterSwitch);
+    EXPECT_TRUE(bVisibleAfterSwitchBack);
+    EXPECT_EQ(dlg.m_nDestroys, 1);
+}
+
 TEST(DialogTest, DestroyRunsOnceAndEndsTheTimers) {
     CRecordingDlg dlg;
     dlg.Create();
