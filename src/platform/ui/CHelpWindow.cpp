@@ -19,8 +19,8 @@ namespace {
 
 // The window's first size in characters and lines of its font, as far as
 // this share of the screen allows.
-constexpr int kColumns = 84;
-constexpr int kLines = 40;
+constexpr int kColumns = 100;
+constexpr int kLines = 44;
 constexpr int kScreenPercent = 90;
 
 // Reads a whole regular file; false with the reason on failure. Anything
