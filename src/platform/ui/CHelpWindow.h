@@ -9,8 +9,8 @@
 // It opens nothing else: links to other files or to the web are not
 // followed, and no images or style sheets are read. It belongs to the
 // window it was opened for, so that it takes input while that window runs
-// a modal loop and closes with it; it deletes itself when closed.
-// User-interface thread only.
+// a modal loop, and is deleted with it; closing it only hides it (WinHelp
+// deletes it on HELP_QUIT). User-interface thread only.
 class CHelpWindow : public QTextBrowser {
 public:
     explicit CHelpWindow(QWidget* pOwner);
