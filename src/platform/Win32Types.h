@@ -4,7 +4,8 @@
 
 // The small value types and constants the user-interface code shares with
 // the engine's message numbers: rectangles, points, sizes, colours, and the
-// codes of show commands, size types, message-box icons and beeps.
+// codes of show commands, size types, message-box icons and beeps, help
+// commands.
 
 using COLORREF = uint32_t; // 0x00BBGGRR
 
@@ -74,6 +75,12 @@ constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
 constexpr unsigned MB_DEFAULT_BEEP = 0xFFFFFFFF;
+
+// Help commands (WinHelp): contents (HELP_INDEX is its older name) and
+// closing the help window.
+constexpr unsigned HELP_QUIT = 0x0002;
+constexpr unsigned HELP_CONTENTS = 0x0003;
+constexpr unsigned HELP_INDEX = 0x0003;
 
 // Window messages the handlers are named after.
 constexpr uint32_t WM_SIZE = 0x0005;
