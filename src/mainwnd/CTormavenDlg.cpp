@@ -5,6 +5,7 @@
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/FileQueries.h"
+#include "engine/HelpFilePath.h"
 #include "engine/SortOrder.h"
 #include "engine/TotalUpMessages.h"
 #include "listchart/CFolderList.h"
@@ -25,12 +26,14 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinHelp.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -332,6 +335,10 @@ bool CTormavenDlg::OnCommand(int nId) {
         // a posted system command would.
         QTimer::singleShot(0, this, [] { QWhatsThis::enterWhatsThisMode(); });
         return true;
+    case ID_HELP_INDEX:
+    case ID_HELP:
+        WinHelp(this, GetHelpFilePath(nullptr), HELP_INDEX);
+        return true;
     case ID_ERROR_BEEP:
         MessageBeep(MB_ICONSTOP);
         return true;
@@ -403,7 +410,33 @@ void CTormavenDlg::OnSize(unsigned nType, int cx, int cy) {
 void CTormavenDlg::OnDestroy() {
     m_pIndicator = nullptr;
     DiscardCalculation();
+    WinHelp(this, GetHelpFilePath(nullptr), HELP_QUIT);
     CGradientCaptionDlg::OnDestroy();
+}
+
+bool CTormavenDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {
+    switch (pEvent->type()) {
+    case QEvent::KeyPress: {
+        // The help key without Shift, Ctrl or Alt opens the help.
+        const auto* pKey = static_cast<const QKeyEvent*>(pEvent);
+        if (pKey->key() == Qt::Key_F1 &&
+            !(pKey->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            SendMessage(WM_COMMAND, ID_HELP);
+            return true;
+        }
+        break;
+    }
+    case QEvent::QueryWhatsThis:
+        // In the context-help mode every control has help: the help file.
+        pEvent->accept();
+        return true;
+    case QEvent::WhatsThis:
+        SendMessage(WM_COMMAND, ID_HELP);
+        return true;
+    default:
+        break;
+    }
+    return CGradientCaptionDlg::PreTranslateMessage(pReceiver, pEvent);
 }
 
 void CTormavenDlg::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) {

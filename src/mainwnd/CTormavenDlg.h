@@ -92,6 +92,7 @@ protected:
     void OnSize(unsigned nType, int cx, int cy) override;
     void OnDestroy() override;
     void OnInitMenuPopup(QMenu* pMenu) override;
+    bool PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) override;
     void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) override;
     QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent) override;
 

@@ -1,5 +1,6 @@
 #include "TormavenDlgFixture.h"
 
+#include "engine/HelpFilePath.h"
 #include "engine/SortOrder.h"
 #include "listchart/ListParts.h"
 
@@ -405,6 +406,24 @@ TEST_F(MenuCommandsTest, CommandsWithoutItems) {
     m_sounds.clear();
     dlg.SendMessage(WM_COMMAND, ID_ERROR_BEEP);
     EXPECT_EQ(m_sounds, std::vector<std::string>{"dialog-error"});
+}
+
+TEST_F(MenuCommandsTest, HelpKeyAndContentsOpenTheHelpFile) {
+    // Beside the test program there is no help file: the help says so,
+    // naming the file it looked for, each time it is asked.
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    const std::string strFile = GetHelpFilePath(nullptr);
+    QTest::keyClick(List(), Qt::Key_F1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(strFile), std::string::npos) << m_boxes[0];
+    // With a modifier the key is not the help key.
+    QTest::keyClick(List(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(List(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    Item(ID_HELP_INDEX)->trigger();
+    EXPECT_EQ(m_boxes.size(), 2u);
 }
 
 } // namespace
