@@ -11,8 +11,8 @@ struct CFolderEntry {
     bool bFolder = false;
     // A folder that is the root of another mount: listed, never entered.
     bool bMountPoint = false;
-    // A symbolic link (never followed by the listing), reported as a file.
-    bool bLink = false;
     // Size in bytes of a non-folder entry (a link's own size for a link).
     uint64_t nSize = 0;
+    // A symbolic link (never followed by the listing), reported as a file.
+    bool bLink = false;
 };

@@ -19,6 +19,12 @@ void SetSubFolderListHook(SubFolderListHook pHook) {
     g_pListHook.store(pHook);
 }
 
+CSubFolderList CSubFolderList::Failure(int nError) {
+    CSubFolderList list;
+    list.m_nError = nError;
+    return list;
+}
+
 CSubFolderList CSubFolderList::Read(const std::string& strPath) {
     if (SubFolderListHook pHook = g_pListHook.load()) {
         pHook(strPath);

@@ -19,6 +19,9 @@ public:
     };
 
     static CSubFolderList Read(const std::string& strPath);
+    // A folder that could not even be asked about (no thread or no memory
+    // to read it with): not known as a folder, with the error.
+    static CSubFolderList Failure(int nError);
 
     // Whether the path names a folder (links followed). When it does not,
     // the error is why: ENOTDIR for something else, or the failure of the
