@@ -247,6 +247,7 @@ TEST_F(FolderFileDlgTest, UpAndBackspaceGoToTheParent) {
 }
 
 struct TypedCase {
+    const char* pszName;
     const char* pszStart; // below the tree
     const char* pszTyped; // "@" stands for the tree's path
     const char* pszThen;  // where the user is afterwards, below the tree
@@ -294,13 +295,15 @@ TEST_P(FolderFileDlgTyped, EnterGoesThereOrSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FolderFileDlgTyped,
-    testing::Values(TypedCase{"plain", "@/plain/deep", "plain/deep", ""},
-                    TypedCase{"plain", "deep/", "plain/deep", ""},
-                    TypedCase{"plain/deep", "../../zulu9", "zulu9", ""},
-                    TypedCase{"plain", "~/mine", "home/mine", ""},
-                    TypedCase{"plain", "~", "home", ""},
-                    TypedCase{"plain", "../file.txt", "plain", "\u201C@\u201D is not a folder."},
-                    TypedCase{"plain", "nowhere", "plain", "\u201C@\u201D does not exist."}));
+    testing::Values(
+        TypedCase{"Absolute", "plain", "@/plain/deep", "plain/deep", ""},
+        TypedCase{"Relative", "plain", "deep/", "plain/deep", ""},
+        TypedCase{"UpByName", "plain/deep", "../../zulu9", "zulu9", ""},
+        TypedCase{"BelowHome", "plain", "~/mine", "home/mine", ""},
+        TypedCase{"Home", "plain", "~", "home", ""},
+        TypedCase{"File", "plain", "../file.txt", "plain", "\u201C@\u201D is not a folder."},
+        TypedCase{"Missing", "plain", "nowhere", "plain", "\u201C@\u201D does not exist."}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.pszName); });
 
 // OK with a path typed but not entered goes there and chooses it; one that
 // is no folder is refused and the dialog stays.

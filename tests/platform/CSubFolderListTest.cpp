@@ -54,6 +54,7 @@ TEST(CSubFolderList, OffersFoldersAndLinksToFoldersOnly) {
 }
 
 struct NotFolderCase {
+    const char* pszName;
     const char* pszRel;
     int nError;
 };
@@ -72,11 +73,14 @@ TEST_P(CSubFolderListNotFolder, SaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CSubFolderListNotFolder,
-                         testing::Values(NotFolderCase{"file.txt", ENOTDIR},
-                                         NotFolderCase{"filelink", ENOTDIR},
-                                         NotFolderCase{"dangling", ENOENT},
-                                         NotFolderCase{"missing", ENOENT},
-                                         NotFolderCase{"file.txt/below", ENOTDIR}));
+                         testing::Values(NotFolderCase{"File", "file.txt", ENOTDIR},
+                                         NotFolderCase{"LinkToFile", "filelink", ENOTDIR},
+                                         NotFolderCase{"Dangling", "dangling", ENOENT},
+                                         NotFolderCase{"Missing", "missing", ENOENT},
+                                         NotFolderCase{"BelowFile", "file.txt/below", ENOTDIR}),
+                         [](const testing::TestParamInfo<NotFolderCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
 
 // Without root's right to read everything: a folder that cannot be read is
 // still a folder, with the error of its listing; one inside a folder that
