@@ -13,4 +13,6 @@ struct CFolderEntry {
     bool bMountPoint = false;
     // Size in bytes of a non-folder entry (a link's own size for a link).
     uint64_t nSize = 0;
+    // A symbolic link (never followed by the listing), reported as a file.
+    bool bLink = false;
 };

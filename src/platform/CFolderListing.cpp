@@ -134,6 +134,7 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             entry.strName = pszName;
             entry.bFolder = true;
             entry.bMountPoint = false;
+            entry.bLink = false;
             entry.nSize = 0;
             return true;
         }
@@ -149,6 +150,7 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             entry.strName = pszName;
             entry.bFolder = pRecord->d_type == DT_DIR;
             entry.bMountPoint = false;
+            entry.bLink = pRecord->d_type == DT_LNK;
             entry.nSize = 0;
             return true;
         }
@@ -158,6 +160,7 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             entry.bFolder &&
             (DeviceOf(stx) != m_nDevice ||
              (stx.stx_attributes_mask & stx.stx_attributes & STATX_ATTR_MOUNT_ROOT));
+        entry.bLink = S_ISLNK(stx.stx_mode);
         entry.nSize = entry.bFolder ? 0 : stx.stx_size;
         return true;
     }

@@ -73,5 +73,26 @@ std::string MakeLogicalAbsolutePath(const std::string& strPath) {
     if (strCwd.empty()) {
         return strPath;
     }
-    return Normalised(strCwd + "/" + strPath);
+    return ResolveLogicalPath(strCwd, strPath);
+}
+
+std::string ResolveLogicalPath(const std::string& strBase, const std::string& strPath) {
+    return Normalised(strPath.starts_with('/') ? strPath : strBase + "/" + strPath);
+}
+
+std::string JoinLogicalPath(const std::string& strFolder, std::string_view strName) {
+    std::string strPath = strFolder;
+    if (!strPath.ends_with('/')) {
+        strPath += '/';
+    }
+    strPath += strName;
+    return strPath;
+}
+
+std::string GetLogicalParent(const std::string& strPath) {
+    const size_t nLast = strPath.find_last_of('/');
+    if (nLast == std::string::npos || nLast == 0) {
+        return "/";
+    }
+    return strPath.substr(0, nLast);
 }

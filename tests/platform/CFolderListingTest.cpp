@@ -24,6 +24,7 @@ namespace {
 struct Seen {
     bool bFolder = false;
     bool bMountPoint = false;
+    bool bLink = false;
     uint64_t nSize = 0;
     int nTimes = 0;
 };
@@ -37,6 +38,7 @@ std::map<std::string, Seen> ReadAll(CFolderListing& listing) {
         Seen& s = seen[std::string(entry.strName)];
         s.bFolder = entry.bFolder;
         s.bMountPoint = entry.bMountPoint;
+        s.bLink = entry.bLink;
         s.nSize = entry.nSize;
         ++s.nTimes;
     }
@@ -67,6 +69,7 @@ struct ExpectedEntry {
     std::string strName;
     bool bFolder;
     uint64_t nSize;
+    bool bLink = false;
 };
 
 // One folder holding one of every kind of entry a walk meets.
@@ -121,11 +124,11 @@ TEST_P(CFolderListingKinds, ReportsEveryEntryOnceWithItsKindAndSize) {
         {kUtf8Name, false, 3},
         {"dir", true, 0},
         // Links are never followed: each is a file of its own size, the
-        // length of its target.
-        {"linkdir", false, 3},
-        {"linkfile", false, 3},
-        {"dangling", false, 14},
-        {"loop", false, 4},
+        // length of its target, and says that it is a link.
+        {"linkdir", false, 3, true},
+        {"linkfile", false, 3, true},
+        {"dangling", false, 14, true},
+        {"loop", false, 4, true},
         {"fifo", false, 0},
         {"sock", false, 0},
     };
@@ -141,6 +144,7 @@ TEST_P(CFolderListingKinds, ReportsEveryEntryOnceWithItsKindAndSize) {
         EXPECT_EQ(it->second.nTimes, 1) << e.strName;
         EXPECT_EQ(it->second.bFolder, e.bFolder) << e.strName;
         EXPECT_EQ(it->second.nSize, e.nSize) << e.strName;
+        EXPECT_EQ(it->second.bLink, e.bLink) << e.strName;
         EXPECT_FALSE(it->second.bMountPoint) << e.strName;
     }
     // Reading on after the end keeps reporting the end.
@@ -334,6 +338,34 @@ TEST(CFolderListing, UnreadableFoldersFailToOpenForAnUnprivilegedUser) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, "locked:fail inner:fail searchonly:fail sub:open at-locked:fail "
                        "listed-as-folder");
+}
+
+// A folder that can be read but not searched lists its entries from their
+// listing types alone (a link stays a link) and counts as incomplete.
+TEST(CFolderListing, ListsUnsearchableFolderFromTheListingTypes) {
+    CTempTree tree;
+    tree.MakeDir("readonly/sub");
+    tree.MakeFile("readonly/file", 9);
+    tree.MakeLink("readonly/link", "sub");
+    tree.Chmod("readonly", 0444);
+    const std::string strFolder = tree.Sub("readonly");
+    std::optional<std::string> result = RunInChild([&]() -> std::string {
+        if (!DropReadPrivilege() || ::geteuid() == 0) {
+            return "could not drop privilege";
+        }
+        CFolderListing listing;
+        if (!listing.OpenPath(strFolder)) {
+            return "open failed";
+        }
+        std::string str;
+        for (const auto& [name, s] : ReadAll(listing)) {
+            str += "[" + name + (s.bFolder ? " folder" : "") + (s.bLink ? " link" : "") + " " +
+                   std::to_string(s.nSize) + "]";
+        }
+        return str + (listing.IsIncomplete() ? " incomplete" : " complete");
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, "[. folder 0][.. folder 0][file 0][link link 0][sub folder 0] incomplete");
 }
 
 TEST(CFolderListing, MarksOnlyTheMountPointsBelowTheFolder) {

@@ -90,4 +90,52 @@ TEST(LogicalPath, StalePwdGivesWayToTheRealWorkingFolder) {
     EXPECT_EQ(result.value_or("the child failed"), strReal + "/x|" + strReal + "/y");
 }
 
+struct ResolveCase {
+    const char* pszBase;
+    const char* pszTyped;
+    const char* pszExpected;
+};
+
+class ResolveLogicalPathTest : public testing::TestWithParam<ResolveCase> {};
+
+// Taken from a folder as a shell's cd takes it: by the names alone, never
+// through a link's target, and the bytes of every name kept.
+TEST_P(ResolveLogicalPathTest, GoesByTheNamesAlone) {
+    EXPECT_EQ(ResolveLogicalPath(GetParam().pszBase, GetParam().pszTyped), GetParam().pszExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, ResolveLogicalPathTest,
+    testing::Values(ResolveCase{"/a/link", "..", "/a"}, ResolveCase{"/a/link", "../b/", "/a/b"},
+                    ResolveCase{"/a", "sub/./x//y", "/a/sub/x/y"},
+                    ResolveCase{"/a", "/abs/../other", "/other"}, ResolveCase{"/", "../../..", "/"},
+                    ResolveCase{"/a", ".", "/a"}, ResolveCase{"/a", "", "/a"},
+                    ResolveCase{"/\xff\xfe", "new\nline", "/\xff\xfe/new\nline"},
+                    ResolveCase{"/a", "/", "/"}));
+
+struct JoinCase {
+    const char* pszFolder;
+    const char* pszName;
+    const char* pszJoined;
+};
+
+class JoinLogicalPathTest : public testing::TestWithParam<JoinCase> {};
+
+// A name joins its folder with one separator, and the folder is that path's
+// parent again.
+TEST_P(JoinLogicalPathTest, JoinsAndParentUndoesIt) {
+    const std::string strJoined = JoinLogicalPath(GetParam().pszFolder, GetParam().pszName);
+    EXPECT_EQ(strJoined, GetParam().pszJoined);
+    EXPECT_EQ(GetLogicalParent(strJoined), GetParam().pszFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, JoinLogicalPathTest,
+                         testing::Values(JoinCase{"/", "a", "/a"}, JoinCase{"/a", "b", "/a/b"},
+                                         JoinCase{"/a/b", "\xff\n", "/a/b/\xff\n"},
+                                         JoinCase{"/a", ".hidden", "/a/.hidden"}));
+
+TEST(LogicalPath, TheRootIsItsOwnParent) {
+    EXPECT_EQ(GetLogicalParent("/"), "/");
+}
+
 } // namespace
