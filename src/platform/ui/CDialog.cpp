@@ -4,6 +4,7 @@
 
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CDialogClient.h"
+#include "platform/ui/CGroupBox.h"
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CRadioButton.h"
@@ -18,7 +19,6 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,7 +296,7 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
         const QString strText = QString::fromUtf8(control.pszText);
         switch (dwStyle & BS_TYPEMASK) {
         case BS_GROUPBOX:
-            return new QGroupBox(PlainText(control.pszText), pParent);
+            return new CGroupBox(PlainText(control.pszText), pParent);
         case BS_AUTOCHECKBOX: {
             auto* pCheck = new QCheckBox(strText, pParent);
             pCheck->setFocusPolicy(TabStopPolicy(dwStyle));

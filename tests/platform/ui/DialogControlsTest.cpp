@@ -5,13 +5,15 @@
 
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/CGroupBox.h"
 #include "platform/ui/CRadioButton.h"
 #include "platform/ui/CTrackBarCtrl.h"
+#include "platform/ui/GdiConvert.h"
 #include "platform/ui/IconResources.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -153,10 +155,28 @@ TEST(DialogControlsTest, EachKindIsBuiltAtItsRectangleWithItsText) {
     CControlsDlg dlg;
     dlg.Create();
     // Arial 8: base units 6 and 12.
-    auto* pGroup = dlg.Item<QGroupBox>(kGroupBox);
+    auto* pGroup = dlg.Item<CGroupBox>(kGroupBox);
     ASSERT_NE(pGroup, nullptr);
-    EXPECT_EQ(pGroup->title(), "Group");
+    EXPECT_EQ(pGroup->GetText(), "Group");
     EXPECT_EQ(pGroup->geometry(), QRect(6, 6, 150, 90));
+    // The frame's top edge runs through the middle of the text line, which
+    // interrupts it.
+    EXPECT_EQ(pGroup->GetFrameRect(), QRect(0, 6, 150, 84));
+    const QImage group = pGroup->grab().toImage();
+    const QRgb rgbShadow = ToQColor(GetSysColor(COLOR_BTNSHADOW)).rgb();
+    const QRgb rgbLight = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)).rgb();
+    const QRgb rgbFace = ToQColor(GetSysColor(COLOR_BTNFACE)).rgb();
+    EXPECT_EQ(group.pixel(2, 6), rgbShadow);
+    EXPECT_EQ(group.pixel(2, 7), rgbLight);
+    EXPECT_EQ(group.pixel(0, 50), rgbShadow);
+    EXPECT_EQ(group.pixel(149, 50), rgbLight);
+    EXPECT_EQ(group.pixel(100, 6), rgbShadow);
+    EXPECT_EQ(group.pixel(5, 6), rgbFace);
+    int nInk = 0;
+    for (int x = 6; x < 40; ++x) {
+        nInk += qGray(group.pixel(x, 8)) < 96 ? 1 : 0;
+    }
+    EXPECT_GT(nInk, 0);
     auto* pCheck = dlg.Item<QCheckBox>(kCheck);
     ASSERT_NE(pCheck, nullptr);
     EXPECT_EQ(pCheck->text(), "&Check");
