@@ -4,7 +4,8 @@
 #include "platform/MemoryStatus.h"
 #include "res/ResourceIds.h"
 
-CAboutDlg::CAboutDlg(QWidget* pParent) : CDialog(IDD_ABOUTBOX, pParent) {}
+CAboutDlg::CAboutDlg(QWidget* pParent, const std::string& strMemInfo)
+    : CDialog(IDD_ABOUTBOX, pParent), m_strMemInfo(strMemInfo) {}
 
 bool CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -21,7 +22,7 @@ void CAboutDlg::ShowResourcePercent(int nId) {
 
 void CAboutDlg::ShowMemory() {
     MEMORYSTATUSEX status;
-    GlobalMemoryStatusEx(&status);
+    GlobalMemoryStatusEx(&status, m_strMemInfo);
     char szNumber[FORMAT_NUMBER64_BUFFER_SIZE];
     SetDlgItemText(IDC_TOTAL_PHYS,
                    std::string(FormatNumber64(status.ullTotalPhys >> 10, szNumber, true)) +

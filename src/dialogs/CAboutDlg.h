@@ -2,6 +2,8 @@
 
 #include "platform/ui/CDialog.h"
 
+#include <string>
+
 // The program's own modal About box (template 100): title, version, rights
 // notice, and, taken once when it opens, the machine's total and available
 // physical memory. This platform has no figures of free system resources,
@@ -10,7 +12,9 @@
 // Use: CAboutDlg(pParent).DoModal(); the result is not used.
 class CAboutDlg : public CDialog {
 public:
-    explicit CAboutDlg(QWidget* pParent = nullptr);
+    // The figures come from the meminfo file strMemInfo (another one only in
+    // tests).
+    explicit CAboutDlg(QWidget* pParent = nullptr, const std::string& strMemInfo = "/proc/meminfo");
 
 protected:
     bool OnInitDialog() override;
@@ -19,4 +23,6 @@ private:
     // The number in front of the field's unit.
     void ShowResourcePercent(int nId);
     void ShowMemory();
+
+    std::string m_strMemInfo;
 };
