@@ -65,6 +65,10 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// Check states of check boxes and radio buttons.
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
+
 // Message-box buttons and icons; MessageBeep takes the icon codes.
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_OKCANCEL = 0x01;
@@ -87,6 +91,7 @@ constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_COMMAND = 0x0111;
+constexpr uint32_t WM_HSCROLL = 0x0114;
 
 // The sizes a window may take (WM_GETMINMAXINFO).
 struct MINMAXINFO {
@@ -100,6 +105,7 @@ struct MINMAXINFO {
 // Window and control styles used in the dialog templates.
 constexpr uint32_t WS_TABSTOP = 0x00010000;
 constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr uint32_t WS_GROUP = 0x00020000;
 constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
 constexpr uint32_t WS_THICKFRAME = 0x00040000;
 constexpr uint32_t WS_SYSMENU = 0x00080000;
@@ -110,9 +116,14 @@ constexpr uint32_t WS_DISABLED = 0x08000000;
 constexpr uint32_t WS_VISIBLE = 0x10000000;
 constexpr uint32_t WS_POPUP = 0x80000000;
 
+// A dialog frame: fixed size, no minimise or maximise.
+constexpr uint32_t DS_MODALFRAME = 0x0080;
+
 constexpr uint32_t SS_LEFT = 0x0000;
 constexpr uint32_t SS_CENTER = 0x0001;
 constexpr uint32_t SS_RIGHT = 0x0002;
+constexpr uint32_t SS_ICON = 0x0003; // the text names the icon resource: "#128"
+constexpr uint32_t SS_TYPEMASK = 0x001F;
 constexpr uint32_t SS_ETCHEDHORZ = 0x0010;
 constexpr uint32_t SS_ETCHEDFRAME = 0x0012;
 constexpr uint32_t SS_CENTERIMAGE = 0x0200;
@@ -120,6 +131,10 @@ constexpr uint32_t SS_SUNKEN = 0x1000;
 
 constexpr uint32_t BS_PUSHBUTTON = 0x0000;
 constexpr uint32_t BS_DEFPUSHBUTTON = 0x0001;
+constexpr uint32_t BS_AUTOCHECKBOX = 0x0003;
+constexpr uint32_t BS_GROUPBOX = 0x0007;
+constexpr uint32_t BS_AUTORADIOBUTTON = 0x0009;
+constexpr uint32_t BS_TYPEMASK = 0x000F;
 constexpr uint32_t BS_OWNERDRAW = 0x000B;
 
 constexpr uint32_t LBS_NOTIFY = 0x0001;
@@ -128,3 +143,8 @@ constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
 constexpr uint32_t LBS_NODATA = 0x2000;
 
 constexpr uint32_t HDS_BUTTONS = 0x0002;
+
+// Trackbar ("msctls_trackbar32") styles.
+constexpr uint32_t TBS_AUTOTICKS = 0x0001;
+constexpr uint32_t TBS_NOTICKS = 0x0010;
+constexpr uint32_t TBS_ENABLESELRANGE = 0x0020;

@@ -3,7 +3,10 @@
 // Resource ids: dialogs, menus, icons, controls and commands.
 
 // Dialog templates, menu and accelerators, icon.
+constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_TORMAVEN_DIALOG = 102;
+constexpr int IDD_GRADATION = 157;
+constexpr int IDD_SHOWN_PARTS = 159;
 constexpr int IDR_MAINFRAME = 128;
 constexpr int IDB_HEADER_IMAGES = 167;
 
@@ -43,6 +46,40 @@ constexpr int IDC_LABEL_ALLOC_SIZE = 1067;
 constexpr int IDC_LABEL_ALLOC_RATIO = 1068;
 constexpr int IDC_LABEL_SLACK_SIZE = 1069;
 constexpr int IDC_LABEL_SLACK_RATIO = 1070;
+
+// Controls without an id of their own.
+constexpr int IDC_STATIC = -1;
+
+// Controls of the Title Bar Gradation dialog.
+constexpr int IDC_COLOR_SETTING = 1036;
+constexpr int IDC_GRAD_NUM = 1038;
+constexpr int IDC_VALID_NUM = 1039;
+constexpr int IDC_GRAD_AREA = 1040;
+constexpr int IDC_BASE_LEFT = 1041;
+constexpr int IDC_BASE_RIGHT = 1042;
+constexpr int IDC_USE_PALETTE = 1043;
+constexpr int IDC_AUTO_COLOR = 1045;
+constexpr int IDC_SPECIFIC_COLOR = 1046;
+
+// Controls of the Parts to be Shown dialog.
+constexpr int IDC_PART_SIZE = 1071;
+constexpr int IDC_PART_ALLOC = 1072;
+constexpr int IDC_PART_FILES = 1073;
+constexpr int IDC_PART_FOLDERS = 1074;
+constexpr int IDC_PART_COLOR = 1075;
+constexpr int IDC_PART_NAME = 1076;
+constexpr int IDC_SHOW_SIZE = 1077;
+constexpr int IDC_FULL_PATH = 1078;
+constexpr int IDC_UNIT_BYTE = 1079;
+constexpr int IDC_UNIT_KB = 1080;
+constexpr int IDC_UNIT_MB = 1081;
+constexpr int IDC_SHOW_PERCENT = 1082;
+
+// Value fields of the About box.
+constexpr int IDC_TOTAL_PHYS = 1080;
+constexpr int IDC_GDI_RESOURCES = 1081;
+constexpr int IDC_AVAIL_PHYS = 1082;
+constexpr int IDC_USER_RESOURCES = 1083;
 
 // Commands.
 constexpr int ID_APP_EXIT = 32771;

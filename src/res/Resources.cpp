@@ -2,18 +2,27 @@
 
 #include "platform/ui/CDialogTemplate.h"
 #include "platform/ui/CMenuTemplate.h"
+#include "platform/ui/IconResources.h"
+#include "res/ResourceIds.h"
 
 #include <QPainter>
 #include <QPixmap>
 
+extern const CDialogTemplate kDialog100;
 extern const CDialogTemplate kDialog102;
+extern const CDialogTemplate kDialog157;
+extern const CDialogTemplate kDialog159;
 extern const CMenuTemplate kMenu128;
 extern const CAcceleratorTable kAccelerators128;
 
 void RegisterResources() {
+    RegisterDialogTemplate(&kDialog100);
     RegisterDialogTemplate(&kDialog102);
+    RegisterDialogTemplate(&kDialog157);
+    RegisterDialogTemplate(&kDialog159);
     RegisterMenuTemplate(&kMenu128);
     RegisterAcceleratorTable(&kAccelerators128);
+    RegisterIconResource(IDR_MAINFRAME, &LoadProgramIcon);
 }
 
 QIcon LoadProgramIcon() {

@@ -2,12 +2,19 @@
 
 #include "platform/ui/GuardedHandler.h"
 
+#include "platform/ui/CDataExchange.h"
 #include "platform/ui/CDialogClient.h"
+#include "platform/ui/CGroupBox.h"
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
+#include "platform/ui/CRadioButton.h"
+#include "platform/ui/CTrackBarCtrl.h"
 #include "platform/ui/GdiConvert.h"
+#include "platform/ui/IconResources.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -35,6 +42,22 @@ QString PlainText(const char* pszText) {
         strOut += strText[i];
     }
     return strOut;
+}
+
+// A control without WS_TABSTOP takes the focus only when clicked.
+Qt::FocusPolicy TabStopPolicy(uint32_t dwStyle) {
+    return (dwStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+// Statics with text and group boxes: their mnemonics lead to the next
+// control.
+bool IsLabelControl(const CControlTemplate& control) {
+    const std::string strClass = control.pszClass;
+    if (strClass == "STATIC") {
+        const uint32_t nType = control.dwStyle & SS_TYPEMASK;
+        return nType == SS_LEFT || nType == SS_CENTER || nType == SS_RIGHT;
+    }
+    return strClass == "BUTTON" && (control.dwStyle & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
 void AddMenuItems(QMenu* pMenu, const CMenuItemTemplate* pItems, size_t nItems,
@@ -99,16 +122,37 @@ void CDialog::Build() {
         setWindowTitle(QString::fromUtf8(m_pTemplate->pszCaption));
         if (!(m_pTemplate->dwStyle & WS_THICKFRAME)) {
             setSizeGripEnabled(false);
+            m_bFixedSize = (m_pTemplate->dwStyle & DS_MODALFRAME) != 0;
+            m_frame.SetFixed(m_bFixedSize);
         }
+        // The radio buttons of a group: from a control with WS_GROUP to the
+        // next one.
+        CRadioButton* pGroupRadio = nullptr;
         for (size_t i = 0; i < m_pTemplate->nControls; ++i) {
             const CControlTemplate& control = m_pTemplate->pControls[i];
+            if (control.dwStyle & WS_GROUP) {
+                pGroupRadio = nullptr;
+            }
             QWidget* pWidget = CreateControl(control, m_pClient);
+            m_templateOrder.push_back(pWidget);
             if (pWidget == nullptr) {
                 continue;
+            }
+            if (auto* pRadio = dynamic_cast<CRadioButton*>(pWidget)) {
+                if (pGroupRadio != nullptr) {
+                    pRadio->JoinGroupOf(pGroupRadio);
+                } else {
+                    pGroupRadio = pRadio;
+                }
             }
             pWidget->setGeometry(DialogUnitsToPixelsX(control.x), DialogUnitsToPixelsY(control.y),
                                  DialogUnitsToPixelsX(control.cx),
                                  DialogUnitsToPixelsY(control.cy));
+            // An icon static takes the size of its icon.
+            if (std::string(control.pszClass) == "STATIC" &&
+                (control.dwStyle & SS_TYPEMASK) == SS_ICON) {
+                pWidget->resize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+            }
             pWidget->setProperty("ctrlClass", QString::fromUtf8(control.pszClass));
             if (control.dwStyle & WS_DISABLED) {
                 pWidget->setEnabled(false);
@@ -117,13 +161,50 @@ void CDialog::Build() {
         }
         BuildMenu();
         BuildAccelerators();
+        BuildMnemonics();
         m_pClient->resize(DialogUnitsToPixelsX(m_pTemplate->cx),
                           DialogUnitsToPixelsY(m_pTemplate->cy));
     }
     m_bCreated = true;
     const QSize extra = NonClientExtra();
-    resize(m_pClient->width() + extra.width(), m_pClient->height() + extra.height());
+    SetWindowSize(QSize(m_pClient->width() + extra.width(), m_pClient->height() + extra.height()));
     LayoutNonClient();
+}
+
+void CDialog::SetWindowSize(const QSize& size) {
+    if (m_bFixedSize) {
+        setFixedSize(size);
+    } else {
+        resize(size);
+    }
+}
+
+void CDialog::BuildMnemonics() {
+    for (size_t i = 0; i < m_pTemplate->nControls; ++i) {
+        const CControlTemplate& control = m_pTemplate->pControls[i];
+        if (m_templateOrder[i] == nullptr || !IsLabelControl(control)) {
+            continue;
+        }
+        const QKeySequence key = QKeySequence::mnemonic(QString::fromUtf8(control.pszText));
+        if (key.isEmpty()) {
+            continue;
+        }
+        auto* pShortcut = new QShortcut(key, this);
+        pShortcut->setContext(Qt::WindowShortcut);
+        connect(pShortcut, &QShortcut::activated, this,
+                [this, i] { RunGuarded([&] { FocusNextTabItem(i); }); });
+    }
+}
+
+void CDialog::FocusNextTabItem(size_t nIndex) {
+    for (size_t i = nIndex + 1; i < m_templateOrder.size(); ++i) {
+        QWidget* pWidget = m_templateOrder[i];
+        if (pWidget != nullptr && pWidget->isEnabled() && pWidget->isVisibleTo(m_pClient) &&
+            (pWidget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            pWidget->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 void CDialog::BuildMenu() {
@@ -164,7 +245,21 @@ void CDialog::BuildAccelerators() {
 QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParent) {
     const std::string strClass = control.pszClass;
     const uint32_t dwStyle = control.dwStyle;
+    const int nId = control.nId;
     if (strClass == "STATIC") {
+        if ((dwStyle & SS_TYPEMASK) == SS_ICON) {
+            // The icon resource "#id".
+            auto* pIcon = new QLabel(pParent);
+            const QString strName = QString::fromUtf8(control.pszText);
+            const QIcon icon =
+                LoadIconResource(strName.startsWith('#') ? strName.mid(1).toInt() : 0);
+            pIcon->setPixmap(
+                icon.pixmap(QSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)),
+                            pParent->devicePixelRatioF()));
+            pIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            pIcon->setContentsMargins(0, 0, 0, 0);
+            return pIcon;
+        }
         if ((dwStyle & 0x1F) == SS_ETCHEDHORZ || (dwStyle & 0x1F) == SS_ETCHEDFRAME) {
             auto* pFrame = new QFrame(pParent);
             pFrame->setFrameStyle(
@@ -198,12 +293,31 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
         return pLabel;
     }
     if (strClass == "BUTTON") {
-        auto* pButton = new QPushButton(QString::fromUtf8(control.pszText), pParent);
+        const QString strText = QString::fromUtf8(control.pszText);
+        switch (dwStyle & BS_TYPEMASK) {
+        case BS_GROUPBOX:
+            return new CGroupBox(PlainText(control.pszText), pParent);
+        case BS_AUTOCHECKBOX: {
+            auto* pCheck = new QCheckBox(strText, pParent);
+            pCheck->setFocusPolicy(TabStopPolicy(dwStyle));
+            connect(pCheck, &QCheckBox::clicked, this,
+                    [this, nId] { RunGuarded([&] { OnCommand(nId); }); });
+            return pCheck;
+        }
+        case BS_AUTORADIOBUTTON: {
+            auto* pRadio = new CRadioButton(strText, pParent);
+            connect(pRadio, &QRadioButton::clicked, this,
+                    [this, nId] { RunGuarded([&] { OnCommand(nId); }); });
+            return pRadio;
+        }
+        default:
+            break;
+        }
+        auto* pButton = new QPushButton(strText, pParent);
         pButton->setAutoDefault(false);
         if ((dwStyle & 0xF) == BS_DEFPUSHBUTTON) {
             pButton->setDefault(true);
         }
-        const int nId = control.nId;
         connect(pButton, &QPushButton::clicked, this,
                 [this, nId] { RunGuarded([&] { OnCommand(nId); }); });
         return pButton;
@@ -213,6 +327,14 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
     }
     if (strClass == "LISTBOX") {
         return new QListWidget(pParent);
+    }
+    if (strClass == "msctls_trackbar32") {
+        auto* pTrackBar = new CTrackBarCtrl(dwStyle, pParent);
+        pTrackBar->setFocusPolicy(TabStopPolicy(dwStyle));
+        // Its handler runs inside the trackbar's guarded events.
+        pTrackBar->SetScrollHandler(
+            [this, pTrackBar](unsigned nSBCode, int nPos) { OnHScroll(nSBCode, nPos, pTrackBar); });
+        return pTrackBar;
     }
     return new QWidget(pParent);
 }
@@ -273,11 +395,20 @@ void CDialog::closeEvent(QCloseEvent* pEvent) {
 }
 
 bool CDialog::OnInitDialog() {
+    UpdateData(false);
     return true;
 }
 
 void CDialog::OnOK() {
+    UpdateData(true);
     EndDialog(IDOK);
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::UpdateData(bool bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
 }
 
 void CDialog::OnCancel() {
@@ -314,6 +445,8 @@ void CDialog::OnNcActivate(bool) {
 
 void CDialog::OnTimer(int) {}
 
+void CDialog::OnHScroll(unsigned, int, QWidget*) {}
+
 void CDialog::OnDestroy() {}
 
 void CDialog::OnInitMenuPopup(QMenu*) {}
@@ -342,6 +475,42 @@ int CDialog::GetDlgCtrlID(const QWidget* pWidget) const {
         }
     }
     return 0;
+}
+
+void CDialog::CheckDlgButton(int nId, int nCheck) {
+    if (auto* pButton = qobject_cast<QAbstractButton*>(GetDlgItem(nId))) {
+        pButton->setChecked(nCheck == BST_CHECKED);
+    }
+}
+
+int CDialog::IsDlgButtonChecked(int nId) const {
+    auto* pButton = qobject_cast<QAbstractButton*>(GetDlgItem(nId));
+    return pButton != nullptr && pButton->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+std::string CDialog::GetDlgItemText(int nId) const {
+    QWidget* pWidget = GetDlgItem(nId);
+    if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
+        return pLabel->text().toStdString();
+    }
+    if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
+        return pButton->text().toStdString();
+    }
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        return pEdit->text().toStdString();
+    }
+    return std::string();
+}
+
+void CDialog::SetDlgItemText(int nId, const std::string& strText) {
+    QWidget* pWidget = GetDlgItem(nId);
+    if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
+        pLabel->setText(PlainText(strText.c_str()));
+    } else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
+        pButton->setText(QString::fromStdString(strText));
+    } else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        pEdit->setText(QString::fromStdString(strText));
+    }
 }
 
 QWidget* CDialog::GetClientWidget() const {
@@ -497,7 +666,8 @@ void CDialog::SetOwnFrame(bool bOwn) {
     // The client area keeps its size; the frame around it changes.
     const QSize extra = NonClientExtra();
     if (m_pClient != nullptr) {
-        resize(m_pClient->width() + extra.width(), m_pClient->height() + extra.height());
+        SetWindowSize(
+            QSize(m_pClient->width() + extra.width(), m_pClient->height() + extra.height()));
     }
     move(rcWindow.topLeft());
     LayoutNonClient();

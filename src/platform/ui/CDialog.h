@@ -8,12 +8,14 @@
 #include <QDialog>
 #include <map>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QMenuBar;
 class QAction;
 class QPainter;
 class CDialogClient;
+class CDataExchange;
 
 // Our dialog base over QDialog: a dialog built from a template of its own
 // (controls placed in dialog units of the template's font), with a menu,
@@ -40,6 +42,17 @@ public:
 
     QWidget* GetDlgItem(int nId) const;
     int GetDlgCtrlID(const QWidget* pWidget) const;
+    // Check boxes and radio buttons: BST_CHECKED or BST_UNCHECKED. Setting
+    // a radio button's check changes that button only.
+    void CheckDlgButton(int nId, int nCheck);
+    int IsDlgButtonChecked(int nId) const;
+    // The text of a static, button or edit control (a static's without its
+    // mnemonic marks).
+    std::string GetDlgItemText(int nId) const;
+    void SetDlgItemText(int nId, const std::string& strText);
+    // Runs the data exchange: reads the controls into the fields
+    // (bSaveAndValidate) or fills the controls from them.
+    void UpdateData(bool bSaveAndValidate = true);
     QWidget* GetClientWidget() const;
     const CDialogTemplate* GetTemplate() const { return m_pTemplate; }
 
@@ -89,9 +102,13 @@ public:
     void OnMeasureItem(int nIDCtl, MEASUREITEMSTRUCT& mis) override;
 
 protected:
+    // The base fills the controls from the fields (UpdateData(false)).
     virtual bool OnInitDialog();
+    // The base reads the controls (UpdateData(true)) and ends with IDOK.
     virtual void OnOK();
     virtual void OnCancel();
+    // The fields and controls of the data exchange; the base has none.
+    virtual void DoDataExchange(CDataExchange* pDX);
     // A command from a button, a menu item or an accelerator; true when
     // handled. The base handles IDOK and IDCANCEL.
     virtual bool OnCommand(int nId);
@@ -108,6 +125,9 @@ protected:
     virtual void OnNcPaint(QPainter& painter, bool bActive);
     virtual void OnNcActivate(bool bActive);
     virtual void OnTimer(int nId);
+    // A trackbar moved (WM_HSCROLL): its scroll code (TB_*), the position
+    // for TB_THUMBTRACK and TB_THUMBPOSITION, and the trackbar.
+    virtual void OnHScroll(unsigned nSBCode, int nPos, QWidget* pScrollBar);
     virtual void OnDestroy();
     virtual void OnInitMenuPopup(QMenu* pMenu);
     // The title and icon the base non-client painting shows.
@@ -139,6 +159,12 @@ private:
     void Build();
     void BuildMenu();
     void BuildAccelerators();
+    // Alt with the mnemonic of a static or a group box moves the focus to
+    // the next control of the template that takes it.
+    void BuildMnemonics();
+    void FocusNextTabItem(size_t nIndex);
+    // Sizes the window; a dialog frame keeps that size fixed.
+    void SetWindowSize(const QSize& size);
     void LayoutNonClient();
     // Height of the strip above the client area (top border, caption and
     // menu).
@@ -152,11 +178,15 @@ private:
     CDialogClient* m_pClient = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
     std::map<int, QWidget*> m_controls;
+    // The widget of each template control, in template order (null where
+    // none was made).
+    std::vector<QWidget*> m_templateOrder;
     std::map<int, QAction*> m_menuActions;
     std::map<int, int> m_timers; // Qt timer id → our id
     QIcon m_icon;
     int m_nAvgCharWidth = 0;
     int m_nCharHeight = 0;
+    bool m_bFixedSize = false;
     bool m_bCreated = false;
     // The window's flags are changing (SetOwnFrame).
     bool m_bSwitchingFrame = false;

@@ -64,8 +64,9 @@ CaptionButton CDialogFrame::CaptionButtonAt(const QPoint& pt) const {
     if (pt.y() < q.top || pt.y() > q.bottom || pt.x() < q.right - 3 * h || pt.x() >= q.right) {
         return CaptionButton::None;
     }
-    return static_cast<CaptionButton>(static_cast<int>(CaptionButton::Minimize) +
-                                      (pt.x() - (q.right - 3 * h)) / h);
+    const auto button = static_cast<CaptionButton>(static_cast<int>(CaptionButton::Minimize) +
+                                                   (pt.x() - (q.right - 3 * h)) / h);
+    return m_bFixed && button != CaptionButton::Close ? CaptionButton::None : button;
 }
 
 // The strip's rows, the borders beside them included.
@@ -77,6 +78,9 @@ bool CDialogFrame::IsOnCaption(const QPoint& pt) const {
 Qt::Edges CDialogFrame::ResizeEdgesAt(const QPoint& pt) const {
     const int b = BorderWidth();
     Qt::Edges edges;
+    if (m_bFixed) {
+        return edges;
+    }
     if (pt.x() < b) {
         edges |= Qt::LeftEdge;
     } else if (pt.x() >= m_pWindow->width() - b) {
@@ -91,6 +95,9 @@ Qt::Edges CDialogFrame::ResizeEdgesAt(const QPoint& pt) const {
 }
 
 std::optional<Qt::CursorShape> CDialogFrame::CursorAt(const QPoint& pt) const {
+    if (m_bFixed) {
+        return std::nullopt;
+    }
     const int b = BorderWidth();
     const bool bLeft = pt.x() < b, bRight = pt.x() >= m_pWindow->width() - b;
     const bool bTop = pt.y() < b, bBottom = pt.y() >= m_pWindow->height() - b;
@@ -146,6 +153,9 @@ void CDialogFrame::Paint(QPainter& painter, bool bActive, const std::string& str
     // The buttons keep one look whether the window is maximised or not.
     for (CaptionButton button :
          {CaptionButton::Minimize, CaptionButton::Maximize, CaptionButton::Close}) {
+        if (m_bFixed && button != CaptionButton::Close) {
+            continue;
+        }
         const QRect rcFace = GetCaptionButtonFaceRect(button);
         painter.fillRect(rcFace, ToQColor(face));
         painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
@@ -208,7 +218,9 @@ bool CDialogFrame::MousePress(const QMouseEvent& event) {
 bool CDialogFrame::MouseDoubleClick(const QMouseEvent& event) {
     const QPoint pt = event.position().toPoint();
     if (IsOnCaption(pt) && CaptionButtonAt(pt) == CaptionButton::None) {
-        ToggleMaximized();
+        if (!m_bFixed) {
+            ToggleMaximized();
+        }
         return true;
     }
     return false;

@@ -32,6 +32,9 @@ public:
 
     void SetOn(bool bOn) { m_bOn = bOn; }
     bool IsOn() const { return m_bOn; }
+    // A dialog frame: no resizing, and of the caption buttons only Close.
+    void SetFixed(bool bFixed) { m_bFixed = bFixed; }
+    bool IsFixed() const { return m_bFixed; }
 
     // Width of each border and height of the caption strip; 0 while off.
     int BorderWidth() const;
@@ -43,7 +46,7 @@ public:
     QRect GetCaptionButtonHitRect(CaptionButton button) const;
     QRect GetCaptionButtonFaceRect(CaptionButton button) const;
 
-    // What lies under a window point.
+    // What lies under a window point (only the buttons the frame has).
     CaptionButton CaptionButtonAt(const QPoint& pt) const;
     bool IsOnCaption(const QPoint& pt) const;
     // The borders a press at pt resizes (left before right, top before
@@ -69,6 +72,7 @@ private:
     QWidget* m_pWindow;
     std::function<void()> m_onClose;
     bool m_bOn = false;
+    bool m_bFixed = false;
     // A press on the caption that becomes a move once the mouse goes past
     // the drag distance.
     bool m_bMovePending = false;

@@ -418,3 +418,43 @@ TEST_F(DialogFrameTest, IconSitsInItsCellAndTheTitleAfterItBeforeTheButtons) {
 }
 
 } // namespace
+
+TEST_F(DialogFrameTest, FixedFrameHasOnlyTheCloseButtonAndNoResizing) {
+    m_frame.SetFixed(true);
+    m_window.show();
+    Settle();
+    // The columns of Minimise and Maximise belong to the caption.
+    struct Case {
+        QPoint pt;
+        CaptionButton button;
+    };
+    const Case cases[] = {
+        {{250, 10}, CaptionButton::None},
+        {{270, 10}, CaptionButton::None},
+        {{290, 10}, CaptionButton::Close},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_frame.CaptionButtonAt(c.pt), c.button) << c.pt.x();
+        EXPECT_TRUE(m_frame.IsOnCaption(c.pt));
+    }
+    for (const QPoint& pt : {QPoint(0, 0), QPoint(299, 199), QPoint(150, 198), QPoint(1, 100)}) {
+        EXPECT_EQ(m_frame.ResizeEdgesAt(pt), Qt::Edges()) << pt.x() << "," << pt.y();
+        EXPECT_EQ(m_frame.CursorAt(pt), std::nullopt) << pt.x() << "," << pt.y();
+    }
+    // Neither a press on the Maximise column nor a double-click maximises.
+    EXPECT_TRUE(Press(QPoint(270, 10)));
+    EXPECT_TRUE(DoubleClick(QPoint(100, 10)));
+    Settle();
+    EXPECT_FALSE(m_window.isMaximized());
+    EXPECT_FALSE(m_window.isMinimized());
+    EXPECT_TRUE(Press(QPoint(290, 10)));
+    EXPECT_EQ(m_nCloses, 1);
+
+    // Only the Close face is painted; the caption colour runs on to it.
+    const QImage image = Paint(true);
+    for (const QPoint& pt : {QPoint(243, 6), QPoint(250, 17), QPoint(261, 6), QPoint(268, 9)}) {
+        EXPECT_EQ(At(image, pt.x(), pt.y()), kCaption) << pt.x() << "," << pt.y();
+    }
+    EXPECT_EQ(At(image, 279, 6), kHighlight);
+    EXPECT_EQ(At(image, 283, 9), kText);
+}
