@@ -1,6 +1,9 @@
 #include "mainwnd/CTormavenDlg.h"
 
+#include "dialogs/CAboutDlg.h"
 #include "dialogs/CFolderFileDlg.h"
+#include "dialogs/CGradationDlg.h"
+#include "dialogs/CShownPartsDlg.h"
 #include "dialogs/CTipLayoutItem.h"
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
@@ -24,11 +27,13 @@
 #include "platform/ui/COwnerDrawButton.h"
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ShellAbout.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinHelp.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "res/RightsNotice.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
@@ -334,6 +339,24 @@ bool CTormavenDlg::OnCommand(int nId) {
         // The context-help mode starts once this command has returned, as
         // a posted system command would.
         QTimer::singleShot(0, this, [] { QWhatsThis::enterWhatsThisMode(); });
+        return true;
+    case ID_SHOWN_PARTS:
+        OnShownParts();
+        return true;
+    case ID_GRADATION_DLG: {
+        CGradationDlg dlg(GetGradation(), this);
+        if (dlg.DoModal() == IDOK) {
+            SetGradation(dlg.GetGradation());
+        }
+        return true;
+    }
+    case ID_APP_ABOUT:
+        if (m_bShellAbout) {
+            ShellAbout(this, "About Tormaven#Tormaven Version 2.10",
+                       std::string(RIGHTS_NOTICE_LINE1) + "\n" + RIGHTS_NOTICE_LINE2, m_hIcon);
+        } else {
+            CAboutDlg(this).DoModal();
+        }
         return true;
     case ID_HELP_INDEX:
     case ID_HELP:
@@ -732,6 +755,26 @@ void CTormavenDlg::ApplyTreeOption(const std::function<void()>& apply) {
     apply();
     m_pCalc->Sort(static_cast<SortOrder>(m_nSortOrder));
     RefreshFolderList(&strPath);
+}
+
+void CTormavenDlg::OnShownParts() {
+    CFolderList& list = *m_pFolderList;
+    CShownPartsDlg dlg(this);
+    dlg.m_bFullPath = list.GetFullPath() ? 1 : 0;
+    dlg.m_bShowSize = list.GetShowSize() ? 1 : 0;
+    dlg.m_bShowPercent = list.GetShowPercent() ? 1 : 0;
+    dlg.m_nSizeUnit = static_cast<int>(list.GetSizeUnit());
+    dlg.SetShownParts(list.GetShownParts());
+    if (dlg.DoModal() != IDOK) {
+        return;
+    }
+    list.SetShowSize(dlg.m_bShowSize != 0);
+    list.SetShowPercent(dlg.m_bShowPercent != 0);
+    list.SetFullPath(dlg.m_bFullPath != 0);
+    list.SetSizeUnit(static_cast<SizeUnit>(dlg.m_nSizeUnit));
+    list.SetShownParts(dlg.MergeShownParts(list.GetShownParts()));
+    FitListColumns();
+    RefreshFolderList();
 }
 
 void CTormavenDlg::OnAllocUnitCommand(int nAllocUnit) {

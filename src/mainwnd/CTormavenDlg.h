@@ -103,6 +103,7 @@ private:
     void OnTotalUpFinished(uintptr_t nOutcome);
     void OnSortCommand(SortOrder nOrder);
     void OnAllocUnitCommand(int nAllocUnit);
+    void OnShownParts();
     // Applies a changed tree option to an ended calculation's tree and
     // re-sorts it, keeping the selection.
     void ApplyTreeOption(const std::function<void()>& apply);

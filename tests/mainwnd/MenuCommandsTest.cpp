@@ -1,14 +1,25 @@
 #include "TormavenDlgFixture.h"
 
+#include "dialogs/CAboutDlg.h"
+#include "dialogs/CGradation.h"
+#include "dialogs/CGradationDlg.h"
+#include "dialogs/CShownPartsDlg.h"
 #include "engine/HelpFilePath.h"
 #include "engine/SortOrder.h"
 #include "listchart/ListParts.h"
+#include "platform/ui/CTrackBarCtrl.h"
+#include "res/RightsNotice.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -424,6 +435,124 @@ TEST_F(MenuCommandsTest, HelpKeyAndContentsOpenTheHelpFile) {
     EXPECT_EQ(m_boxes.size(), 1u);
     Item(ID_HELP_INDEX)->trigger();
     EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+// Answers the next modal window with fnAnswer once it is up (within 5 s),
+// and says afterwards whether it came.
+class CModalAnswer {
+public:
+    explicit CModalAnswer(std::function<void(QWidget*)> fnAnswer)
+        : m_pState(std::make_shared<CState>()) {
+        m_pState->fnAnswer = std::move(fnAnswer);
+        Poll(m_pState);
+    }
+    bool Answered() const { return m_pState->bAnswered; }
+
+private:
+    struct CState {
+        std::function<void(QWidget*)> fnAnswer;
+        int nTries = 0;
+        bool bAnswered = false;
+    };
+    static void Poll(const std::shared_ptr<CState>& pState) {
+        QTimer::singleShot(pState->nTries == 0 ? 0 : 10, [pState] {
+            if (QWidget* pModal = QApplication::activeModalWidget()) {
+                pState->bAnswered = true;
+                pState->fnAnswer(pModal);
+            } else if (++pState->nTries < 500) {
+                Poll(pState);
+            }
+        });
+    }
+    std::shared_ptr<CState> m_pState;
+};
+
+TEST_F(MenuCommandsTest, GradationDialogChangesTheTitleBarOnlyOnOk) {
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->Create();
+    QApplication::setActiveWindow(m_pDlg.get());
+    const CGradation before = m_pDlg->GetGradation();
+    auto editResolution = [](QWidget* pModal, Qt::Key answer) {
+        auto* pDlg = dynamic_cast<CGradationDlg*>(pModal);
+        ASSERT_NE(pDlg, nullptr) << "not the gradation dialog";
+        auto* pTrack = static_cast<CTrackBarCtrl*>(pDlg->GetDlgItem(IDC_GRAD_NUM));
+        pTrack->setFocus();
+        QTest::keyClick(pTrack, Qt::Key_Home);
+        QTest::keyClick(pModal, answer);
+    };
+    const CModalAnswer cancel([&](QWidget* pModal) { editResolution(pModal, Qt::Key_Escape); });
+    QTest::keyClick(List(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(cancel.Answered());
+    EXPECT_EQ(m_pDlg->GetGradation(), before);
+    // The main window is active again once the dialog has gone.
+    QApplication::setActiveWindow(m_pDlg.get());
+    const CModalAnswer ok([&](QWidget* pModal) { editResolution(pModal, Qt::Key_Return); });
+    QTest::keyClick(List(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(ok.Answered());
+    EXPECT_EQ(m_pDlg->GetGradation().CapGradNum, 1);
+}
+
+TEST_F(MenuCommandsTest, ShownPartsDialogHandsItsChoicesToTheList) {
+    CTempTree tree;
+    MakeTree(tree);
+    CTormavenDlg& dlg = Open(tree.Path());
+    SelectRowNamed("beta");
+    const unsigned nParts = dlg.m_pFolderList->GetShownParts();
+    const CModalAnswer ok([](QWidget* pModal) {
+        auto* pDlg = dynamic_cast<CShownPartsDlg*>(pModal);
+        ASSERT_NE(pDlg, nullptr) << "not the shown parts dialog";
+        static_cast<QAbstractButton*>(pDlg->GetDlgItem(IDC_FULL_PATH))->click();
+        static_cast<QAbstractButton*>(pDlg->GetDlgItem(IDC_PART_FILES))->click();
+        static_cast<QAbstractButton*>(pDlg->GetDlgItem(IDC_UNIT_MB))->click();
+        QTest::keyClick(pModal, Qt::Key_Return);
+    });
+    Item(ID_SHOWN_PARTS)->trigger();
+    ASSERT_TRUE(ok.Answered());
+    EXPECT_TRUE(dlg.m_pFolderList->GetFullPath());
+    EXPECT_EQ(dlg.m_pFolderList->GetShownParts(), nParts ^ 8u);
+    EXPECT_EQ(dlg.m_pFolderList->GetSizeUnit(), static_cast<SizeUnit>(2));
+    EXPECT_EQ(SelectedName(), "beta");
+    EXPECT_NE(dlg.m_pFolderList->GetRowText(Current(), List()->GetCurSel()).find(tree.Path()),
+              std::string::npos);
+
+    // Cancel changes nothing.
+    const CModalAnswer cancel([](QWidget* pModal) {
+        static_cast<QAbstractButton*>(static_cast<CDialog*>(pModal)->GetDlgItem(IDC_FULL_PATH))
+            ->click();
+        QTest::keyClick(pModal, Qt::Key_Escape);
+    });
+    Item(ID_SHOWN_PARTS)->trigger();
+    ASSERT_TRUE(cancel.Answered());
+    EXPECT_TRUE(dlg.m_pFolderList->GetFullPath());
+}
+
+TEST_F(MenuCommandsTest, AboutShowsTheProgramsBoxOrTheSystemStyleOne) {
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->Create();
+    bool bProgramsBox = false;
+    const CModalAnswer program([&](QWidget* pModal) {
+        bProgramsBox = dynamic_cast<CAboutDlg*>(pModal) != nullptr;
+        QTest::keyClick(pModal, Qt::Key_Return);
+    });
+    Item(ID_APP_ABOUT)->trigger();
+    ASSERT_TRUE(program.Answered());
+    EXPECT_TRUE(bProgramsBox);
+
+    m_pDlg->m_bShellAbout = 1;
+    std::string strTitle;
+    std::string strText;
+    const CModalAnswer system([&](QWidget* pModal) {
+        auto* pBox = qobject_cast<QMessageBox*>(pModal);
+        ASSERT_NE(pBox, nullptr) << "not a message box";
+        strTitle = pBox->windowTitle().toStdString();
+        strText = pBox->text().toStdString();
+        pBox->accept();
+    });
+    Item(ID_APP_ABOUT)->trigger();
+    ASSERT_TRUE(system.Answered());
+    EXPECT_EQ(strTitle, "About Tormaven");
+    EXPECT_EQ(strText.rfind("Tormaven Version 2.10\n", 0), 0u) << strText;
+    EXPECT_NE(strText.find(RIGHTS_NOTICE_LINE1), std::string::npos);
 }
 
 } // namespace
