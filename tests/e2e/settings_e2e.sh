@@ -87,6 +87,21 @@ keys n
 keys alt+o o n a
 keys alt+o c a
 keys alt+o o; shoot menu-sort-changed; keys Escape Escape
+# The dialogs: the gradation's resolution down to 1 and OK; the full path
+# on in the parts to be shown and OK; About and the help, shot and closed.
+focus
+keys ctrl+alt+t; shoot dialog-gradation
+keys Home; shoot dialog-gradation-changed; keys Return
+focus
+keys alt+o i; shoot dialog-shown-parts
+keys alt+u; keys Return
+focus
+keys alt+h a; shoot dialog-about; keys Return
+focus
+keys alt+h c
+sleep 1
+shoot help
+focus
 keys alt+o t
 focus
 keys alt+o; shoot menu-option-changed; keys Escape
@@ -119,6 +134,8 @@ expect 'ExclDirEnt=No'
 expect 'AllocUnit=4096'
 expect 'SortOrder=10'
 expect 'PieChart=1'
+expect 'CapGradNum=1'
+expect 'FullPath=Yes'
 # The window's growth is measured from a reference that the hidden detail
 # rows make smaller at the next start: the number may change while the
 # window keeps its size, which is compared instead.

@@ -669,7 +669,11 @@ void CDialog::SetOwnFrame(bool bOwn) {
         SetWindowSize(
             QSize(m_pClient->width() + extra.width(), m_pClient->height() + extra.height()));
     }
-    move(rcWindow.topLeft());
+    // A window not yet placed stays unplaced, so that a dialog is still
+    // centred over its owner when it is shown.
+    if (bVisible || testAttribute(Qt::WA_Moved)) {
+        move(rcWindow.topLeft());
+    }
     LayoutNonClient();
     if (bVisible) {
         setWindowState(states);

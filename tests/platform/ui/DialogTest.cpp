@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -429,6 +430,23 @@ TEST(DialogTest, SwitchingTheFrameOfARunningDialogKeepsItRunning) {
     EXPECT_TRUE(bVisibleAfterSwitch);
     EXPECT_TRUE(bVisibleAfterSwitchBack);
     EXPECT_EQ(dlg.m_nDestroys, 1);
+}
+
+TEST(DialogTest, DialogWithItsOwnFrameIsStillCentredOverItsOwner) {
+    QWidget owner;
+    owner.setGeometry(100, 120, 700, 500);
+    owner.show();
+    Settle();
+    CRecordingDlg dlg;
+    dlg.setParent(&owner, dlg.windowFlags());
+    dlg.Create();
+    dlg.SetOwnFrame(true);
+    dlg.show();
+    Settle();
+    const QPoint ptOwner = owner.frameGeometry().center();
+    const QPoint ptDlg = dlg.frameGeometry().center();
+    EXPECT_LE(std::abs(ptDlg.x() - ptOwner.x()), 2) << ptDlg.x() << " " << ptOwner.x();
+    EXPECT_LE(std::abs(ptDlg.y() - ptOwner.y()), 2) << ptDlg.y() << " " << ptOwner.y();
 }
 
 TEST(DialogTest, DestroyRunsOnceAndEndsTheTimers) {
