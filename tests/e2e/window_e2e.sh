@@ -153,6 +153,23 @@ for state in maximised restored; do
         exit 1
     fi
 done
+# Minimised and back: the caption is painted again with its title.
+xdotool windowminimize --sync "$wid"
+xdotool windowactivate --sync "$wid"
+titled=0
+for _ in $(seq 25); do
+    sleep 0.4
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    import -window root "$shots/e2e-unminimised.png"
+    if caption_has_title "$shots/e2e-unminimised.png"; then
+        titled=1
+        break
+    fi
+done
+if [[ $titled != 1 ]]; then
+    echo "FAIL: the window back from its minimised state shows no title"
+    exit 1
+fi
 # A double-click on the caption maximises and restores; the size grip in
 # the lower right corner resizes.
 eval "$(xdotool getwindowgeometry --shell "$wid")"

@@ -1,6 +1,7 @@
 #include "TormavenDlgFixture.h"
 
 #include "dialogs/CAboutDlg.h"
+#include "dialogs/CFolderFileDlg.h"
 #include "dialogs/CGradation.h"
 #include "dialogs/CGradationDlg.h"
 #include "dialogs/CShownPartsDlg.h"
@@ -23,6 +24,36 @@
 #include <vector>
 
 namespace {
+
+// Answers the next modal window with fnAnswer once it is up (within 5 s),
+// and says afterwards whether it came.
+class CModalAnswer {
+public:
+    explicit CModalAnswer(std::function<void(QWidget*)> fnAnswer)
+        : m_pState(std::make_shared<CState>()) {
+        m_pState->fnAnswer = std::move(fnAnswer);
+        Poll(m_pState);
+    }
+    bool Answered() const { return m_pState->bAnswered; }
+
+private:
+    struct CState {
+        std::function<void(QWidget*)> fnAnswer;
+        int nTries = 0;
+        bool bAnswered = false;
+    };
+    static void Poll(const std::shared_ptr<CState>& pState) {
+        QTimer::singleShot(pState->nTries == 0 ? 0 : 10, [pState] {
+            if (QWidget* pModal = QApplication::activeModalWidget()) {
+                pState->bAnswered = true;
+                pState->fnAnswer(pModal);
+            } else if (++pState->nTries < 500) {
+                Poll(pState);
+            }
+        });
+    }
+    std::shared_ptr<CState> m_pState;
+};
 
 class MenuCommandsTest : public TormavenDlgTest {
 protected:
@@ -336,19 +367,23 @@ TEST_F(MenuCommandsTest, AllocationUnitAsksWhetherToCalculateAgain) {
     EXPECT_EQ(Value(IDC_ALLOC_SIZE), strAlloc);
     EXPECT_EQ(Value(IDC_SPECIFIED_UNIT), "File");
 
-    // Yes: a new calculation, which first asks for the starting folder.
+    // Yes: a new calculation, which first asks for the starting folder; the
+    // picker opens in the folder of the last one.
     m_nBoxAnswer = IDYES;
-    bool bAsked = false;
-    QTimer::singleShot(0, [&bAsked] {
-        if (QWidget* pModal = QApplication::activeModalWidget()) {
-            bAsked = true;
-            pModal->close();
-        }
+    const CModalAnswer picker([](QWidget* pModal) {
+        auto* pPicker = dynamic_cast<CFolderFileDlg*>(pModal);
+        ASSERT_NE(pPicker, nullptr) << "no folder was asked for";
+        ASSERT_TRUE(WaitUntil([pPicker] { return !pPicker->IsReading(); }));
+        static_cast<QDialog*>(pPicker)->accept();
     });
     Item(ID_UNIT_512)->trigger();
+    ASSERT_TRUE(picker.Answered());
     EXPECT_EQ(m_boxes.size(), 2u);
-    EXPECT_TRUE(bAsked) << "no folder was asked for";
     EXPECT_EQ(dlg.m_nAllocUnit, 512);
+    WaitUntilFinished();
+    EXPECT_EQ(dlg.m_strDirName, tree.Path());
+    // Six files of 100 to 3,000 bytes on units of 512 bytes.
+    EXPECT_EQ(Value(IDC_ALLOC_SIZE), "7,168");
 }
 
 TEST_F(MenuCommandsTest, SortKeepsTheSelectedFolderSelected) {
@@ -436,36 +471,6 @@ TEST_F(MenuCommandsTest, HelpKeyAndContentsOpenTheHelpFile) {
     Item(ID_HELP_INDEX)->trigger();
     EXPECT_EQ(m_boxes.size(), 2u);
 }
-
-// Answers the next modal window with fnAnswer once it is up (within 5 s),
-// and says afterwards whether it came.
-class CModalAnswer {
-public:
-    explicit CModalAnswer(std::function<void(QWidget*)> fnAnswer)
-        : m_pState(std::make_shared<CState>()) {
-        m_pState->fnAnswer = std::move(fnAnswer);
-        Poll(m_pState);
-    }
-    bool Answered() const { return m_pState->bAnswered; }
-
-private:
-    struct CState {
-        std::function<void(QWidget*)> fnAnswer;
-        int nTries = 0;
-        bool bAnswered = false;
-    };
-    static void Poll(const std::shared_ptr<CState>& pState) {
-        QTimer::singleShot(pState->nTries == 0 ? 0 : 10, [pState] {
-            if (QWidget* pModal = QApplication::activeModalWidget()) {
-                pState->bAnswered = true;
-                pState->fnAnswer(pModal);
-            } else if (++pState->nTries < 500) {
-                Poll(pState);
-            }
-        });
-    }
-    std::shared_ptr<CState> m_pState;
-};
 
 TEST_F(MenuCommandsTest, GradationDialogChangesTheTitleBarOnlyOnOk) {
     m_pDlg = std::make_unique<CTormavenDlg>();
