@@ -115,6 +115,17 @@ caption_has_title() { # screenshot
         -fill black +opaque white -fill white -opaque white -format '%[fx:mean*w*h]' info:)
     (( ${white%.*} >= 50 ))
 }
+# Shoots the screen as e2e-NAME.png until the caption shows its title (10 s
+# at the most).
+wait_for_title() { # name
+    for _ in $(seq 25); do
+        sleep 0.4
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        import -window root "$shots/e2e-$1.png"
+        caption_has_title "$shots/e2e-$1.png" && return 0
+    done
+    return 1
+}
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 w0=$WIDTH h0=$HEIGHT
 for state in maximised restored; do
@@ -139,16 +150,7 @@ for state in maximised restored; do
         echo "FAIL: the caption button did not give the $state window"
         exit 1
     fi
-    titled=0
-    for _ in $(seq 25); do
-        sleep 0.4
-        import -window root "$shots/e2e-$state.png"
-        if caption_has_title "$shots/e2e-$state.png"; then
-            titled=1
-            break
-        fi
-    done
-    if [[ $titled != 1 ]]; then
+    if ! wait_for_title "$state"; then
         echo "FAIL: the $state window's caption shows no title"
         exit 1
     fi
@@ -156,17 +158,7 @@ done
 # Minimised and back: the caption is painted again with its title.
 xdotool windowminimize --sync "$wid"
 xdotool windowactivate --sync "$wid"
-titled=0
-for _ in $(seq 25); do
-    sleep 0.4
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    import -window root "$shots/e2e-unminimised.png"
-    if caption_has_title "$shots/e2e-unminimised.png"; then
-        titled=1
-        break
-    fi
-done
-if [[ $titled != 1 ]]; then
+if ! wait_for_title unminimised; then
     echo "FAIL: the window back from its minimised state shows no title"
     exit 1
 fi

@@ -256,15 +256,7 @@ TEST_F(MenuCommandsTest, ItemsAreEnabledByTheCalculationsState) {
 }
 
 TEST_F(MenuCommandsTest, MyComputerAtItsRootHasNoUp) {
-    m_pDlg = std::make_unique<CTormavenDlg>();
-    m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
-    SetThreadMessagePoster(m_pPoster.get());
-    m_pDlg->m_strStartFolderArg = MY_MACHINE_PATH;
-    m_pDlg->Create();
-    QApplication::processEvents();
-    ASSERT_NE(m_pDlg->m_pCalc, nullptr);
-    m_pDlg->StopCalculation();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenMyComputerStopped());
     ASSERT_NE(Current()->GetChild(0), nullptr) << "no drive found";
     List()->SetCurSel(0);
     OpenAllMenus();

@@ -62,6 +62,20 @@ protected:
         return *m_pDlg;
     }
 
+    // Opens the window on "My Computer" and stops its calculation at once,
+    // which leaves the drives' rows.
+    void OpenMyComputerStopped() {
+        m_pDlg = std::make_unique<CTormavenDlg>();
+        m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
+        SetThreadMessagePoster(m_pPoster.get());
+        m_pDlg->m_strStartFolderArg = MY_MACHINE_PATH;
+        m_pDlg->Create();
+        QApplication::processEvents();
+        ASSERT_NE(m_pDlg->m_pCalc, nullptr);
+        m_pDlg->StopCalculation();
+        QApplication::processEvents();
+    }
+
     void WaitUntilFinished(bool bWaitForVolume = true) {
         ASSERT_TRUE(WaitUntil([this] {
             return m_pDlg->m_pCalc != nullptr && m_pDlg->m_pCalc->HasEnded() &&

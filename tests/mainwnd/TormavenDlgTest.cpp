@@ -186,15 +186,7 @@ TEST_F(TormavenDlgTest, StatusPanelOfOneFileOnFourKilobyteClusters) {
 }
 
 TEST_F(TormavenDlgTest, StatusPanelOfMyComputerHasNoDiskFigures) {
-    m_pDlg = std::make_unique<CTormavenDlg>();
-    m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
-    SetThreadMessagePoster(m_pPoster.get());
-    m_pDlg->m_strStartFolderArg = MY_MACHINE_PATH;
-    m_pDlg->Create();
-    QApplication::processEvents();
-    ASSERT_NE(m_pDlg->m_pCalc, nullptr);
-    m_pDlg->StopCalculation();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenMyComputerStopped());
     WaitForVolumeFigures();
     EXPECT_EQ(Value(IDC_CURRENT), "My Computer");
     for (int nId : {IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO, IDC_ALLOC_SIZE, IDC_ALLOC_RATIO,
