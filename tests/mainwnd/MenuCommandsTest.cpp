@@ -8,7 +8,9 @@
 #include "engine/HelpFilePath.h"
 #include "engine/SortOrder.h"
 #include "listchart/ListParts.h"
+#include "platform/ui/CHelpWindow.h"
 #include "platform/ui/CTrackBarCtrl.h"
+#include "platform/ui/WinHelp.h"
 #include "res/RightsNotice.h"
 
 #include <QAbstractButton>
@@ -16,7 +18,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -550,6 +554,20 @@ TEST_F(MenuCommandsTest, AboutShowsTheProgramsBoxOrTheSystemStyleOne) {
     EXPECT_EQ(strTitle, "About Tormaven");
     EXPECT_EQ(strText.rfind("Tormaven Version 2.10\n", 0), 0u) << strText;
     EXPECT_NE(strText.find(RIGHTS_NOTICE_LINE1), std::string::npos);
+}
+
+TEST_F(MenuCommandsTest, HelpWindowClosesWithTheMainWindow) {
+    CTempTree tree;
+    tree.MakeFile("help.hlp", 0);
+    { std::ofstream(tree.Sub("help.hlp")) << "<html><body><h1>Help</h1></body></html>"; }
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pDlg->Create();
+    ASSERT_TRUE(WinHelp(m_pDlg.get(), tree.Sub("help.hlp"), HELP_INDEX));
+    QPointer<CHelpWindow> pHelp = m_pDlg->findChild<CHelpWindow*>();
+    ASSERT_NE(pHelp, nullptr);
+    EXPECT_TRUE(pHelp->isVisible());
+    m_pDlg->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    ASSERT_TRUE(WaitUntil([&pHelp] { return pHelp == nullptr; })) << "the help window stayed";
 }
 
 } // namespace
