@@ -1,6 +1,7 @@
 #include "dialogs/CFolderFileDlg.h"
 
 #include "dialogs/CSubFolderQuery.h"
+#include "dialogs/DisplayText.h"
 #include "platform/CMountTable.h"
 #include "platform/CSubFolderList.h"
 #include "platform/LogicalPath.h"
@@ -36,19 +37,6 @@ constexpr int kIconSize = 16;
 constexpr int kReadingNoteDelay = 250;
 // The item role that holds an entry's name or a place's path as bytes.
 constexpr int kBytesRole = Qt::UserRole;
-
-// Bytes as the user sees them: invalid UTF-8 and control characters (a
-// name may hold a line break) as replacement characters, which every font
-// can draw.
-QString DisplayText(const std::string& str) {
-    QString strText = QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
-    for (QChar& ch : strText) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
-            ch = QChar::ReplacementCharacter;
-        }
-    }
-    return strText;
-}
 
 std::string ToBytes(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<size_t>(bytes.size())};

@@ -144,6 +144,13 @@ constexpr uint32_t LBS_NODATA = 0x2000;
 
 constexpr uint32_t HDS_BUTTONS = 0x0002;
 
+// Tree view ("SysTreeView32") styles.
+constexpr uint32_t TVS_HASBUTTONS = 0x0001;
+constexpr uint32_t TVS_HASLINES = 0x0002;
+constexpr uint32_t TVS_LINESATROOT = 0x0004;
+constexpr uint32_t TVS_DISABLEDRAGDROP = 0x0010;
+constexpr uint32_t TVS_SHOWSELALWAYS = 0x0020;
+
 // Trackbar ("msctls_trackbar32") styles.
 constexpr uint32_t TBS_AUTOTICKS = 0x0001;
 constexpr uint32_t TBS_NOTICKS = 0x0010;

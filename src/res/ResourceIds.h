@@ -5,6 +5,7 @@
 // Dialog templates, menu and accelerators, icon.
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_TORMAVEN_DIALOG = 102;
+constexpr int IDD_FOLDER_TREE = 148;
 constexpr int IDD_GRADATION = 157;
 constexpr int IDD_SHOWN_PARTS = 159;
 constexpr int IDR_MAINFRAME = 128;
@@ -49,6 +50,14 @@ constexpr int IDC_LABEL_SLACK_RATIO = 1070;
 
 // Controls without an id of their own.
 constexpr int IDC_STATIC = -1;
+
+// Controls of the folder tree dialog; IDC_EXPAND is a button the template
+// may have.
+constexpr int IDC_EXPAND = 3;
+constexpr int IDC_FOLDER_TREE = 1024;
+constexpr int IDC_TREE_FOLDER = 1025;
+constexpr int IDC_SHOW_COMMENT = 1026;
+constexpr int IDC_SAVE_SELECTION = 1027;
 
 // Controls of the Title Bar Gradation dialog.
 constexpr int IDC_COLOR_SETTING = 1036;

@@ -10,6 +10,7 @@
 
 extern const CDialogTemplate kDialog100;
 extern const CDialogTemplate kDialog102;
+extern const CDialogTemplate kDialog148;
 extern const CDialogTemplate kDialog157;
 extern const CDialogTemplate kDialog159;
 extern const CMenuTemplate kMenu128;
@@ -18,6 +19,7 @@ extern const CAcceleratorTable kAccelerators128;
 void RegisterResources() {
     RegisterDialogTemplate(&kDialog100);
     RegisterDialogTemplate(&kDialog102);
+    RegisterDialogTemplate(&kDialog148);
     RegisterDialogTemplate(&kDialog157);
     RegisterDialogTemplate(&kDialog159);
     RegisterMenuTemplate(&kMenu128);

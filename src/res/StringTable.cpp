@@ -21,6 +21,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_COL_NAME, "Name"},
     {IDS_NA, "N/A"},
     {IDS_MY_COMPUTER, "My Computer"},
+    {IDS_EXPAND, "E&xpand"},
+    {IDS_STOP_EXPAND, "Sto&p"},
     {IDS_STARTING_FOLDER, "Starting Folder : %1!s!\r\n"},
     {IDS_CAPTION_FONTS, "Arial\tArial"},
     {IDS_TITLE_SUFFIX, " - Tormaven"},

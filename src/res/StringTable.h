@@ -14,6 +14,8 @@ enum StringId : int {
     IDS_COL_NAME = 12,
     IDS_NA = 13,
     IDS_MY_COMPUTER = 14,
+    IDS_EXPAND = 15,
+    IDS_STOP_EXPAND = 16,
     IDS_STARTING_FOLDER = 17,
     IDS_CAPTION_FONTS = 18,
     IDS_TITLE_SUFFIX = 19,
