@@ -29,13 +29,10 @@ namespace {
 
 constexpr int IDT_AUTOEXPAND = 4182;
 
-// What an item holds: its node (0 for a placeholder), and the node's name,
-// label and kind as they were read, so that labels can be made again
-// without asking the file system.
-constexpr int kNodeRole = Qt::UserRole;
-constexpr int kNameRole = Qt::UserRole + 1;
-constexpr int kLabelRole = Qt::UserRole + 2;
-constexpr int kKindRole = Qt::UserRole + 3;
+constexpr int kNodeRole = CFolderTreeDlg::ROLE_NODE;
+constexpr int kNameRole = CFolderTreeDlg::ROLE_NAME;
+constexpr int kLabelRole = CFolderTreeDlg::ROLE_LABEL;
+constexpr int kKindRole = CFolderTreeDlg::ROLE_KIND;
 
 // The kinds in the order of their images, ended by -1; the two folder
 // images follow as the last two of the strip.
@@ -49,6 +46,15 @@ QByteArray ToByteArray(const std::string& str) {
 
 std::string ToBytes(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+// Items in the order of their texts, case folded, as people read a list
+// of names.
+void SortItems(QList<QTreeWidgetItem*>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QTreeWidgetItem* pA, const QTreeWidgetItem* pB) {
+                         return pA->text(0).compare(pB->text(0), Qt::CaseInsensitive) < 0;
+                     });
 }
 
 bool IsPlaceholder(const QTreeWidgetItem* pItem) {
@@ -151,17 +157,17 @@ template <typename Fn> void CFolderTreeDlg::AddRoot(Fn fnMake) {
     try {
         std::shared_ptr<CDirInfo> pRoot = fnMake();
         m_roots.push_back(pRoot);
-        QTreeWidgetItem* pItem =
-            InsertNode(nullptr, pRoot.get(), pRoot->GetKind(), pRoot->GetLabel());
+        QTreeWidgetItem* pItem = MakeItem(pRoot.get(), pRoot->GetKind(), pRoot->GetLabel());
+        GetTree()->addTopLevelItem(pItem);
+        ExpandToSelection(pItem, pRoot.get());
         pItem->setExpanded(true);
     } catch (const CException&) {
     } catch (const std::bad_alloc&) {
     }
 }
 
-QTreeWidgetItem* CFolderTreeDlg::InsertNode(QTreeWidgetItem* pParent, CDirInfo* pNode,
-                                            DirInfoKind nKind, const std::string& strLabel) {
-    QTreeWidget* pTree = GetTree();
+QTreeWidgetItem* CFolderTreeDlg::MakeItem(CDirInfo* pNode, DirInfoKind nKind,
+                                          const std::string& strLabel) const {
     auto* pItem = new QTreeWidgetItem();
     pItem->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(pNode)));
     pItem->setData(0, kNameRole, ToByteArray(pNode->GetName()));
@@ -169,15 +175,10 @@ QTreeWidgetItem* CFolderTreeDlg::InsertNode(QTreeWidgetItem* pParent, CDirInfo* 
     pItem->setData(0, kKindRole, static_cast<int>(nKind));
     pItem->setText(0, MakeLabel(pItem));
     pItem->setIcon(0, GetNodeImage(nKind, false));
-    if (pParent != nullptr) {
-        pParent->addChild(pItem);
-    } else {
-        pTree->addTopLevelItem(pItem);
-    }
     // The placeholder gives the item its button until its children are in.
-    pItem->addChild(new QTreeWidgetItem());
-    pItem->child(0)->setData(0, kNodeRole, QVariant::fromValue(quintptr{0}));
-    ExpandToSelection(pItem, pNode);
+    auto* pPlaceholder = new QTreeWidgetItem();
+    pPlaceholder->setData(0, kNodeRole, QVariant::fromValue(quintptr{0}));
+    pItem->addChild(pPlaceholder);
     return pItem;
 }
 
@@ -224,6 +225,13 @@ bool CFolderTreeDlg::ExpandToSelection(QTreeWidgetItem* pItem, CDirInfo* pNode) 
         return true;
     }
     return false;
+}
+
+QTreeWidgetItem* CFolderTreeDlg::GetSelectedItem() const {
+    // The view makes an item current when it takes the focus without
+    // selecting it; only a selected one counts.
+    QTreeWidgetItem* pItem = GetTree()->currentItem();
+    return pItem != nullptr && pItem->isSelected() ? pItem : nullptr;
 }
 
 CDirInfo* CFolderTreeDlg::NodeOf(const QTreeWidgetItem* pItem) {
@@ -284,12 +292,20 @@ void CFolderTreeDlg::NodeFilled(CDirInfo* pNode,
         // Nothing inside: the item loses its button and stays collapsed.
         pItem->setExpanded(false);
     } else {
+        // Sorted before they go in, so that a selection made among them
+        // stays.
+        QList<QTreeWidgetItem*> items;
         for (const CNodeScanQuery::CChild& child : children) {
-            InsertNode(pItem, child.pNode, child.nKind, child.strLabel);
+            items.append(MakeItem(child.pNode, child.nKind, child.strLabel));
         }
-        pItem->sortChildren(0, Qt::AscendingOrder);
+        SortItems(items);
+        pItem->addChildren(items);
+        for (QTreeWidgetItem* pChild : items) {
+            ExpandToSelection(pChild, NodeOf(pChild));
+        }
     }
-    if (m_bSelItemNew && m_hSelItem != nullptr) {
+    // Scrolled into view once the tree stops growing around it.
+    if (m_bSelItemNew && m_hSelItem != nullptr && !IsFilling()) {
         m_bSelItemNew = false;
         EnsureVisible(m_hSelItem);
     } else if (m_hSelItem == nullptr && pTree->indexOfTopLevelItem(pItem) == 0 &&
@@ -307,7 +323,8 @@ void CFolderTreeDlg::EnsureVisible(QTreeWidgetItem* pItem) {
          pParent = pParent->parent()) {
         pParent->setExpanded(true);
     }
-    GetTree()->scrollToItem(pItem);
+    // In the middle, clear of a scroll bar that long names may bring.
+    GetTree()->scrollToItem(pItem, QAbstractItemView::PositionAtCenter);
 }
 
 void CFolderTreeDlg::ItemExpanding(QTreeWidgetItem* pItem) {
@@ -392,7 +409,7 @@ bool CFolderTreeDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {
 }
 
 void CFolderTreeDlg::InsertKey() {
-    QTreeWidgetItem* pItem = GetTree()->currentItem();
+    QTreeWidgetItem* pItem = GetSelectedItem();
     if (pItem == nullptr) {
         MessageBeep(MB_OK);
         return;
@@ -440,7 +457,7 @@ void CFolderTreeDlg::StartOrStopExpansion() {
         StopExpansion();
         return;
     }
-    m_hExpandRoot = m_hExpandNext = GetTree()->currentItem();
+    m_hExpandRoot = m_hExpandNext = GetSelectedItem();
     m_bExpandNextOpen = false;
     if (m_hExpandRoot == nullptr) {
         MessageBeep(MB_ICONSTOP);
@@ -491,7 +508,7 @@ void CFolderTreeDlg::SetExpandButtonText(bool bIdle) {
 
 void CFolderTreeDlg::OnOK() {
     QTreeWidget* pTree = GetTree();
-    CDirInfo* pNode = NodeOf(pTree->currentItem());
+    CDirInfo* pNode = NodeOf(GetSelectedItem());
     if (pNode == nullptr || !pNode->IsFolder()) {
         MessageBeep(MB_ICONSTOP);
         pTree->setFocus();

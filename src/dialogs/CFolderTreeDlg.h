@@ -35,6 +35,17 @@ class QTreeWidgetItem;
 // after IDCANCEL ignore them. User-interface thread only.
 class CFolderTreeDlg : public CResizableDlg {
 public:
+    // What a tree item holds: its node (a CDirInfo* as quintptr, 0 for the
+    // placeholder that gives a node its button until its children are in),
+    // and the node's name and label (bytes) and kind as the reading found
+    // them, so that labels are made again without asking the file system.
+    enum ItemRole : int {
+        ROLE_NODE = Qt::UserRole,
+        ROLE_NAME,
+        ROLE_LABEL,
+        ROLE_KIND,
+    };
+
     explicit CFolderTreeDlg(QWidget* pParent = nullptr);
     ~CFolderTreeDlg() override;
 
@@ -69,8 +80,9 @@ private:
     // Creates a root with fnMake, inserts it and expands it; a root that
     // cannot be made is left out.
     template <typename Fn> void AddRoot(Fn fnMake);
-    QTreeWidgetItem* InsertNode(QTreeWidgetItem* pParent, CDirInfo* pNode, DirInfoKind nKind,
-                                const std::string& strLabel);
+    // A new item for the node, with its placeholder child.
+    QTreeWidgetItem* MakeItem(CDirInfo* pNode, DirInfoKind nKind,
+                              const std::string& strLabel) const;
     // Selects the item whose path is m_strFolder, and has the nodes on the
     // way to it filled; true when the item's filling has been asked for.
     bool ExpandToSelection(QTreeWidgetItem* pItem, CDirInfo* pNode);
@@ -94,6 +106,7 @@ private:
     QTreeWidgetItem* NextInPreorder(QTreeWidgetItem* pStop, QTreeWidgetItem* pItem) const;
     void SetExpandButtonText(bool bIdle);
     void EnsureVisible(QTreeWidgetItem* pItem);
+    QTreeWidgetItem* GetSelectedItem() const;
     static CDirInfo* NodeOf(const QTreeWidgetItem* pItem);
     bool IsItemPending(const QTreeWidgetItem* pItem) const;
     std::shared_ptr<CDirInfo> RootOf(const QTreeWidgetItem* pItem) const;
