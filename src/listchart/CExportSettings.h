@@ -8,6 +8,9 @@
 
 class CRegistryKey;
 
+// The key of the program's settings.
+inline constexpr const char* kSettingsKeyPath = "Software\\Tormaven";
+
 // The settings that a calculation's text export depends on, with the
 // program's defaults: the calculation's options (own files as ".", folder
 // entries left out of the allocated sizes, sort order, allocation unit) and
