@@ -1,7 +1,9 @@
 #include "TormavenDlgFixture.h"
 
 #include "engine/SortOrder.h"
+#include "listchart/CExportSettings.h"
 #include "listchart/ListParts.h"
+#include "platform/CRegistryReader.h"
 #include "support/CModalAnswer.h"
 
 #include <QAbstractButton>
@@ -319,6 +321,34 @@ TEST_F(TextExportTest, NothingToCopyBeeps) {
     EXPECT_EQ(ErrorBeeps(), 3);
     EXPECT_EQ(ClipboardText(), "before");
     m_pDlg->m_pCalc.reset();
+}
+
+// tormaven-scan reads the export's settings as the window does: same
+// names, ranges and defaults.
+TEST_F(TextExportTest, TheToolReadsTheSettingsAsTheWindowDoes) {
+    const char* const files[] = {
+        "",
+        "InclMyself=No\nExclDirEnt=No\nSortOrder=0\nAllocUnit=512\nShownParts=1\n"
+        "ShowSize=No\nShowPercent=No\nFullPath=Yes\nDispSizeUnit=2\n",
+        "SortOrder=11\nAllocUnit=-2\nShownParts=64\nDispSizeUnit=-1\nFullPath=maybe\n",
+        "sortorder=10\nshownparts=0\nAllocUnit=2147483647\nShowSize=yes\n",
+    };
+    for (const char* pszFile : files) {
+        SCOPED_TRACE(pszFile);
+        m_config.PutFile(pszFile);
+        CTormavenDlg dlg;
+        CExportSettings settings;
+        settings.Read(CRegistryReader(kSettingsKeyPath));
+        EXPECT_EQ(settings.m_bInclMyself, dlg.m_bInclMyself != 0);
+        EXPECT_EQ(settings.m_bExclDirEnt, dlg.m_bExclDirEnt != 0);
+        EXPECT_EQ(settings.m_nSortOrder, dlg.m_nSortOrder);
+        EXPECT_EQ(settings.m_nAllocUnit, dlg.m_nAllocUnit);
+        EXPECT_EQ(settings.m_nShownParts, dlg.m_pFolderList->GetShownParts());
+        EXPECT_EQ(settings.m_bShowSize, dlg.m_pFolderList->GetShowSize());
+        EXPECT_EQ(settings.m_bShowPercent, dlg.m_pFolderList->GetShowPercent());
+        EXPECT_EQ(settings.m_bFullPath, dlg.m_pFolderList->GetFullPath());
+        EXPECT_EQ(settings.m_nSizeUnit, dlg.m_pFolderList->GetSizeUnit());
+    }
 }
 
 } // namespace
