@@ -109,7 +109,7 @@ std::string CExportText::GetRowText(CDirInfo* pCurrent, int nIndex) const {
         case LP_FOLDERS:
             line.Add(CCountFormat(pChild->GetTotalFolders(), false).GetText());
             break;
-        default:
+        case LP_NAME:
             // A POSIX root path is complete as it is ("/", "/home"): nothing
             // is appended to it.
             line.Add(EscapeField(m_bFullPath ? pChild->GetPath() : pChild->GetName()));
