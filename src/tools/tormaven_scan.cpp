@@ -39,6 +39,7 @@
 
 namespace {
 
+constexpr int kExitDone = 0;
 constexpr int kExitNoFolder = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitUnreadFolders = 3;
@@ -54,8 +55,6 @@ void OnInterrupt(int) {
     }
     g_bInterrupted = 1;
 }
-
-constexpr int kExitDone = 0;
 
 struct Options {
     std::string strFolder;
