@@ -5,7 +5,7 @@
 #include "engine/SortOrder.h"
 #include "listchart/CColorCell.h"
 #include "listchart/CCountFormat.h"
-#include "listchart/CDecimalFormat.h"
+#include "listchart/CExportText.h"
 #include "listchart/CItemPalette.h"
 #include "listchart/CNameCell.h"
 #include "listchart/CPercentFormat.h"
@@ -517,91 +517,16 @@ void CFolderList::EndTrack() {
     m_nTrackX = 0;
 }
 
+CExportText CFolderList::GetExportText() const {
+    return CExportText(m_nShownParts, m_bShowSize, m_bShowPercent, m_bFullPath);
+}
+
 std::string CFolderList::GetHeadText(CDirInfo* pCurrent, int nLine) const {
-    if (nLine == 0) {
-        std::string strLine = GetResourceString(IDS_STARTING_FOLDER);
-        const std::string strInsert = "%1!s!";
-        const size_t nAt = strLine.find(strInsert);
-        if (nAt != std::string::npos) {
-            strLine.replace(nAt, strInsert.size(), pCurrent != nullptr ? pCurrent->GetPath() : "");
-        }
-        return strLine;
-    }
-    if (nLine != 1) {
-        return std::string();
-    }
-    std::string strLine;
-    auto addField = [&strLine](const std::string& strField) {
-        if (!strLine.empty()) {
-            strLine += '\t';
-        }
-        strLine += strField;
-    };
-    for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) == 0 || row.nTitle < 0) {
-            continue;
-        }
-        const std::string strTitle = GetResourceString(row.nTitle);
-        if (row.nPart == LP_SIZE || row.nPart == LP_ALLOC) {
-            if (m_bShowSize) {
-                addField(strTitle);
-            }
-            if (m_bShowPercent) {
-                addField(strTitle + "(%)");
-            }
-        } else {
-            addField(strTitle);
-        }
-    }
-    return strLine.empty() ? strLine : strLine + "\r\n";
+    return GetExportText().GetHeadText(pCurrent, nLine);
 }
 
 std::string CFolderList::GetRowText(CDirInfo* pCurrent, int nIndex) const {
-    CDirInfo* pChild = pCurrent != nullptr ? pCurrent->GetChild(nIndex) : nullptr;
-    if (pChild == nullptr) {
-        return std::string();
-    }
-    std::string strLine;
-    bool bFirst = true;
-    auto addField = [&strLine, &bFirst](const std::string& strField) {
-        if (!bFirst) {
-            strLine += '\t';
-        }
-        bFirst = false;
-        strLine += strField;
-    };
-    for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) == 0) {
-            continue;
-        }
-        switch (row.nPart) {
-        case LP_SIZE:
-        case LP_ALLOC: {
-            const bool bAlloc = row.nPart == LP_ALLOC;
-            if (m_bShowSize) {
-                addField(CSizeFormat(pChild->GetTotalSize(bAlloc), SIZE_UNIT_BYTE, false, false)
-                             .GetText());
-            }
-            if (m_bShowPercent) {
-                addField(CDecimalFormat(pChild->GetShare(bAlloc), false, 4).GetText());
-            }
-            break;
-        }
-        case LP_FILES:
-            addField(CCountFormat(pChild->GetTotalFiles(), false).GetText());
-            break;
-        case LP_FOLDERS:
-            addField(CCountFormat(pChild->GetTotalFolders(), false).GetText());
-            break;
-        case LP_NAME:
-            addField(GetItemText(pChild, m_bFullPath));
-            break;
-        default:
-            // The colour box has no text.
-            break;
-        }
-    }
-    return bFirst ? strLine : strLine + "\r\n";
+    return GetExportText().GetRowText(pCurrent, nIndex);
 }
 
 std::string CFolderList::GetItemText(CDirInfo* pNode, bool bFullPath) {

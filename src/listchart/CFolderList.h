@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/SortOrder.h"
+#include "listchart/CExportSettings.h"
+#include "listchart/CExportText.h"
 #include "listchart/ListParts.h"
 #include "listchart/SizeUnit.h"
 #include "platform/Win32Types.h"
@@ -89,8 +91,10 @@ public:
     void Track(int nItem, int nWidth);
     void EndTrack();
 
-    // Lines of the text export: nLine 0 the starting-folder line, 1 the heading line; each
-    // line with a field ends with "\r\n".
+    // The text export of the list as it is set now.
+    CExportText GetExportText() const;
+    // Lines of the text export (CExportText): nLine 0 the starting-folder line, 1 the
+    // heading line; each line with a field ends with "\r\n".
     std::string GetHeadText(CDirInfo* pCurrent, int nLine) const;
     // The export line of child nIndex of pCurrent.
     std::string GetRowText(CDirInfo* pCurrent, int nIndex) const;
@@ -119,11 +123,11 @@ private:
     unsigned m_nListID;
     const CItemPalette* m_pPalette;
     QImage m_imageList;
-    unsigned m_nShownParts = LP_DEFAULT;
-    bool m_bShowSize = true;
-    bool m_bShowPercent = true;
-    SizeUnit m_nSizeUnit = SIZE_UNIT_BYTE;
-    bool m_bFullPath = false;
+    unsigned m_nShownParts = kDefaultSettings.m_nShownParts;
+    bool m_bShowSize = kDefaultSettings.m_bShowSize;
+    bool m_bShowPercent = kDefaultSettings.m_bShowPercent;
+    SizeUnit m_nSizeUnit = kDefaultSettings.m_nSizeUnit;
+    bool m_bFullPath = kDefaultSettings.m_bFullPath;
     SortOrder m_nSortOrder = SORT_NATURAL;
     int m_nTrackX = 0;
 };

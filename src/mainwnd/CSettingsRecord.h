@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listchart/CExportSettings.h"
+
 #include <span>
 
 class CRegistryKey;
@@ -13,7 +15,7 @@ class CTormavenDlg;
 class CSettingsRecord {
 public:
     // The key of the program's settings.
-    static constexpr const char* kKeyPath = "Software\\Tormaven";
+    static constexpr const char* kKeyPath = kSettingsKeyPath;
 
     // Reads every value in the reading order.
     static void Read(const CRegistryKey& key, CTormavenDlg& dlg);

@@ -21,10 +21,12 @@
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
+#include "platform/FileReplace.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
 #include "platform/ui/COwnerDrawButton.h"
+#include "platform/ui/CSaveAsDialog.h"
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellAbout.h"
@@ -37,14 +39,18 @@
 #include "res/StringTable.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QWhatsThis>
+#include <cerrno>
+#include <new>
 
 namespace {
 
@@ -366,9 +372,13 @@ bool CTormavenDlg::OnCommand(int nId) {
         MessageBeep(MB_ICONSTOP);
         return true;
     case ID_INVOKE_ANOTHER:
+        // The second copy is not built yet.
+        return true;
     case ID_FILE_SAVE_AS:
+        SaveAsText();
+        return true;
     case ID_EDIT_COPY:
-        // The second copy and the export are not built yet.
+        CopyAsText();
         return true;
     default:
         break;
@@ -613,6 +623,50 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     } else if (nOutcome == TOTALUP_FAILED) {
         DiscardCalculation();
         MessageBeep(MB_ICONSTOP);
+    }
+}
+
+void CTormavenDlg::SaveAsText() {
+    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
+        return;
+    }
+    CSaveAsDialog dlg(this, GetResourceString(IDS_TEXT_FILTER));
+    if (dlg.DoModal() != IDOK || m_pCalc == nullptr) {
+        return;
+    }
+    // The file is replaced only once every line is written, so a failed
+    // save leaves a file of that name as it was.
+    int nError = 0;
+    try {
+        CWaitCursor wait;
+        nError =
+            SaveFileWith(dlg.GetPathName(), m_pFolderList->GetExportText().GetLines(Current()));
+    } catch (const std::bad_alloc&) {
+        nError = ENOMEM;
+    }
+    if (nError != 0) {
+        MessageBox(this, GetResourceString(IDS_FAILED_TO_OPEN), GetWindowText(), MB_ICONSTOP);
+    }
+}
+
+void CTormavenDlg::CopyAsText() {
+    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
+        MessageBeep(MB_ICONSTOP);
+        return;
+    }
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    if (pClipboard == nullptr) {
+        return;
+    }
+    try {
+        const std::string strText = m_pFolderList->GetExportText().GetText(Current());
+        auto pData = std::make_unique<QMimeData>();
+        pData->setData(QStringLiteral("text/plain"),
+                       QByteArray(strText.data(), static_cast<qsizetype>(strText.size())));
+        pClipboard->setMimeData(pData.release());
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the clipboard is left empty, without a message.
+        pClipboard->clear();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/CGradientCaptionDlg.h"
 #include "engine/DirInfoKind.h"
 #include "engine/SortOrder.h"
+#include "listchart/CExportSettings.h"
 #include "platform/ThreadMessage.h"
 
 #include <QIcon>
@@ -66,10 +67,10 @@ public:
     int m_bMyDirDlg = 1;
     int m_bSound = 1;
     int m_bDetailInfo = 1;
-    int m_bExclDirEnt = 1;
-    int m_bInclMyself = 1;
-    int m_nSortOrder = 1;
-    int m_nAllocUnit = ALLOC_UNIT_SETTING_CLUSTER;
+    int m_bExclDirEnt = kDefaultSettings.m_bExclDirEnt ? 1 : 0;
+    int m_bInclMyself = kDefaultSettings.m_bInclMyself ? 1 : 0;
+    int m_nSortOrder = kDefaultSettings.m_nSortOrder;
+    int m_nAllocUnit = kDefaultSettings.m_nAllocUnit;
     int m_nPieChart = 0;
     int m_nDlgShowWnd = 0;
     POINT m_ptDlgWndPos;
@@ -111,6 +112,10 @@ private:
     void OnHeaderItemClick(int nItem);
     int OnCharToItem(const std::string& strChar, int nCaretIndex);
     void ApplyOptionsAndSort();
+    // The list of the current folder as text: into a file the user names,
+    // or onto the clipboard (text/plain, the same bytes).
+    void SaveAsText();
+    void CopyAsText();
     void PlayFinishSound();
     void SetStartText(const std::string& strText);
     void SetValueText(int nId, const std::string& strText);

@@ -10,6 +10,7 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
+    {IDS_FAILED_TO_OPEN, "Failed to open the file."},
     {IDS_RECALCULATE, "Specified setting does not affect the list unless caluculation is done "
                       "again.\nRe-caluculate now?"},
     {IDS_FAILED_TO_ACCESS, "Failed to access the folder."},
@@ -17,6 +18,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_NO_FOLDER, "No folder"},
     {IDS_START, "&Start..."},
     {IDS_STOP, "&Stop"},
+    {IDS_TEXT_FILTER, "Text files(*.txt)|*.txt|All files(*.*)|*.*||"},
     {IDS_COL_FILE_SIZE, "File Size"},
     {IDS_COL_NAME, "Name"},
     {IDS_NA, "N/A"},

@@ -4,12 +4,14 @@
 // Texts that carry a caption put it after a tab character.
 
 enum StringId : int {
+    IDS_FAILED_TO_OPEN = 2,
     IDS_RECALCULATE = 4,
     IDS_FAILED_TO_ACCESS = 5,
     IDS_NETWORK_COMPUTERS = 6,
     IDS_NO_FOLDER = 7,
     IDS_START = 8,
     IDS_STOP = 9,
+    IDS_TEXT_FILTER = 10,
     IDS_COL_FILE_SIZE = 11,
     IDS_COL_NAME = 12,
     IDS_NA = 13,

@@ -1,8 +1,11 @@
 // tormaven-scan: runs one calculation without a window and prints the
 // root's figures and its children's, one tab-separated line each, with
 // tabs, line breaks and backslashes in names escaped. It is the harness of
-// the tests and benchmarks. Progress goes to stderr when that is a terminal;
-// Ctrl+C stops the calculation and prints what was totalled.
+// the tests and benchmarks. With --export it writes instead the window's
+// text export of the folder (Save As Text), with the user's settings and
+// the options given, to stdout or with -o to a file. Progress goes to
+// stderr when that is a terminal; Ctrl+C stops the calculation and prints
+// what was totalled.
 
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
@@ -11,24 +14,32 @@
 #include "engine/TotalUpMessages.h"
 #include "listchart/CCountFormat.h"
 #include "listchart/CDecimalFormat.h"
+#include "listchart/CExportSettings.h"
+#include "listchart/CExportText.h"
 #include "listchart/CSizeFormat.h"
 #include "listchart/FieldEscape.h"
 #include "platform/CNotSupportedException.h"
+#include "platform/CRegistryReader.h"
+#include "platform/FileReplace.h"
 #include "platform/LogicalPath.h"
 #include "tools/CMessageQueue.h"
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
+constexpr int kExitDone = 0;
 constexpr int kExitNoFolder = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitUnreadFolders = 3;
@@ -47,44 +58,111 @@ void OnInterrupt(int) {
 
 struct Options {
     std::string strFolder;
-    uint32_t nAllocUnit = ALLOC_UNIT_CLUSTER;
-    bool bInclMyself = true;
-    bool bExclDirEnt = true;
-    SortOrder nSortOrder = SORT_SIZE_DESC;
+    bool bExport = false;
+    bool bHelp = false;
+    // -o: the export goes to this file instead of stdout.
+    std::string strOutput;
+    // The options given, applied in their order over the settings: the
+    // program's defaults, and with --export the user's settings file.
+    std::vector<std::function<void(CExportSettings&)>> overrides;
+    // A list option (one that only the export uses) was given.
+    bool bListOption = false;
 };
 
-void PrintUsage() {
+void PrintUsage(FILE* pOut) {
     std::fputs("usage: tormaven-scan FOLDER [--unit N] [--incl-myself 0|1] [--excl-dirent 0|1] "
                "[--sort N]\n"
-               "  --unit N         allocation unit: -1 cluster size (default), 0 file size,\n"
-               "                   or a unit in bytes up to 2147483647\n"
-               "  --incl-myself    count each folder's own files as an entry \".\" (default 1)\n"
-               "  --excl-dirent    leave folder-entry space out of allocated sizes (default 1)\n"
-               "  --sort N         order of the children, 0 to 10 (default 1)\n"
+               "       tormaven-scan --export FOLDER [-o FILE] [calculation and list options]\n"
+               "       tormaven-scan --help\n"
+               "Calculation options (without --export the defaults are the program's; with it\n"
+               "they are the user's settings, Tormaven.conf in the settings folder):\n"
+               "  --unit N          allocation unit: -1 cluster size (default), 0 file size,\n"
+               "                    or a unit in bytes up to 2147483647        (AllocUnit)\n"
+               "  --incl-myself     count each folder's own files as an entry \".\" (default 1)\n"
+               "                                                               (InclMyself)\n"
+               "  --excl-dirent     leave folder-entry space out of allocated sizes (default 1)\n"
+               "                                                               (ExclDirEnt)\n"
+               "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
+               "List options (--export only):\n"
+               "  --parts N         shown parts, a sum of 1 colour box, 2 file size, 4 allocated\n"
+               "                    size, 8 files, 16 folders, 32 name; 1 to 63 (default 59)\n"
+               "                                                               (ShownParts)\n"
+               "  --show-size 0|1   sizes in the size columns (default 1)      (ShowSize)\n"
+               "  --show-percent 0|1  shares in the size columns (default 1)   (ShowPercent)\n"
+               "  --full-path 0|1   full paths in the name column (default 0)  (FullPath)\n"
+               "  --size-unit N     display unit 0 bytes, 1 KB, 2 MB (default 0); the export\n"
+               "                    writes whole bytes whatever it is          (DispSizeUnit)\n"
+               "  -o FILE           write the export to FILE, replacing it only once it is\n"
+               "                    written whole, instead of to stdout\n"
                "Output: the root's path, file size, allocated size, folder-entry space, files\n"
                "and folders; then per child: name, file size, its share, allocated size, its\n"
                "share, files and folders. Fields are separated by tabs; in the path and the\n"
                "names a backslash is written as \\\\, a tab as \\t, a CR as \\r and an LF as \\n.\n"
-               "Exit status: 0 done; 1 the folder is missing or cannot be accessed, or out of\n"
-               "memory; 2 bad options; 3 some folders could not be read (their figures are\n"
-               "missing); 130 interrupted.\n",
-               stderr);
+               "With --export: the bytes Save As Text writes for the folder: the starting\n"
+               "folder line, the heading line and one row per child, CR LF line ends, with\n"
+               "paths and names escaped as above.\n"
+               "Exit status: 0 done; 1 the folder is missing or cannot be accessed, out of\n"
+               "memory, or the output could not be written; 2 bad options; 3 some folders\n"
+               "could not be read (their figures are missing; the output is written all the\n"
+               "same); 130 interrupted (what was totalled is written).\n",
+               pOut);
 }
 
 // Whole-string decimal conversion within [nMin, nMax].
-bool ParseInt(const char* psz, long long nMin, long long nMax, long long& nValue) {
-    if (*psz == '\0') {
+bool ParseInt(const std::string& str, long long nMin, long long nMax, long long& nValue) {
+    if (str.empty()) {
         return false;
     }
     char* pEnd = nullptr;
     errno = 0;
-    nValue = std::strtoll(psz, &pEnd, 10);
+    nValue = std::strtoll(str.c_str(), &pEnd, 10);
     return errno == 0 && *pEnd == '\0' && nValue >= nMin && nValue <= nMax;
 }
+
+// An option with a number: its name, its range, whether only the export
+// uses it, and where the number goes.
+struct NumberOption {
+    const char* pszName;
+    long long nMin;
+    long long nMax;
+    bool bListOption;
+    void (*pfnApply)(CExportSettings& settings, long long n);
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--unit", ALLOC_UNIT_SETTING_CLUSTER, INT_MAX, false,
+     [](CExportSettings& s, long long n) { s.m_nAllocUnit = static_cast<int>(n); }},
+    {"--incl-myself", 0, 1, false, [](CExportSettings& s, long long n) { s.m_bInclMyself = n; }},
+    {"--excl-dirent", 0, 1, false, [](CExportSettings& s, long long n) { s.m_bExclDirEnt = n; }},
+    {"--sort", SORT_NATURAL, SORT_NAME_ASC, false,
+     [](CExportSettings& s, long long n) { s.m_nSortOrder = static_cast<SortOrder>(n); }},
+    {"--parts", 1, LP_ALL, true,
+     [](CExportSettings& s, long long n) { s.m_nShownParts = static_cast<unsigned>(n); }},
+    {"--show-size", 0, 1, true, [](CExportSettings& s, long long n) { s.m_bShowSize = n; }},
+    {"--show-percent", 0, 1, true, [](CExportSettings& s, long long n) { s.m_bShowPercent = n; }},
+    {"--full-path", 0, 1, true, [](CExportSettings& s, long long n) { s.m_bFullPath = n; }},
+    {"--size-unit", SIZE_UNIT_BYTE, SIZE_UNIT_MB, true,
+     [](CExportSettings& s, long long n) { s.m_nSizeUnit = static_cast<SizeUnit>(n); }},
+};
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string strArg = argv[i];
+        if (strArg == "--help") {
+            options.bHelp = true;
+            return true;
+        }
+        if (strArg == "--export") {
+            options.bExport = true;
+            continue;
+        }
+        if (strArg == "-o") {
+            if (i + 1 >= argc || !options.strOutput.empty() || argv[i + 1][0] == '\0') {
+                return false;
+            }
+            options.strOutput = argv[++i];
+            continue;
+        }
         if (!strArg.starts_with("--")) {
             if (!options.strFolder.empty()) {
                 return false;
@@ -102,19 +180,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else {
             return false;
         }
+        const NumberOption* pOption = nullptr;
+        for (const NumberOption& option : kNumberOptions) {
+            if (strArg == option.pszName) {
+                pOption = &option;
+            }
+        }
         long long n = 0;
-        if (strArg == "--unit" && ParseInt(strValue.c_str(), -1, 2147483647, n)) {
-            options.nAllocUnit = static_cast<uint32_t>(n);
-        } else if (strArg == "--incl-myself" && ParseInt(strValue.c_str(), 0, 1, n)) {
-            options.bInclMyself = n != 0;
-        } else if (strArg == "--excl-dirent" && ParseInt(strValue.c_str(), 0, 1, n)) {
-            options.bExclDirEnt = n != 0;
-        } else if (strArg == "--sort" &&
-                   ParseInt(strValue.c_str(), SORT_NATURAL, SORT_NAME_ASC, n)) {
-            options.nSortOrder = static_cast<SortOrder>(n);
-        } else {
+        if (pOption == nullptr || !ParseInt(strValue, pOption->nMin, pOption->nMax, n)) {
             return false;
         }
+        options.bListOption = options.bListOption || pOption->bListOption;
+        options.overrides.emplace_back(
+            [pfnApply = pOption->pfnApply, n](CExportSettings& s) { pfnApply(s, n); });
+    }
+    if (!options.bExport && (options.bListOption || !options.strOutput.empty())) {
+        return false;
     }
     return !options.strFolder.empty();
 }
@@ -176,22 +257,59 @@ uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue) {
     }
 }
 
+// The export of the root, as the window writes it after a calculation
+// with these settings: the options applied to the tree, the children
+// sorted, the root's shares brought up to date. false when it could not be
+// written (stderr says why).
+bool WriteExport(CTotalUpThread& calculation, const CExportSettings& settings,
+                 const std::string& strOutput) {
+    calculation.SetInclMyself(settings.m_bInclMyself);
+    calculation.SetExclDirEnt(settings.m_bExclDirEnt);
+    calculation.Sort(settings.m_nSortOrder);
+    calculation.UpdateRootShares();
+    const std::vector<std::string> lines =
+        settings.GetExportText().GetLines(calculation.m_pCurrent);
+    if (!strOutput.empty()) {
+        const int nError = SaveFileWith(strOutput, lines);
+        if (nError != 0) {
+            std::fprintf(stderr, "tormaven-scan: cannot write %s: %s\n", strOutput.c_str(),
+                         std::strerror(nError));
+        }
+        return nError == 0;
+    }
+    for (const std::string& strLine : lines) {
+        std::fwrite(strLine.data(), 1, strLine.size(), stdout);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        PrintUsage();
+        PrintUsage(stderr);
         return kExitUsage;
+    }
+    if (options.bHelp) {
+        PrintUsage(stdout);
+        return std::fflush(stdout) == 0 ? kExitDone : kExitNoFolder;
+    }
+    CExportSettings settings = kDefaultSettings;
+    if (options.bExport) {
+        settings.Read(CRegistryReader(kSettingsKeyPath));
+    }
+    for (const auto& apply : options.overrides) {
+        apply(settings);
     }
     const std::string strFolder = MakeLogicalAbsolutePath(options.strFolder);
     CMessageQueue queue;
     SetThreadMessagePoster(&queue);
     std::unique_ptr<CTotalUpThread> pCalculation;
     try {
-        pCalculation =
-            std::make_unique<CTotalUpThread>(GetCurrentThreadId(), strFolder, options.bInclMyself,
-                                             options.bExclDirEnt, options.nAllocUnit);
+        pCalculation = std::make_unique<CTotalUpThread>(
+            GetCurrentThreadId(), strFolder, settings.m_bInclMyself, settings.m_bExclDirEnt,
+            static_cast<uint32_t>(settings.m_nAllocUnit));
     } catch (const CNotSupportedException&) {
         std::fprintf(stderr, "tormaven-scan: Failed to access the folder: %s\n", strFolder.c_str());
         return kExitNoFolder;
@@ -207,12 +325,19 @@ int main(int argc, char** argv) {
     }
     const uintptr_t nOutcome = RunCalculation(*pCalculation, queue);
     pCalculation->StopAndWait();
-    pCalculation->Sort(options.nSortOrder);
-    PrintResult(*pCalculation->m_pRoot);
+    bool bWritten = true;
+    if (!options.bExport) {
+        pCalculation->Sort(settings.m_nSortOrder);
+        PrintResult(*pCalculation->m_pRoot);
+    } else if (nOutcome != TOTALUP_FAILED) {
+        // The window drops a calculation that ran out of memory, so there
+        // is no export of it.
+        bWritten = WriteExport(*pCalculation, settings, options.strOutput);
+    }
     const uint32_t nUnreadFolders = pCalculation->GetUnreadFolders();
     pCalculation.reset();
     SetThreadMessagePoster(nullptr);
-    if (std::fflush(stdout) != 0) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !bWritten) {
         return kExitNoFolder;
     }
     if (nUnreadFolders != 0) {
@@ -220,11 +345,13 @@ int main(int argc, char** argv) {
                      CountText(nUnreadFolders).c_str(), nUnreadFolders == 1 ? "folder" : "folders");
     }
     if (nOutcome == TOTALUP_FAILED) {
-        std::fputs("tormaven-scan: out of memory; the figures are partial\n", stderr);
+        std::fputs(options.bExport ? "tormaven-scan: out of memory; nothing was exported\n"
+                                   : "tormaven-scan: out of memory; the figures are partial\n",
+                   stderr);
         return kExitNoFolder;
     }
     if (nOutcome == TOTALUP_STOPPED) {
         return kExitInterrupted;
     }
-    return nUnreadFolders != 0 ? kExitUnreadFolders : 0;
+    return nUnreadFolders != 0 ? kExitUnreadFolders : kExitDone;
 }

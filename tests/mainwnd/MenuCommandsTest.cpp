@@ -12,6 +12,7 @@
 #include "platform/ui/CTrackBarCtrl.h"
 #include "platform/ui/WinHelp.h"
 #include "res/RightsNotice.h"
+#include "support/CModalAnswer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,36 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Answers the next modal window with fnAnswer once it is up (within 5 s),
-// and says afterwards whether it came.
-class CModalAnswer {
-public:
-    explicit CModalAnswer(std::function<void(QWidget*)> fnAnswer)
-        : m_pState(std::make_shared<CState>()) {
-        m_pState->fnAnswer = std::move(fnAnswer);
-        Poll(m_pState);
-    }
-    bool Answered() const { return m_pState->bAnswered; }
-
-private:
-    struct CState {
-        std::function<void(QWidget*)> fnAnswer;
-        int nTries = 0;
-        bool bAnswered = false;
-    };
-    static void Poll(const std::shared_ptr<CState>& pState) {
-        QTimer::singleShot(pState->nTries == 0 ? 0 : 10, [pState] {
-            if (QWidget* pModal = QApplication::activeModalWidget()) {
-                pState->bAnswered = true;
-                pState->fnAnswer(pModal);
-            } else if (++pState->nTries < 500) {
-                Poll(pState);
-            }
-        });
-    }
-    std::shared_ptr<CState> m_pState;
-};
 
 class MenuCommandsTest : public TormavenDlgTest {
 protected:

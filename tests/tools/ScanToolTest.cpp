@@ -1,3 +1,4 @@
+#include "support/CConfigHome.h"
 #include "support/CTempTree.h"
 
 #include <cstdio>
@@ -264,6 +265,152 @@ TEST(ScanTool, InterruptStopsAndPrintsThePartialResult) {
     EXPECT_EQ(run.nExit, 130);
     ASSERT_FALSE(Lines(run.strOut).empty());
     EXPECT_EQ(Fields(Lines(run.strOut).at(0)).at(0), "My Computer");
+}
+
+// ---------------------------------------------------------------------------------------
+// The export
+
+std::string ReadFileBytes(const std::string& strFile) {
+    std::ifstream in(strFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Export(const std::string& strArgs) {
+    return Scan("--export " + strArgs);
+}
+
+// The settings file gives the export's settings, the options override
+// them; without --export the settings file is not read.
+TEST(ScanTool, ExportTakesTheSettingsAndTheOptions) {
+    CConfigHome config;
+    CTempTree tree;
+    tree.MakeFile("big/f", 3000);
+    tree.MakeFile("big/g", 1000);
+    tree.MakeFile("small/f", 1000);
+    tree.MakeFile("own", 0);
+    const std::string strHeader = "Starting Folder : " + tree.Path() + "\r\n";
+    // Defaults: the size's order, the default parts.
+    CommandRun run = RunCommand(Export(Quote(tree.Path())));
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut, strHeader + "File Size\tFile Size(%)\tFiles\tFolders\tName\r\n"
+                                      "4000\t0.8000\t2\t0\tbig\r\n"
+                                      "1000\t0.2000\t1\t0\tsmall\r\n"
+                                      "0\t0.0000\t1\t2\t.\r\n");
+    // Files and names (8 + 32), by name, without the own files.
+    config.PutFile("ShownParts=40\nSortOrder=10\nInclMyself=No\nShowSize=No\n");
+    run = RunCommand(Export(Quote(tree.Path())));
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut, strHeader + "Files\tName\r\n2\tbig\r\n1\tsmall\r\n");
+    // Options over the settings: sizes (2) and folders (16) with sizes
+    // shown again, in descending name order, with full paths.
+    run = RunCommand(Export(Quote(tree.Path()) +
+                            " --parts 50 --sort 9 --show-size 1 --show-percent 0 --full-path 1"));
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut, strHeader + "File Size\tFolders\tName\r\n1000\t0\t" + tree.Path() +
+                              "/small\r\n4000\t0\t" + tree.Path() + "/big\r\n");
+    // The plain output keeps the program's defaults: the own files are
+    // there although the settings leave them out.
+    run = RunCommand(Scan(Quote(tree.Path())));
+    ASSERT_EQ(Lines(run.strOut).size(), 4u);
+    EXPECT_EQ(Fields(Lines(run.strOut)[3]).at(0), ".");
+
+    run = RunCommand(std::string(TORMAVEN_SCAN) + " --help");
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_TRUE(run.strOut.starts_with("usage: tormaven-scan FOLDER"));
+    for (const char* pszOption : {"--export", "-o FILE", "--parts", "--show-size", "--show-percent",
+                                  "--full-path", "--size-unit"}) {
+        EXPECT_NE(run.strOut.find(pszOption), std::string::npos) << pszOption;
+    }
+}
+
+TEST(ScanTool, ExportErrorsAndUsage) {
+    CConfigHome config;
+    CTempTree tree;
+    tree.MakeFile("a/f", 1);
+    const std::string strDir = Quote(tree.Path());
+    const struct {
+        std::string strArgs;
+        int nExit;
+    } cases[] = {
+        {"--export", 2},
+        {strDir + " --parts 3", 2},
+        {strDir + " -o " + Quote(tree.Sub("x")), 2},
+        {"--export " + strDir + " --parts 0", 2},
+        {"--export " + strDir + " --parts 64", 2},
+        {"--export " + strDir + " --show-size 2", 2},
+        {"--export " + strDir + " --size-unit 3", 2},
+        {"--export " + strDir + " -o", 2},
+        {"--export " + strDir + " -o ''", 2},
+        {"--export " + Quote(tree.Sub("missing")), 1},
+        {"--export " + strDir + " -o " + Quote(tree.Sub("missing/x.txt")), 1},
+        {"--export " + strDir + " -o " + Quote(tree.Sub("a")), 1},
+        {"--export=1 " + strDir, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunCommand(Scan(c.strArgs)).nExit, c.nExit) << c.strArgs;
+    }
+    const CommandRun run = RunCommandWithStderr(std::string(TORMAVEN_SCAN) + " --export " + strDir +
+                                                " -o " + Quote(tree.Sub("missing/x")));
+    EXPECT_EQ(run.strErr, "tormaven-scan: cannot write " + tree.Sub("missing/x") +
+                              ": No such file or directory\n");
+}
+
+// -o replaces a file only once the export is written whole: writes cut at
+// the file size limit (as on a full disk) leave the old file as it was.
+TEST(ScanTool, ExportToAFileNeverLeavesItHalfWritten) {
+    CConfigHome config;
+    CTempTree tree;
+    for (int i = 0; i < 40; ++i) {
+        tree.MakeFile("folder with a rather long name " + std::to_string(i) + "/f", 10);
+    }
+    CTempTree out;
+    const std::string strFile = out.Sub("export.txt");
+    { std::ofstream(strFile, std::ios::binary) << "old content"; }
+    const CommandRun run =
+        RunCommandWithStderr("trap '' XFSZ; ulimit -f 1; exec " + std::string(TORMAVEN_SCAN) +
+                             " --export " + Quote(tree.Path()) + " -o " + Quote(strFile));
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strErr, "tormaven-scan: cannot write " + strFile + ": File too large\n");
+    EXPECT_EQ(ReadFileBytes(strFile), "old content");
+    // Without the limit the same export replaces it.
+    EXPECT_EQ(RunCommand(Export(Quote(tree.Path()) + " -o " + Quote(strFile))).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(strFile), RunCommand(Export(Quote(tree.Path()))).strOut);
+}
+
+// Folders that cannot be read: the export is written all the same, and
+// the status is 3.
+TEST(ScanTool, ExportWithUnreadFoldersIsWrittenWithStatus3) {
+    std::string strAs;
+    if (::geteuid() == 0) {
+        strAs = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        if (RunCommand(strAs + TORMAVEN_SCAN + " 2>/dev/null").nExit != 2) {
+            GTEST_SKIP() << "cannot run the tool as the user nobody with setpriv";
+        }
+    }
+    CConfigHome config;
+    CTempTree tree;
+    tree.MakeFile("readable/f", 100);
+    tree.MakeFile("locked/hidden", 50);
+    tree.Chmod("locked", 0);
+    tree.MakeDir("out");
+    tree.Chmod("out", 0777);
+    if (RunCommand(strAs + "test -w " + Quote(tree.Sub("out"))).nExit != 0 ||
+        RunCommand(strAs + "test -r " + Quote(tree.Sub("locked"))).nExit == 0) {
+        GTEST_SKIP() << "the temporary tree does not suit the user nobody";
+    }
+    const std::string strFile = tree.Sub("out/export.txt");
+    const CommandRun run =
+        RunCommandWithStderr(strAs + TORMAVEN_SCAN + " --export " + Quote(tree.Path()) +
+                             " --sort 10 -o " + Quote(strFile));
+    EXPECT_EQ(run.nExit, 3);
+    EXPECT_EQ(run.strErr, "tormaven-scan: 1 folder could not be read; their figures are missing\n");
+    EXPECT_EQ(ReadFileBytes(strFile), "Starting Folder : " + tree.Path() +
+                                          "\r\n"
+                                          "File Size\tFile Size(%)\tFiles\tFolders\tName\r\n"
+                                          "0\t0.0000\t0\t3\t.\r\n"
+                                          "0\t0.0000\t0\t0\tlocked\r\n"
+                                          "0\t0.0000\t0\t0\tout\r\n"
+                                          "100\t1.0000\t1\t0\treadable\r\n");
 }
 
 } // namespace
