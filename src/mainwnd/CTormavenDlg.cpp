@@ -21,6 +21,8 @@
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
+#include "platform/DetachedStart.h"
+#include "platform/FormatMessage.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
@@ -45,6 +47,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWhatsThis>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -214,6 +218,19 @@ void CTormavenDlg::DeleteSettings() {
     CRegistryKey::DeleteKey(CSettingsRecord::kKeyPath);
 }
 
+void CTormavenDlg::OnInvokeAnother() {
+    // The new copy reads the settings when it starts: they are written now,
+    // whatever the delete flag says.
+    SaveSettings(0);
+    const std::vector<std::string> args{GetModuleFilePath(nullptr),
+                                        "/DelReg=" + std::to_string(m_bDeleteSettings)};
+    if (StartDetached(args, DetachedStartOptions()).nError != 0) {
+        MessageBox(this,
+                   FormatMessage(GetResourceString(IDS_COULDNT_INVOKE), {args[0] + " " + args[1]}),
+                   GetWindowText(), MB_ICONSTOP | MB_OK);
+    }
+}
+
 QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* pParent) {
     switch (control.nId) {
     case IDC_FOLDER_LIST: {
@@ -366,9 +383,11 @@ bool CTormavenDlg::OnCommand(int nId) {
         MessageBeep(MB_ICONSTOP);
         return true;
     case ID_INVOKE_ANOTHER:
+        OnInvokeAnother();
+        return true;
     case ID_FILE_SAVE_AS:
     case ID_EDIT_COPY:
-        // The second copy and the export are not built yet.
+        // The export is not built yet.
         return true;
     default:
         break;

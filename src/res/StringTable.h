@@ -4,6 +4,8 @@
 // Texts that carry a caption put it after a tab character.
 
 enum StringId : int {
+    IDS_UNINSTALL_DONE = 1,
+    IDS_UNINSTALL_IGNORE_ERRORS = 3,
     IDS_RECALCULATE = 4,
     IDS_FAILED_TO_ACCESS = 5,
     IDS_NETWORK_COMPUTERS = 6,
@@ -17,12 +19,15 @@ enum StringId : int {
     IDS_STARTING_FOLDER = 17,
     IDS_CAPTION_FONTS = 18,
     IDS_TITLE_SUFFIX = 19,
+    IDS_COULDNT_INVOKE = 20,
     IDS_UNIT_FILE = 21,
     IDS_UNIT_CLUSTER = 22,
     IDS_UNIT_COMPRESSED = 23,
     IDS_COL_ALLOCATION = 24,
     IDS_COL_FOLDERS = 25,
     IDS_COL_FILES = 26,
+    IDS_UNABLE_TO_UNINSTALL = 27,
+    IDS_CONFIRM_UNINSTALL = 28,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,
