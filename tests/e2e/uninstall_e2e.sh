@@ -19,6 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" CANBERRA_DRIVER=null
+# A sanitizer build reports leaks only of the program's own.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
