@@ -1,12 +1,15 @@
 #include "app/CTormavenApp.h"
 
 #include "app/StartArguments.h"
+#include "app/Uninstaller.h"
 #include "engine/TotalUpMessages.h"
 #include "mainwnd/CTormavenDlg.h"
+#include "platform/Win32Types.h"
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CQtThreadMessagePoster.h"
 #include "platform/ui/GuardedHandler.h"
 #include "res/Resources.h"
+#include "res/StringTable.h"
 
 #include <QSettings>
 
@@ -32,6 +35,14 @@ CTormavenApp::~CTormavenApp() {
 }
 
 bool CTormavenApp::InitInstance() {
+    if (HasUninstallArgument(m_args)) {
+        // No main window in this mode: the question, the uninstall, and
+        // on its failure the message.
+        if (ConfirmUninstall() && !RunUninstall()) {
+            ShowResourceMessage(IDS_UNABLE_TO_UNINSTALL, MB_ICONSTOP);
+        }
+        return false;
+    }
     RegisterResources();
     CTormavenDlg dlg;
     dlg.m_bDeleteSettings = GetDelRegArgument(m_args);

@@ -11,7 +11,10 @@ std::string GetStartFolderArgument(const std::vector<std::string>& args) {
     return MakeLogicalAbsolutePath(args[1]);
 }
 
-int GetDelRegArgument(const std::vector<std::string>& args) {
+namespace {
+
+// The arguments joined by blanks, as the system's command line shows them.
+std::string JoinCommandLine(const std::vector<std::string>& args) {
     std::string strLine;
     for (const std::string& strArg : args) {
         if (!strLine.empty()) {
@@ -19,9 +22,20 @@ int GetDelRegArgument(const std::vector<std::string>& args) {
         }
         strLine += strArg;
     }
+    return strLine;
+}
+
+} // namespace
+
+int GetDelRegArgument(const std::vector<std::string>& args) {
+    const std::string strLine = JoinCommandLine(args);
     const size_t nPos = strLine.find("/DelReg=");
     if (nPos == std::string::npos) {
         return 0;
     }
     return std::atoi(strLine.c_str() + nPos + 8);
+}
+
+bool HasUninstallArgument(const std::vector<std::string>& args) {
+    return JoinCommandLine(args).find("/Uninstall") != std::string::npos;
 }

@@ -14,3 +14,7 @@ std::string GetStartFolderArgument(const std::vector<std::string>& args);
 // The number after "/DelReg=" anywhere on the command line: blanks skipped,
 // an optional sign, digits up to the first non-digit; 0 without digits.
 int GetDelRegArgument(const std::vector<std::string>& args);
+
+// True when "/Uninstall" stands anywhere on the command line (case
+// matters; also inside an argument).
+bool HasUninstallArgument(const std::vector<std::string>& args);

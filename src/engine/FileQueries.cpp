@@ -186,7 +186,7 @@ std::string GetTempBaseName(const std::string& strPrefix) {
     return strTemplate;
 }
 
-char* GetModuleBaseName(const void* pModule, char* pBuffer, size_t nSize) {
+std::string GetModuleFilePath(const void* pModule) {
     std::string strFile;
     if (pModule == nullptr) {
         std::string strLink(4096, '\0');
@@ -200,6 +200,11 @@ char* GetModuleBaseName(const void* pModule, char* pBuffer, size_t nSize) {
             strFile = info.dli_fname;
         }
     }
+    return strFile;
+}
+
+char* GetModuleBaseName(const void* pModule, char* pBuffer, size_t nSize) {
+    std::string strFile = GetModuleFilePath(pModule);
     if (nSize == 0) {
         return pBuffer;
     }

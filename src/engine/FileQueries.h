@@ -48,6 +48,9 @@ bool IsCompressedVolume(const std::string& strPath);
 // Creates an empty unique file "PREFIXxxxxxx.TMP" in the temporary folder
 // and returns its full path without the extension; empty on failure.
 std::string GetTempBaseName(const std::string& strPrefix);
+// The full file name of a module (null: the program itself, as
+// /proc/self/exe names it); empty when it cannot be read.
+std::string GetModuleFilePath(const void* pModule);
 // Fills the buffer with the folder of a module (null: the program itself),
 // cut before its last "/", and returns a pointer into the buffer at the
 // module's file name cut at its last period. On failure both are empty.

@@ -22,6 +22,8 @@
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
 #include "platform/FileReplace.h"
+#include "platform/DetachedStart.h"
+#include "platform/FormatMessage.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
@@ -51,6 +53,8 @@
 #include <QWhatsThis>
 #include <cerrno>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -220,6 +224,19 @@ void CTormavenDlg::DeleteSettings() {
     CRegistryKey::DeleteKey(CSettingsRecord::kKeyPath);
 }
 
+void CTormavenDlg::OnInvokeAnother() {
+    // The new copy reads the settings when it starts: they are written now,
+    // whatever the delete flag says.
+    SaveSettings(0);
+    const std::vector<std::string> args{GetModuleFilePath(nullptr),
+                                        "/DelReg=" + std::to_string(m_bDeleteSettings)};
+    if (StartDetached(args, DetachedStartOptions()).nError != 0) {
+        MessageBox(this,
+                   FormatMessage(GetResourceString(IDS_COULDNT_INVOKE), {args[0] + " " + args[1]}),
+                   GetWindowText(), MB_ICONSTOP | MB_OK);
+    }
+}
+
 QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* pParent) {
     switch (control.nId) {
     case IDC_FOLDER_LIST: {
@@ -372,7 +389,7 @@ bool CTormavenDlg::OnCommand(int nId) {
         MessageBeep(MB_ICONSTOP);
         return true;
     case ID_INVOKE_ANOTHER:
-        // The second copy is not built yet.
+        OnInvokeAnother();
         return true;
     case ID_FILE_SAVE_AS:
         SaveAsText();

@@ -99,6 +99,8 @@ protected:
 
 private:
     void OnStartStop();
+    // Starts a second copy of the program with the current settings.
+    void OnInvokeAnother();
     // Starts a calculation of m_strDirName (the folder already chosen).
     void StartChosenFolder();
     void OnTotalUpFinished(uintptr_t nOutcome);

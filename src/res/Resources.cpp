@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 extern const CDialogTemplate kDialog100;
 extern const CDialogTemplate kDialog102;
@@ -27,22 +28,29 @@ void RegisterResources() {
     RegisterIconResource(IDR_MAINFRAME, &LoadProgramIcon);
 }
 
+QImage RenderProgramIcon(int nSize) {
+    // A disk with a pie slice cut out: the program's own drawing.
+    QImage image(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The outline stays inside the image at every size.
+    const double dPen = nSize / 16.0;
+    const double dInset = std::max(1.0, dPen / 2);
+    const QRectF disk(dInset, dInset, nSize - 2 * dInset, nSize - 2 * dInset);
+    painter.setPen(QPen(QColor(0, 0, 96), dPen));
+    painter.setBrush(QColor(0, 160, 160));
+    painter.drawEllipse(disk);
+    painter.setBrush(QColor(255, 200, 0));
+    painter.drawPie(disk, 90 * 16, -100 * 16);
+    return image;
+}
+
 QIcon LoadProgramIcon() {
-    // A disk with a pie slice cut out: the program's own drawing, at the
-    // two sizes the window uses.
+    // The two sizes the window uses.
     QIcon icon;
     for (int nSize : {16, 32}) {
-        QPixmap pixmap(nSize, nSize);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF disk(1, 1, nSize - 2, nSize - 2);
-        painter.setPen(QPen(QColor(0, 0, 96), nSize / 16.0));
-        painter.setBrush(QColor(0, 160, 160));
-        painter.drawEllipse(disk);
-        painter.setBrush(QColor(255, 200, 0));
-        painter.drawPie(disk, 90 * 16, -100 * 16);
-        icon.addPixmap(pixmap);
+        icon.addPixmap(QPixmap::fromImage(RenderProgramIcon(nSize)));
     }
     return icon;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 // Registers the dialog templates, the menu, the accelerator table and the
 // icons with the dialog framework; called once at start-up (and by the
@@ -9,3 +10,6 @@ void RegisterResources();
 
 // Icon 128, the program's icon, drawn by our own code.
 QIcon LoadProgramIcon();
+// The program's icon drawn at nSize by nSize pixels (also for the icon
+// theme of an installation).
+QImage RenderProgramIcon(int nSize);

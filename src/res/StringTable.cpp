@@ -11,6 +11,8 @@ struct StringEntry {
 
 constexpr StringEntry kStrings[] = {
     {IDS_FAILED_TO_OPEN, "Failed to open the file."},
+    {IDS_UNINSTALL_DONE, "Uninstallation has been done. You can close this terminal window."},
+    {IDS_UNINSTALL_IGNORE_ERRORS, "Error messages below are useless. You can merely ignore them."},
     {IDS_RECALCULATE, "Specified setting does not affect the list unless caluculation is done "
                       "again.\nRe-caluculate now?"},
     {IDS_FAILED_TO_ACCESS, "Failed to access the folder."},
@@ -28,12 +30,16 @@ constexpr StringEntry kStrings[] = {
     {IDS_STARTING_FOLDER, "Starting Folder : %1!s!\r\n"},
     {IDS_CAPTION_FONTS, "Arial\tArial"},
     {IDS_TITLE_SUFFIX, " - Tormaven"},
+    {IDS_COULDNT_INVOKE, "Couldn't invoke %1!s!."},
     {IDS_UNIT_FILE, "File"},
     {IDS_UNIT_CLUSTER, "Cluster"},
     {IDS_UNIT_COMPRESSED, "Compressed"},
     {IDS_COL_ALLOCATION, "Allocation"},
     {IDS_COL_FOLDERS, "Folders"},
     {IDS_COL_FILES, "Files"},
+    {IDS_UNABLE_TO_UNINSTALL, "Unable to unistall.\tTormaven"},
+    {IDS_CONFIRM_UNINSTALL, "The following files will be deleted.\nAre you sure to uninstall this "
+                            "program?\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
     {IDS_TIP_CURRENT, "Folder that include sub-folders shown in a list above"},
     {IDS_TIP_HEADER, "Header : Click to sort a list below"},
     {IDS_TIP_START, "Start Button : Push to start calculation"},

@@ -51,3 +51,26 @@ TEST(StartArguments, DelRegSwitchReadsItsNumber) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StartArguments, UninstallSwitchStandsAnywhereWithItsCase) {
+    const struct {
+        Args args;
+        bool bUninstall;
+    } cases[] = {
+        {{"tormaven", "/Uninstall"}, true},
+        {{"tormaven", "/DelReg=1", "/Uninstall"}, true},
+        {{"tormaven", "a folder/Uninstall now"}, true},
+        {{"/opt/x/Uninstall/tormaven"}, true},
+        {{"tormaven", "/uninstall"}, false},
+        {{"tormaven", "/UNINSTALL"}, false},
+        {{"tormaven", "/Uninstal"}, false},
+        {{"tormaven"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasUninstallArgument(c.args), c.bUninstall) << c.args.back();
+    }
+}
+
+} // namespace

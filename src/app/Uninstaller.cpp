@@ -1,0 +1,140 @@
+#include "app/Uninstaller.h"
+
+#include "app/InstallManifest.h"
+#include "app/UninstallScript.h"
+#include "engine/FileQueries.h"
+#include "mainwnd/CTormavenDlg.h"
+#include "platform/DetachedStart.h"
+#include "platform/FormatMessage.h"
+#include "platform/Win32Types.h"
+#include "platform/ui/MessageBox.h"
+#include "res/StringTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Room for the longest path the program's name can be read as.
+constexpr size_t kModulePathSize = 4097;
+
+// The program's folder D, its base name B (its file name cut at the last
+// period) and its own file name.
+struct ProgramNames {
+    std::string strFolder;
+    std::string strBase;
+    std::string strFileName;
+};
+
+ProgramNames GetProgramNames() {
+    std::vector<char> buffer(kModulePathSize);
+    ProgramNames names;
+    names.strBase = GetModuleBaseName(nullptr, buffer.data(), buffer.size());
+    names.strFolder = buffer.data();
+    const std::string strFile = GetModuleFilePath(nullptr);
+    names.strFileName = strFile.substr(strFile.rfind('/') + 1);
+    return names;
+}
+
+std::pair<std::string, std::string> SplitAtTab(const std::string& strText) {
+    const size_t nTab = strText.find('\t');
+    if (nTab == std::string::npos) {
+        return {strText, std::string()};
+    }
+    return {strText.substr(0, nTab), strText.substr(nTab + 1)};
+}
+
+// The files to remove, in order: the help, contents and index files, the
+// program, the other files of the manifest, and the manifest itself.
+std::vector<std::string> GetFilesToRemove(const ProgramNames& names) {
+    const std::string strStem = names.strFolder + "/" + names.strBase;
+    std::vector<std::string> files{strStem + ".hlp", strStem + ".cnt", strStem + ".gid",
+                                   names.strFolder + "/" + names.strFileName};
+    const std::string strManifest = names.strFolder + "/" + GetInstallManifestName(names.strBase);
+    for (const std::string& strPath : ReadInstallManifest(names.strFolder, strManifest)) {
+        if (std::find(files.begin(), files.end(), strPath) == files.end() &&
+            strPath != strManifest) {
+            files.push_back(strPath);
+        }
+    }
+    files.push_back(strManifest);
+    return files;
+}
+
+bool WriteAll(int fd, const std::string& strText) {
+    size_t nDone = 0;
+    while (nDone < strText.size()) {
+        const ssize_t n = ::write(fd, strText.data() + nDone, strText.size() - nDone);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        nDone += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ConfirmUninstall() {
+    const ProgramNames names = GetProgramNames();
+    const std::string strQuestion =
+        FormatMessage(GetResourceString(IDS_CONFIRM_UNINSTALL),
+                      {names.strFolder, names.strBase, "hlp", names.strFolder, names.strBase, "cnt",
+                       names.strFolder, names.strFileName});
+    const auto [strText, strCaption] = SplitAtTab(strQuestion);
+    return MessageBox(nullptr, strText, strCaption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+bool RunUninstall() {
+    CTormavenDlg::DeleteSettings();
+    const std::string strScript = WriteUninstallBatch();
+    if (strScript.empty()) {
+        return false;
+    }
+    DetachedStartOptions options;
+    options.bNewSession = true;
+    options.bLowestPriority = true;
+    options.bIdleIo = true;
+    // Away from the program's folder, so that it is not in use.
+    options.strWorkDir = "/";
+    return StartDetached({"/bin/sh", strScript}, options).nError == 0;
+}
+
+std::string WriteUninstallBatch() {
+    const std::string strTempBase = GetTempBaseName("TMP");
+    if (strTempBase.empty()) {
+        return std::string();
+    }
+    const std::string strPath = strTempBase + ".sh";
+    // A fresh file only: never one that someone put there first.
+    const int fd =
+        ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return std::string();
+    }
+    const ProgramNames names = GetProgramNames();
+    UninstallScriptParts parts;
+    parts.nProgramPid = ::getpid();
+    parts.files = GetFilesToRemove(names);
+    parts.strFolder = names.strFolder;
+    parts.strDoneMessage = GetResourceString(IDS_UNINSTALL_DONE);
+    parts.strIgnoreMessage = GetResourceString(IDS_UNINSTALL_IGNORE_ERRORS);
+    parts.strTempBase = strTempBase;
+    const bool bWritten = WriteAll(fd, BuildUninstallScript(parts));
+    if (::close(fd) != 0 || !bWritten) {
+        ::unlink(strPath.c_str());
+        return std::string();
+    }
+    return strPath;
+}
+
+int ShowResourceMessage(int nId, unsigned nType) {
+    const auto [strText, strCaption] = SplitAtTab(GetResourceString(nId));
+    return MessageBox(nullptr, strText, strCaption, nType);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// The uninstaller, run instead of the main window by "/Uninstall": it asks,
+// deletes the settings, writes an sh script into the temporary folder and
+// starts it detached at the lowest priority; the script removes the
+// program's files once this process has ended (UninstallScript.h), and the
+// files the installation listed in its manifest (InstallManifest.h).
+
+// Asks the question of string 28 (no owner window); true for Yes.
+bool ConfirmUninstall();
+
+// Deletes the settings, then writes and starts the script; false when the
+// script could not be written or started (the settings are gone anyway).
+bool RunUninstall();
+
+// Writes the script as T.sh, T being a fresh "TMPxxxxxx" base made in the
+// temporary folder with its empty T.TMP; its full path, or empty on
+// failure.
+std::string WriteUninstallBatch();
+
+// A message box without owner for string nId, whose text carries the
+// caption after its first tab (no caption without a tab); the box's result.
+int ShowResourceMessage(int nId, unsigned nType);

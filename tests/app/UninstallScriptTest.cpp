@@ -1,0 +1,182 @@
+// The uninstaller's script: the quoting of every path, and the real script
+// run by sh on real trees: the order of the removals, missing files,
+// foreign files, the wait for the program's end and the removal of itself.
+
+#include "app/UninstallScript.h"
+#include "support/CTempTree.h"
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool Exists(const std::string& strPath) {
+    struct stat st;
+    return ::lstat(strPath.c_str(), &st) == 0;
+}
+
+// Runs a shell command line, returns its standard output; the exit status
+// goes to *pnStatus.
+std::string RunShell(const std::string& strCommand, int* pnStatus = nullptr) {
+    FILE* pPipe = ::popen(strCommand.c_str(), "r");
+    std::string strOut;
+    if (pPipe == nullptr) {
+        return strOut;
+    }
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pPipe)) > 0) {
+        strOut.append(buffer.data(), n);
+    }
+    const int nStatus = ::pclose(pPipe);
+    if (pnStatus != nullptr) {
+        *pnStatus = nStatus;
+    }
+    return strOut;
+}
+
+// A process id that no process has any more.
+pid_t EndedPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        _exit(0);
+    }
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(UninstallScriptTest, QuotedWordsStandForTheirBytes) {
+    const struct {
+        const char* pszText;
+        const char* pszWord;
+    } cases[] = {
+        {"/opt/tormaven/tormaven", "'/opt/tormaven/tormaven'"},
+        {"a b", "'a b'"},
+        {"it's", "'it'\\''s'"},
+        {"''", "''\\'''\\'''"},
+        {"say \"hi\"", "'say \"hi\"'"},
+        {"$HOME `id` $(id) \\ * ? ; & | < > ~", "'$HOME `id` $(id) \\ * ? ; & | < > ~'"},
+        {"line\nbreak", "'line\nbreak'"},
+        {"", "''"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteShellWord(c.pszText), c.pszWord) << c.pszText;
+        // sh itself reads the word back as the same bytes.
+        EXPECT_EQ(RunShell("printf '%s' " + QuoteShellWord(c.pszText)), c.pszText);
+    }
+}
+
+// A program folder with odd names, the temporary base of the script, and
+// the script written there.
+class UninstallScriptRun : public ::testing::TestWithParam<const char*> {
+protected:
+    void Write(pid_t nPid, const std::vector<std::string>& rels) {
+        m_strFolder = m_tree.Sub(std::string("prog ") + GetParam());
+        m_tree.MakeDir("tmp");
+        m_strTempBase = m_tree.Sub("tmp/TMPabc123");
+        m_tree.MakeFile("tmp/TMPabc123.TMP", 0);
+        UninstallScriptParts parts;
+        parts.nProgramPid = nPid;
+        for (const std::string& strRel : rels) {
+            parts.files.push_back(m_strFolder + "/" + strRel);
+        }
+        parts.strFolder = m_strFolder;
+        parts.strDoneMessage = "Done 'quoted' $HOME";
+        parts.strIgnoreMessage = "Ignore *";
+        parts.strTempBase = m_strTempBase;
+        std::ofstream(m_strTempBase + ".sh") << BuildUninstallScript(parts);
+    }
+    std::string RunScript(int* pnStatus) const {
+        return RunShell("sh " + QuoteShellWord(m_strTempBase + ".sh") + " 2>&1", pnStatus);
+    }
+    std::string Expected(const std::vector<std::string>& removed, bool bFolder) const {
+        std::string strOut;
+        for (const std::string& strRel : removed) {
+            strOut += "rm " + m_strFolder + "/" + strRel + "\n";
+        }
+        if (bFolder) {
+            strOut += "rmdir " + m_strFolder + "\n";
+        }
+        const std::string strRow(78, '*');
+        return strOut + "*\n" + strRow + "\nDone 'quoted' $HOME\nIgnore *\n" + strRow + "\n*\n";
+    }
+    void ExpectTempGone() const {
+        EXPECT_FALSE(Exists(m_strTempBase + ".sh"));
+        EXPECT_FALSE(Exists(m_strTempBase + ".TMP"));
+    }
+
+    CTempTree m_tree;
+    std::string m_strFolder;
+    std::string m_strTempBase;
+};
+
+TEST_P(UninstallScriptRun, RemovesTheFilesInOrderSkipsMissingOnesAndTheEmptiedFolder) {
+    const std::vector<std::string> rels{"t.hlp", "t.cnt", "t.gid", "t", "it's $x", "link"};
+    Write(EndedPid(), rels);
+    m_tree.MakeFile(std::string("prog ") + GetParam() + "/t.hlp", 10);
+    m_tree.MakeFile(std::string("prog ") + GetParam() + "/t", 10);
+    m_tree.MakeFile(std::string("prog ") + GetParam() + "/it's $x", 10);
+    m_tree.MakeLink(std::string("prog ") + GetParam() + "/link", "/nonexistent");
+    // Read-only files go too.
+    ::chmod((m_strFolder + "/t").c_str(), 0444);
+    int nStatus = -1;
+    EXPECT_EQ(RunScript(&nStatus), Expected({"t.hlp", "t", "it's $x", "link"}, true));
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_FALSE(Exists(m_strFolder));
+    EXPECT_TRUE(Exists(m_tree.Sub("tmp")));
+    ExpectTempGone();
+}
+
+TEST_P(UninstallScriptRun, AForeignFileKeepsTheFolder) {
+    Write(EndedPid(), {"t.hlp", "t.cnt", "t.gid", "t"});
+    m_tree.MakeFile(std::string("prog ") + GetParam() + "/t", 10);
+    m_tree.MakeFile(std::string("prog ") + GetParam() + "/mine.txt", 10);
+    int nStatus = -1;
+    EXPECT_EQ(RunScript(&nStatus), Expected({"t"}, false));
+    EXPECT_FALSE(Exists(m_strFolder + "/t"));
+    EXPECT_TRUE(Exists(m_strFolder + "/mine.txt"));
+    ExpectTempGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderNames, UninstallScriptRun,
+                         ::testing::Values("plain", "with 'single' quotes",
+                                           "with \"double\" quotes", "$HOME and $(id) and `id`",
+                                           "back\\slash * ?"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "Name" + std::to_string(info.index);
+                         });
+
+class UninstallScriptWait : public UninstallScriptRun {};
+
+TEST_P(UninstallScriptWait, NothingIsRemovedWhileTheProgramRuns) {
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::pause();
+        _exit(0);
+    }
+    Write(program, {"t"});
+    m_tree.MakeFile(std::string("prog ") + GetParam() + "/t", 10);
+    const std::string strCommand = "sh " + QuoteShellWord(m_strTempBase + ".sh") + " >/dev/null";
+    FILE* pScript = ::popen(strCommand.c_str(), "r");
+    ASSERT_NE(pScript, nullptr);
+    // The script has had time to look at the program more than once.
+    ::sleep(2);
+    EXPECT_TRUE(Exists(m_strFolder + "/t"));
+    EXPECT_TRUE(Exists(m_strTempBase + ".sh"));
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    EXPECT_EQ(::pclose(pScript), 0);
+    EXPECT_FALSE(Exists(m_strFolder));
+    ExpectTempGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderNames, UninstallScriptWait, ::testing::Values("plain"));
+
+} // namespace
