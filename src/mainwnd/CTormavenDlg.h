@@ -98,6 +98,10 @@ protected:
 
 private:
     void OnStartStop();
+    // Puts the star indicator in the place of control 1016; without it when
+    // it cannot be made.
+    void CreateIndicator();
+    void StopIndicator();
     // Starts a calculation of m_strDirName (the folder already chosen).
     void StartChosenFolder();
     void OnTotalUpFinished(uintptr_t nOutcome);
