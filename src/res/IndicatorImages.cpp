@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 
@@ -39,7 +40,7 @@ QPolygonF StarShape(double cx, double cy, double dOuter, double dInner) {
     QPolygonF star;
     for (int i = 0; i < 10; ++i) {
         const double dRadius = i % 2 == 0 ? dOuter : dInner;
-        const double dAngle = -M_PI / 2 + i * M_PI / 5;
+        const double dAngle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
         star << QPointF(cx + dRadius * std::cos(dAngle), cy + dRadius * std::sin(dAngle));
     }
     return star;
