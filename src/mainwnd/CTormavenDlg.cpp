@@ -3,6 +3,7 @@
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CFolderFileDlg.h"
 #include "dialogs/CGradationDlg.h"
+#include "dialogs/CIndicatorWnd.h"
 #include "dialogs/CShownPartsDlg.h"
 #include "dialogs/CTipLayoutItem.h"
 #include "engine/CDirInfo.h"
@@ -272,8 +273,7 @@ bool CTormavenDlg::OnInitDialog() {
     FillStatusPanel(true);
     m_pFolderList->InsertColumns();
     FitListColumns();
-    // The star indicator joins later; until then control 1016 stays as the
-    // template's placeholder.
+    CreateIndicator();
     SetStartText(m_strStart);
     GetDlgItem(IDC_START)->setFocus();
     for (const LayoutEntry& entry : kLayout) {
@@ -293,6 +293,29 @@ bool CTormavenDlg::OnInitDialog() {
         PostMessage(WM_START_ARGUMENT);
     }
     return false;
+}
+
+void CTormavenDlg::CreateIndicator() {
+    QWidget* pPlaceholder = GetDlgItem(IDC_INDICATOR);
+    if (pPlaceholder == nullptr) {
+        return;
+    }
+    const RECT rc = GetControlRect(pPlaceholder);
+    ReplaceDlgItem(IDC_INDICATOR, nullptr);
+    try {
+        m_pIndicator = new CIndicatorWnd(GetClientWidget(), rc, IDC_INDICATOR,
+                                         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_GROUP);
+    } catch (const CNotSupportedException&) {
+        // The window works without the indicator.
+        return;
+    }
+    ReplaceDlgItem(IDC_INDICATOR, m_pIndicator);
+}
+
+void CTormavenDlg::StopIndicator() {
+    if (m_pIndicator != nullptr) {
+        m_pIndicator->StopStars();
+    }
 }
 
 void CTormavenDlg::OnOK() {}
@@ -458,6 +481,8 @@ void CTormavenDlg::OnSize(unsigned nType, int cx, int cy) {
 }
 
 void CTormavenDlg::OnDestroy() {
+    // Deleting the control deletes the indicator.
+    ReplaceDlgItem(IDC_INDICATOR, nullptr);
     m_pIndicator = nullptr;
     DiscardCalculation();
     WinHelp(this, GetHelpFilePath(nullptr), HELP_QUIT);
@@ -562,6 +587,9 @@ void CTormavenDlg::StartChosenFolder() {
     RequestVolumeFigures();
     if (m_pCalc->CreateThread()) {
         SetStartText(m_strStop);
+        if (m_pIndicator != nullptr) {
+            m_pIndicator->StartStars();
+        }
     } else {
         m_pCalc.reset();
         m_pVolumeQuery->Clear();
@@ -591,6 +619,7 @@ void CTormavenDlg::ApplyOptionsAndSort() {
 void CTormavenDlg::StopCalculation() {
     if (m_pCalc != nullptr) {
         m_pCalc->StopAndWait();
+        StopIndicator();
         const std::string strPath = GetSelectedPath();
         ApplyOptionsAndSort();
         RequestVolumeFigures();
@@ -604,6 +633,7 @@ void CTormavenDlg::DiscardCalculation() {
         m_pCalc->StopAndWait();
         m_pCalc.reset();
     }
+    StopIndicator();
     m_pVolumeQuery->Clear();
     SetStartText(m_strStart);
     InvalidateChart();
@@ -616,10 +646,16 @@ void CTormavenDlg::DiscardCalculation() {
 void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     // A finishing message of an earlier calculation that arrives while a new
     // one runs is not this calculation's end: sorting or discarding a tree
-    // that the worker still writes would break it.
-    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
+    // that the worker still writes would break it, and the new one's stars
+    // go on.
+    if (m_pCalc == nullptr) {
+        StopIndicator();
         return;
     }
+    if (!m_pCalc->HasEnded()) {
+        return;
+    }
+    StopIndicator();
     // The list first shows what the progress messages announced, so that
     // the selection made meanwhile carries over.
     if (m_bProgressPending) {

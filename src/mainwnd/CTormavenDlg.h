@@ -26,7 +26,7 @@ struct NMHEADER;
 constexpr uint32_t WM_FITCOLUMNS = WM_USER + 123;
 
 // The main window: the folder list with its header, the pie chart, the
-// status panel and the Up, Down and Start/Stop buttons. It owns the
+// star indicator, the status panel and the Up, Down and Start/Stop buttons. It owns the
 // current calculation (and through it the folder tree) and the options.
 // The calculation's messages reach it through the application object, on
 // the user-interface thread; everything here runs on that thread.
@@ -56,6 +56,8 @@ public:
 
     QIcon m_hIcon;
     std::unique_ptr<CTotalUpThread> m_pCalc;
+    // In control 1016's place, null when it could not be made; deleted with
+    // that control when the window is destroyed.
     CIndicatorWnd* m_pIndicator = nullptr;
     CTipLayoutItem* m_pStatusFrame = nullptr;
     std::string m_strDirName;
@@ -101,6 +103,10 @@ private:
     void OnStartStop();
     // Starts a second copy of the program with the current settings.
     void OnInvokeAnother();
+    // Puts the star indicator in the place of control 1016; without it when
+    // it cannot be made.
+    void CreateIndicator();
+    void StopIndicator();
     // Starts a calculation of m_strDirName (the folder already chosen).
     void StartChosenFolder();
     void OnTotalUpFinished(uintptr_t nOutcome);

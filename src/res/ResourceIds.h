@@ -11,6 +11,14 @@ constexpr int IDD_SHOWN_PARTS = 159;
 constexpr int IDR_MAINFRAME = 128;
 constexpr int IDB_HEADER_IMAGES = 167;
 
+// The indicator's banner and star icons, the animated wait cursor's frames.
+constexpr int IDB_BANNER = 142;
+constexpr int IDI_STAR_YELLOW = 144;
+constexpr int IDI_STAR_RED = 145;
+constexpr int IDI_ROCKET = 168;
+constexpr int IDCUR_HOURGLASS_FULL = 150;
+constexpr int IDCUR_HOURGLASS_RUN = 151;
+
 // Controls of the main dialog.
 constexpr int IDC_CURRENT = 1006;
 constexpr int IDC_FOLDER_LIST = 1007;

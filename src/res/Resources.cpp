@@ -1,9 +1,13 @@
 #include "res/Resources.h"
 
+#include "platform/ui/BitmapResources.h"
 #include "platform/ui/CDialogTemplate.h"
 #include "platform/ui/CMenuTemplate.h"
+#include "platform/ui/CursorResources.h"
 #include "platform/ui/IconResources.h"
+#include "res/IndicatorImages.h"
 #include "res/ResourceIds.h"
+#include "res/WaitCursors.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -26,6 +30,12 @@ void RegisterResources() {
     RegisterMenuTemplate(&kMenu128);
     RegisterAcceleratorTable(&kAccelerators128);
     RegisterIconResource(IDR_MAINFRAME, &LoadProgramIcon);
+    RegisterBitmapResource(IDB_BANNER, &LoadBannerBitmap);
+    RegisterIconResource(IDI_STAR_YELLOW, &LoadYellowStarIcon);
+    RegisterIconResource(IDI_STAR_RED, &LoadRedStarIcon);
+    RegisterIconResource(IDI_ROCKET, &LoadRocketIcon);
+    RegisterCursorResource(IDCUR_HOURGLASS_FULL, &LoadHourglassFullCursor);
+    RegisterCursorResource(IDCUR_HOURGLASS_RUN, &LoadHourglassRunCursor);
 }
 
 QImage RenderProgramIcon(int nSize) {

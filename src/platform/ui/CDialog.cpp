@@ -468,6 +468,21 @@ QWidget* CDialog::GetDlgItem(int nId) const {
     return it == m_controls.end() ? nullptr : it->second;
 }
 
+void CDialog::ReplaceDlgItem(int nId, QWidget* pWidget) {
+    QWidget* pOld = GetDlgItem(nId);
+    for (size_t i = 0; i < m_templateOrder.size(); ++i) {
+        if (m_pTemplate->pControls[i].nId == nId && m_templateOrder[i] == pOld) {
+            m_templateOrder[i] = pWidget;
+        }
+    }
+    if (pWidget != nullptr) {
+        m_controls[nId] = pWidget;
+    } else {
+        m_controls.erase(nId);
+    }
+    delete pOld;
+}
+
 int CDialog::GetDlgCtrlID(const QWidget* pWidget) const {
     for (const auto& [nId, pControl] : m_controls) {
         if (pControl == pWidget) {

@@ -41,6 +41,10 @@ public:
     void EndDialog(int nResult);
 
     QWidget* GetDlgItem(int nId) const;
+    // Puts pWidget (a child of the client widget, or null) in the place of
+    // control nId and deletes the control that was there: GetDlgItem finds
+    // the new one, which keeps the old one's place in the template order.
+    void ReplaceDlgItem(int nId, QWidget* pWidget);
     int GetDlgCtrlID(const QWidget* pWidget) const;
     // Check boxes and radio buttons: BST_CHECKED or BST_UNCHECKED. Setting
     // a radio button's check changes that button only.
