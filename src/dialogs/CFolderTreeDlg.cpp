@@ -23,11 +23,15 @@
 #include <QPixmap>
 #include <QTreeWidget>
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace {
 
 constexpr int IDT_AUTOEXPAND = 4182;
+// The automatic expansion's cursor: two hourglass frames, five ticks each.
+constexpr int kWaitTicksPerFrame = 5;
+constexpr uint32_t kWaitCursors[] = {IDCUR_HOURGLASS_FULL, IDCUR_HOURGLASS_RUN};
 
 constexpr int kNodeRole = CFolderTreeDlg::ROLE_NODE;
 constexpr int kNameRole = CFolderTreeDlg::ROLE_NAME;
@@ -63,7 +67,9 @@ bool IsPlaceholder(const QTreeWidgetItem* pItem) {
 
 } // namespace
 
-CFolderTreeDlg::CFolderTreeDlg(QWidget* pParent) : CResizableDlg(IDD_FOLDER_TREE, pParent) {}
+CFolderTreeDlg::CFolderTreeDlg(QWidget* pParent)
+    : CResizableDlg(IDD_FOLDER_TREE, pParent),
+      m_waitCursor(kWaitTicksPerFrame, static_cast<int>(std::size(kWaitCursors)), kWaitCursors) {}
 
 CFolderTreeDlg::~CFolderTreeDlg() = default;
 
@@ -479,6 +485,7 @@ void CFolderTreeDlg::StopExpansion() {
 }
 
 void CFolderTreeDlg::OnTimer(int nId) {
+    m_waitCursor.Tick();
     if (m_hExpandRoot != nullptr) {
         // One item opens per tick; a tick that finds the open item's
         // children still on their way waits for them, since the walk goes

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/CExpansionCursor.h"
+#include "dialogs/CAnimatedCursor.h"
 #include "dialogs/CNodeScanQuery.h"
 #include "dialogs/CResizableDlg.h"
 
@@ -127,7 +127,7 @@ private:
     QTreeWidgetItem* m_hStepItem = nullptr;
     // The items whose children are on their way.
     std::vector<QTreeWidgetItem*> m_pendingItems;
-    CExpansionCursor m_waitCursor;
+    CAnimatedCursor m_waitCursor;
     // Last, so that it goes first: no answer arrives once the roots are gone.
     std::unique_ptr<CNodeScanQuery> m_pScanQuery;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CFolderFileDlg.h"
+#include "dialogs/CFolderTreeDlg.h"
 #include "dialogs/CGradationDlg.h"
 #include "dialogs/CIndicatorWnd.h"
 #include "dialogs/CShownPartsDlg.h"
@@ -22,8 +23,8 @@
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
-#include "platform/FileReplace.h"
 #include "platform/DetachedStart.h"
+#include "platform/FileReplace.h"
 #include "platform/FormatMessage.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CHeaderCtrl.h"
@@ -597,8 +598,9 @@ void CTormavenDlg::StartChosenFolder() {
 }
 
 bool CTormavenDlg::SelectStartFolder() {
-    // The folder tree dialog joins later; the folder picker serves both
-    // settings until then.
+    if (m_bMyDirDlg) {
+        return SelectFromFolderTree();
+    }
     CFolderFileDlg dlg(this);
     if (m_bSaveSelDir && !m_strDirName.starts_with("//") && !m_strDirName.starts_with("\\\\")) {
         dlg.SetInitialDir(m_strDirName);
@@ -607,6 +609,26 @@ bool CTormavenDlg::SelectStartFolder() {
         return false;
     }
     m_strDirName = dlg.GetFolderPath();
+    return true;
+}
+
+bool CTormavenDlg::SelectFromFolderTree() {
+    CFolderTreeDlg dlg(this);
+    dlg.m_bShowComment = m_bShowDirComment;
+    dlg.m_bSaveSelection = m_bSaveSelDir;
+    dlg.m_strFolder = m_strDirName;
+    dlg.m_nShowState = m_nDlgShowWnd;
+    dlg.m_ptOffset = m_ptDlgWndPos;
+    dlg.m_sizeGrow = m_sizeDlgWndSize;
+    if (dlg.DoModal() != IDOK) {
+        return false;
+    }
+    m_strDirName = dlg.m_strFolder;
+    m_bShowDirComment = dlg.m_bShowComment;
+    m_bSaveSelDir = dlg.m_bSaveSelection;
+    m_nDlgShowWnd = dlg.m_nShowState;
+    m_ptDlgWndPos = dlg.m_ptOffset;
+    m_sizeDlgWndSize = dlg.m_sizeGrow;
     return true;
 }
 

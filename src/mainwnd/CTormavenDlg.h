@@ -109,6 +109,9 @@ private:
     void StopIndicator();
     // Starts a calculation of m_strDirName (the folder already chosen).
     void StartChosenFolder();
+    // The folder tree dialog with the window's settings for it; true when
+    // a folder was chosen.
+    bool SelectFromFolderTree();
     void OnTotalUpFinished(uintptr_t nOutcome);
     void OnSortCommand(SortOrder nOrder);
     void OnAllocUnitCommand(int nAllocUnit);

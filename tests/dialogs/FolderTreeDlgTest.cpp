@@ -356,7 +356,10 @@ TEST_F(FolderTreeDlgTest, CtrlInsertWalksTheSubTreeOneNodePerTick) {
         dlg.m_nStopAfterFilled = c.nStopAfterFilled;
         QTest::keyClick(Tree(), Qt::Key_Insert, Qt::ControlModifier);
         ASSERT_TRUE(WaitUntil([&] { return dlg.IsExpanding(); }));
+        // The hourglass shows while the walk runs, and goes with it.
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
         ASSERT_TRUE(WaitUntil([&] { return !dlg.IsExpanding(); }));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         WaitFilled();
         const std::vector<int> ticks = dlg.m_filledPerTick;
         ASSERT_FALSE(ticks.empty());

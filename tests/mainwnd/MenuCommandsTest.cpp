@@ -2,6 +2,7 @@
 
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CFolderFileDlg.h"
+#include "dialogs/CFolderTreeDlg.h"
 #include "dialogs/CGradation.h"
 #include "dialogs/CGradationDlg.h"
 #include "dialogs/CShownPartsDlg.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -314,6 +316,7 @@ TEST_F(MenuCommandsTest, AllocationUnitAsksWhetherToCalculateAgain) {
     CTempTree tree;
     MakeTree(tree);
     CTormavenDlg& dlg = Open(tree.Path(), true, 4096);
+    dlg.m_bMyDirDlg = 0;
     const std::string strAlloc = Value(IDC_ALLOC_SIZE);
 
     // The unit that is already set asks nothing.
@@ -539,6 +542,40 @@ TEST_F(MenuCommandsTest, HelpWindowClosesWithTheMainWindow) {
     EXPECT_TRUE(pHelp->isVisible());
     m_pDlg->SendMessage(WM_COMMAND, ID_APP_EXIT);
     ASSERT_TRUE(WaitUntil([&pHelp] { return pHelp == nullptr; })) << "the help window stayed";
+}
+
+TEST_F(MenuCommandsTest, StartAsksTheFolderTreeWithItsSettingsWhenMyDialogIsOn) {
+    CTempTree tree;
+    MakeTree(tree);
+    m_pDlg = std::make_unique<CTormavenDlg>();
+    m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
+    SetThreadMessagePoster(m_pPoster.get());
+    CTormavenDlg& dlg = *m_pDlg;
+    dlg.m_bMyDirDlg = 1;
+    dlg.m_strDirName = tree.Sub("alpha/inner");
+    dlg.m_bShowDirComment = 1;
+    dlg.Create();
+    std::string strSelected;
+    const CModalAnswer treeDlg([&strSelected](QWidget* pModal) {
+        auto* pTree = dynamic_cast<CFolderTreeDlg*>(pModal);
+        ASSERT_NE(pTree, nullptr) << "not the folder tree";
+        EXPECT_EQ(pTree->m_bShowComment, 1);
+        ASSERT_TRUE(WaitUntil([pTree] { return pTree->GetStartItem() != nullptr; }));
+        strSelected =
+            pTree->GetStartItem()->data(0, CFolderTreeDlg::ROLE_NAME).toString().toStdString();
+        static_cast<QAbstractButton*>(pTree->GetDlgItem(IDC_SHOW_COMMENT))->click();
+        static_cast<QAbstractButton*>(pTree->GetDlgItem(IDOK))->click();
+        if (pTree->isVisible()) {
+            ADD_FAILURE() << "OK did not end the folder tree";
+            pTree->EndDialog(IDCANCEL);
+        }
+    });
+    Item(ID_START)->trigger();
+    ASSERT_TRUE(treeDlg.Answered());
+    EXPECT_EQ(strSelected, "inner");
+    EXPECT_EQ(dlg.m_bShowDirComment, 0);
+    WaitUntilFinished(false);
+    EXPECT_EQ(Current()->GetPath(), tree.Sub("alpha/inner"));
 }
 
 } // namespace

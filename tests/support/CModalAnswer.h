@@ -31,7 +31,7 @@ private:
     };
     static void Poll(const std::shared_ptr<CState>& pState) {
         QTimer::singleShot(pState->nTries == 0 ? 0 : 10, [pState] {
-            QWidget* pModal = QApplication::activeModalWidget();
+            QWidget* pModal = FindModal();
             if (pModal != nullptr && (!pState->fnWanted || pState->fnWanted(pModal))) {
                 pState->bAnswered = true;
                 pState->fnAnswer(pModal);
@@ -40,5 +40,19 @@ private:
             }
         });
     }
+    // The active modal window; failing that (a modal dialog over a window
+    // that was never activated), a visible modal top-level window.
+    static QWidget* FindModal() {
+        if (QWidget* pModal = QApplication::activeModalWidget()) {
+            return pModal;
+        }
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+            if (pWidget->isVisible() && pWidget->isModal()) {
+                return pWidget;
+            }
+        }
+        return nullptr;
+    }
+
     std::shared_ptr<CState> m_pState;
 };
