@@ -22,10 +22,9 @@ CTormavenApp::CTormavenApp(int& argc, char** argv)
     SetThreadMessagePoster(m_pPoster.get());
     // Qt's file dialog keeps a history in a settings file of Qt's own in the
     // user's config folder, and has no switch against it: its settings go to
-    // a private folder that ends with the process (or, without one, to a
-    // place that cannot be written).
-    const QString strQtSettings =
-        m_qtSettingsDir.isValid() ? m_qtSettingsDir.path() : QStringLiteral("/dev/null/qt");
+    // a place that cannot be written, so that nothing of it is left
+    // anywhere, not even when the program is killed.
+    const QString strQtSettings = QStringLiteral("/dev/null/qt");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, strQtSettings);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, strQtSettings);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +34,4 @@ private:
 
     // Posts the calculation's messages to this object.
     std::unique_ptr<CQtThreadMessagePoster> m_pPoster;
-    // Where Qt's own settings (the file dialog's history) go for this run
-    // only: the program keeps its settings in its own file.
-    QTemporaryDir m_qtSettingsDir;
 };

@@ -231,7 +231,8 @@ TEST_F(FolderTreeDlgTest, SavedFolderIsSelectedWithTheNodesOnTheWayFilled) {
     EXPECT_EQ(NodeOf(pSelected)->GetPath(), m_tree.Sub("a/b/c"));
     EXPECT_EQ(dlg.GetStartItem(), pSelected);
     EXPECT_EQ(FolderField(), QString::fromStdString(m_tree.Sub("a/b/c")));
-    EXPECT_TRUE(IsVisibleInTree(pSelected));
+    // The view lays its items out and scrolls on its own time.
+    EXPECT_TRUE(WaitUntil([&] { return IsVisibleInTree(pSelected); }));
     // Filled on the way, in the tree's order; the selected one and the side
     // branch are not read yet.
     for (const char* pszRel : {"", "a", "a/b"}) {
