@@ -201,9 +201,12 @@ protected:
         std::lock_guard lock(g_readings.mutex);
         return g_readings.paths.size();
     }
+    // The item's row lies in the view from top to bottom, and its start is
+    // in view (a deep item's row may run on past the right edge).
     bool IsVisibleInTree(const QTreeWidgetItem* pItem) const {
         const QRect rc = Tree()->visualItemRect(pItem);
-        return !rc.isEmpty() && Tree()->viewport()->rect().contains(rc);
+        const QRect rcView = Tree()->viewport()->rect();
+        return !rc.isEmpty() && rcView.contains(rc.topLeft()) && rc.bottom() <= rcView.bottom();
     }
     void ClickOk() const {
         QTest::mouseClick(qobject_cast<QPushButton*>(m_pDlg->GetDlgItem(IDOK)), Qt::LeftButton);
