@@ -5,6 +5,7 @@
 #include "listchart/ListParts.h"
 #include "platform/CRegistryReader.h"
 #include "support/CModalAnswer.h"
+#include "support/FileBytes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,27 +25,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-std::optional<std::string> ReadBytes(const std::string& strFile) {
-    std::ifstream in(strFile, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& strFile, const std::string& strBytes) {
-    std::ofstream(strFile, std::ios::binary) << strBytes;
-}
-
-std::vector<std::string> Names(const std::string& strFolder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Quote(const std::string& str) {
     return "'" + str + "'";

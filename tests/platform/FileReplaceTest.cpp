@@ -1,6 +1,7 @@
 #include "platform/FileReplace.h"
 
 #include "support/CTempTree.h"
+#include "support/FileBytes.h"
 #include "support/PrivateMounts.h"
 
 #include <algorithm>
@@ -17,27 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::optional<std::string> ReadBytes(const std::string& strFile) {
-    std::ifstream in(strFile, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& strFile, const std::string& strBytes) {
-    std::ofstream(strFile, std::ios::binary) << strBytes;
-}
-
-std::vector<std::string> Names(const std::string& strFolder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 unsigned ModeOf(const std::string& strFile) {
     struct stat st = {};
