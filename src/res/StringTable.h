@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's string table: texts by their resource ids (English).
+// The program's string table: texts by their resource ids, in English and in
+// Japanese (GetResourceLanguage chooses).
 // Texts that carry a caption put it after a tab character.
 
 enum StringId : int {
@@ -51,5 +52,6 @@ enum StringId : int {
     IDS_TIP_SPECIFIED_UNIT = 1057,
 };
 
-// The text of string nId, or an empty string for an unknown id.
+// The text of string nId in the chosen set, or an empty string for an unknown
+// id.
 const char* GetResourceString(int nId);
