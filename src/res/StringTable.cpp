@@ -95,6 +95,8 @@ constexpr StringEntry kJapanese[] = {
     {IDS_CONFIRM_UNINSTALL,
      "次のファイルを削除します。\nこのプログラムをアンインストールしてもよろしい"
      "ですか？\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
+    {IDS_HELP_LANGUAGE_NOTE,
+     "このヘルプは英語でのみ用意しています。メニューやボタンは英語版の名前で説明しています。"},
     {IDS_TIP_CURRENT, "上の一覧に並んでいるサブフォルダを含むフォルダ"},
     {IDS_TIP_HEADER, "ヘッダ : クリックすると下の一覧を並べ替えます"},
     {IDS_TIP_START, "開始ボタン : 押すと計算を始めます"},

@@ -33,6 +33,8 @@ enum StringId : int {
     IDS_COL_FILES = 26,
     IDS_UNABLE_TO_UNINSTALL = 27,
     IDS_CONFIRM_UNINSTALL = 28,
+    // Japanese set only: the help file exists in English, which this says above it.
+    IDS_HELP_LANGUAGE_NOTE = 29,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,

@@ -147,7 +147,10 @@ TEST_F(JapaneseResourcesTest, EveryStringExistsInBothSetsWithTheSameInserts) {
     EXPECT_STREQ(GetResourceString(IDS_FAILED_TO_ACCESS), "フォルダにアクセスできませんでした。");
     EXPECT_STREQ(GetResourceString(IDS_CAPTION_FONTS), "IPA Pゴシック\tArial");
     EXPECT_STREQ(GetResourceString(99999), "");
+    // The help file is English: the Japanese set says so above it, the English one says nothing.
+    EXPECT_STRNE(GetResourceString(IDS_HELP_LANGUAGE_NOTE), "");
     Use(ResourceLanguage::English);
+    EXPECT_STREQ(GetResourceString(IDS_HELP_LANGUAGE_NOTE), "");
     EXPECT_STREQ(GetResourceString(IDS_FAILED_TO_ACCESS), "Failed to access the folder.");
     EXPECT_STREQ(GetResourceString(IDS_CAPTION_FONTS), "Arial\tArial");
 }
