@@ -8,9 +8,11 @@
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CQtThreadMessagePoster.h"
 #include "platform/ui/GuardedHandler.h"
+#include "res/ResourceLanguage.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
+#include <QLibraryInfo>
 #include <QSettings>
 
 CTormavenApp::CTormavenApp(int& argc, char** argv)
@@ -20,6 +22,13 @@ CTormavenApp::CTormavenApp(int& argc, char** argv)
         m_args.emplace_back(argv[i]);
     }
     SetThreadMessagePoster(m_pPoster.get());
+    // The resource set follows the locale, for the uninstaller's question as for the window.
+    SetResourceLanguage(LanguageFromLocale());
+    if (GetResourceLanguage() == ResourceLanguage::Japanese &&
+        m_qtTranslator.load(QStringLiteral("qtbase_ja"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(&m_qtTranslator);
+    }
     // Qt's file dialog keeps a history in a settings file of Qt's own in the
     // user's config folder, and has no switch against it: its settings go to
     // a place that cannot be written, so that nothing of it is left

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,4 +35,7 @@ private:
 
     // Posts the calculation's messages to this object.
     std::unique_ptr<CQtThreadMessagePoster> m_pPoster;
+
+    // Qt's own texts (message box buttons, the file dialog) in the chosen set's language.
+    QTranslator m_qtTranslator;
 };

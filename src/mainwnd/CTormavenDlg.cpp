@@ -407,7 +407,8 @@ bool CTormavenDlg::OnCommand(int nId) {
         return true;
     case ID_HELP_INDEX:
     case ID_HELP:
-        WinHelp(this, GetHelpFilePath(nullptr), HELP_INDEX);
+        WinHelp(this, GetHelpFilePath(nullptr), HELP_INDEX,
+                GetResourceString(IDS_HELP_LANGUAGE_NOTE));
         return true;
     case ID_ERROR_BEEP:
         MessageBeep(MB_ICONSTOP);

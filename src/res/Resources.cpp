@@ -7,6 +7,7 @@
 #include "platform/ui/IconResources.h"
 #include "res/IndicatorImages.h"
 #include "res/ResourceIds.h"
+#include "res/ResourceLanguage.h"
 #include "res/WaitCursors.h"
 
 #include <QPainter>
@@ -18,16 +19,23 @@ extern const CDialogTemplate kDialog102;
 extern const CDialogTemplate kDialog148;
 extern const CDialogTemplate kDialog157;
 extern const CDialogTemplate kDialog159;
+extern const CDialogTemplate kDialog102Ja;
+extern const CDialogTemplate kDialog148Ja;
+extern const CDialogTemplate kDialog157Ja;
+extern const CDialogTemplate kDialog159Ja;
 extern const CMenuTemplate kMenu128;
+extern const CMenuTemplate kMenu128Ja;
 extern const CAcceleratorTable kAccelerators128;
 
 void RegisterResources() {
+    // The About box exists in English only.
+    const bool bJapanese = GetResourceLanguage() == ResourceLanguage::Japanese;
     RegisterDialogTemplate(&kDialog100);
-    RegisterDialogTemplate(&kDialog102);
-    RegisterDialogTemplate(&kDialog148);
-    RegisterDialogTemplate(&kDialog157);
-    RegisterDialogTemplate(&kDialog159);
-    RegisterMenuTemplate(&kMenu128);
+    RegisterDialogTemplate(bJapanese ? &kDialog102Ja : &kDialog102);
+    RegisterDialogTemplate(bJapanese ? &kDialog148Ja : &kDialog148);
+    RegisterDialogTemplate(bJapanese ? &kDialog157Ja : &kDialog157);
+    RegisterDialogTemplate(bJapanese ? &kDialog159Ja : &kDialog159);
+    RegisterMenuTemplate(bJapanese ? &kMenu128Ja : &kMenu128);
     RegisterAcceleratorTable(&kAccelerators128);
     RegisterIconResource(IDR_MAINFRAME, &LoadProgramIcon);
     RegisterBitmapResource(IDB_BANNER, &LoadBannerBitmap);

@@ -1,6 +1,8 @@
 #include "res/StringTable.h"
 
-#include <iterator>
+#include "res/ResourceLanguage.h"
+
+#include <span>
 
 namespace {
 
@@ -9,7 +11,7 @@ struct StringEntry {
     const char* pszText;
 };
 
-constexpr StringEntry kStrings[] = {
+constexpr StringEntry kEnglish[] = {
     {IDS_FAILED_TO_OPEN, "Failed to open the file."},
     {IDS_UNINSTALL_DONE, "Uninstallation has been done. You can close this terminal window."},
     {IDS_UNINSTALL_IGNORE_ERRORS, "Error messages below are useless. You can merely ignore them."},
@@ -60,10 +62,67 @@ constexpr StringEntry kStrings[] = {
     {IDS_TIP_SPECIFIED_UNIT, "Allocation uint specified by [Option]--[Allocation Unit] menu"},
 };
 
+constexpr StringEntry kJapanese[] = {
+    {IDS_FAILED_TO_OPEN, "ファイルを開けませんでした。"},
+    {IDS_UNINSTALL_DONE,
+     "アンインストールが終わりました。この端末ウィンドウは閉じてかまいません。"},
+    {IDS_UNINSTALL_IGNORE_ERRORS, "この下のエラー メッセージは気にせず無視してください。"},
+    {IDS_RECALCULATE, "この設定は計算し直すまで一覧に反映されません。\n今すぐ計算し直しますか？"},
+    {IDS_FAILED_TO_ACCESS, "フォルダにアクセスできませんでした。"},
+    {IDS_NETWORK_COMPUTERS, "ネットワーク上のコンピュータ"},
+    {IDS_NO_FOLDER, "フォルダなし"},
+    {IDS_START, "開始(&S)..."},
+    {IDS_STOP, "停止(&S)"},
+    {IDS_TEXT_FILTER, "テキスト ファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||"},
+    {IDS_COL_FILE_SIZE, "ファイル サイズ"},
+    {IDS_COL_NAME, "名前"},
+    {IDS_NA, "N/A"},
+    {IDS_MY_COMPUTER, "マイ コンピュータ"},
+    {IDS_EXPAND, "展開(&X)"},
+    {IDS_STOP_EXPAND, "中止(&P)"},
+    {IDS_STARTING_FOLDER, "開始フォルダ : %1!s!\r\n"},
+    // The title bar's proportional gothic face for Japanese titles, Arial for the others.
+    {IDS_CAPTION_FONTS, "IPA Pゴシック\tArial"},
+    {IDS_TITLE_SUFFIX, " - Tormaven"},
+    {IDS_COULDNT_INVOKE, "%1!s! を起動できませんでした。"},
+    {IDS_UNIT_FILE, "ファイル"},
+    {IDS_UNIT_CLUSTER, "クラスタ"},
+    {IDS_UNIT_COMPRESSED, "圧縮"},
+    {IDS_COL_ALLOCATION, "割り当て"},
+    {IDS_COL_FOLDERS, "フォルダ数"},
+    {IDS_COL_FILES, "ファイル数"},
+    {IDS_UNABLE_TO_UNINSTALL, "アンインストールできませんでした。\tTormaven"},
+    {IDS_CONFIRM_UNINSTALL,
+     "次のファイルを削除します。\nこのプログラムをアンインストールしてもよろしい"
+     "ですか？\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
+    {IDS_HELP_LANGUAGE_NOTE,
+     "このヘルプは英語でのみ用意しています。メニューやボタンは英語版の名前で説明しています。"},
+    {IDS_TIP_CURRENT, "上の一覧に並んでいるサブフォルダを含むフォルダ"},
+    {IDS_TIP_HEADER, "ヘッダ : クリックすると下の一覧を並べ替えます"},
+    {IDS_TIP_START, "開始ボタン : 押すと計算を始めます"},
+    {IDS_TIP_UP, "上へボタン : 親フォルダへ移ります"},
+    {IDS_TIP_DOWN, "下へボタン : 一覧で選んだ子フォルダへ移ります"},
+    {IDS_TIP_FREE_SIZE, "ディスクの空き容量"},
+    {IDS_TIP_DISK_SIZE, "ディスク全体の容量"},
+    {IDS_TIP_FILE_SIZE, "現在のフォルダとそのサブフォルダに含まれるファイル サイズの合計"},
+    {IDS_TIP_FREE_RATIO, "空き容量 / ディスク全体の容量"},
+    {IDS_TIP_SLACK_SIZE, "割り当て領域 - ファイル サイズの合計"},
+    {IDS_TIP_SLACK_RATIO, "スラック / 割り当て領域"},
+    {IDS_TIP_ALLOC_SIZE, "現在のフォルダとそのサブフォルダに割り当てられた領域の合計"},
+    {IDS_TIP_ALLOC_RATIO, "割り当て領域 / ディスク全体の容量"},
+    {IDS_TIP_FILES, "現在のフォルダとそのサブフォルダに含まれるファイルの数"},
+    {IDS_TIP_FOLDERS, "現在のフォルダとそのサブフォルダに含まれるサブフォルダの数"},
+    {IDS_TIP_APPLIED_UNIT, "割り当て領域の計算に使った割り当て単位"},
+    {IDS_TIP_SPECIFIED_UNIT, "[オプション]--[割り当て単位] メニューで指定した割り当て単位"},
+};
+
 } // namespace
 
 const char* GetResourceString(int nId) {
-    for (const StringEntry& entry : kStrings) {
+    const std::span<const StringEntry> table = GetResourceLanguage() == ResourceLanguage::Japanese
+                                                   ? std::span<const StringEntry>(kJapanese)
+                                                   : std::span<const StringEntry>(kEnglish);
+    for (const StringEntry& entry : table) {
         if (entry.nId == nId) {
             return entry.pszText;
         }

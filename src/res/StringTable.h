@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's string table: texts by their resource ids (English).
+// The program's string table: texts by their resource ids, in English and in
+// Japanese (GetResourceLanguage chooses).
 // Texts that carry a caption put it after a tab character.
 
 enum StringId : int {
@@ -32,6 +33,8 @@ enum StringId : int {
     IDS_COL_FILES = 26,
     IDS_UNABLE_TO_UNINSTALL = 27,
     IDS_CONFIRM_UNINSTALL = 28,
+    // Japanese set only: the help file exists in English, which this says above it.
+    IDS_HELP_LANGUAGE_NOTE = 29,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,
@@ -51,5 +54,6 @@ enum StringId : int {
     IDS_TIP_SPECIFIED_UNIT = 1057,
 };
 
-// The text of string nId, or an empty string for an unknown id.
+// The text of string nId in the chosen set, or an empty string for an unknown
+// id.
 const char* GetResourceString(int nId);

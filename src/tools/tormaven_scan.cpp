@@ -22,6 +22,7 @@
 #include "platform/CRegistryReader.h"
 #include "platform/FileReplace.h"
 #include "platform/LogicalPath.h"
+#include "res/ResourceLanguage.h"
 #include "tools/CMessageQueue.h"
 
 #include <atomic>
@@ -297,6 +298,8 @@ int main(int argc, char** argv) {
     }
     CExportSettings settings = kDefaultSettings;
     if (options.bExport) {
+        // The window's texts in the export: its headings follow the locale as the window's do.
+        SetResourceLanguage(LanguageFromLocale());
         settings.Read(CRegistryReader(kSettingsKeyPath));
     }
     for (const auto& apply : options.overrides) {

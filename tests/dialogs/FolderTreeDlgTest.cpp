@@ -9,6 +9,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "support/CTempTree.h"
+#include "support/GlyphCoverage.h"
 #include "support/QtWait.h"
 
 #include <QApplication>
@@ -480,6 +481,28 @@ TEST_F(FolderTreeDlgTest, Screenshot) {
     EXPECT_EQ(image.size(), dlg.size());
     const QString strFile = QDir::temp().filePath("tormaven-foldertree.png");
     ASSERT_TRUE(image.save(strFile));
+}
+
+// Folder names in every script get real glyphs in the tree, through Qt's font fallback.
+TEST_F(FolderTreeDlgTest, NamesInEveryScriptHaveGlyphs) {
+    const std::vector<std::string> names = {
+        "日本語のフォルダ", "简体中文", "한국어 폴더",     "Папка",
+        "Φάκελος",          "مجلد",     "\U0001F4C1 emoji"};
+    for (const std::string& strName : names) {
+        m_tree.MakeDir("scripts/" + strName + "/inner");
+    }
+    Open(m_tree.Sub("scripts/" + names[0] + "/inner"));
+    QTreeWidgetItem* pScripts = Item("scripts");
+    ASSERT_NE(pScripts, nullptr);
+    ASSERT_EQ(pScripts->childCount(), static_cast<int>(names.size()));
+    for (int i = 0; i < pScripts->childCount(); ++i) {
+        const QString strText = pScripts->child(i)->text(0);
+        EXPECT_EQ(MissingGlyphs(strText, Tree()->font()).toStdString(), "")
+            << strText.toStdString();
+    }
+    EXPECT_EQ(
+        MissingGlyphs(FolderField(), m_pDlg->GetDlgItem(IDC_TREE_FOLDER)->font()).toStdString(),
+        "");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/Sound.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "res/StringTable.h"
 #include "support/CConfigHome.h"
 #include "support/CTempTree.h"
 #include "support/QtWait.h"
@@ -79,7 +80,7 @@ protected:
     void WaitUntilFinished(bool bWaitForVolume = true) {
         ASSERT_TRUE(WaitUntil([this] {
             return m_pDlg->m_pCalc != nullptr && m_pDlg->m_pCalc->HasEnded() &&
-                   StartText() == "&Start...";
+                   StartText() == GetResourceString(IDS_START);
         })) << "the calculation did not finish";
         QApplication::processEvents();
         if (bWaitForVolume) {

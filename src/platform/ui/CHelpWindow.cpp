@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <cerrno>
 #include <cstring>
@@ -104,6 +105,16 @@ void CHelpWindow::SetDocument(const std::string& strFile, const QString& strHtml
     setHtml(strHtml);
     const QString strTitle = documentTitle();
     setWindowTitle(strTitle.isEmpty() ? strPath.section('/', -1) : strTitle);
+}
+
+void CHelpWindow::InsertNote(const QString& strNote) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertBlock();
+    cursor.movePosition(QTextCursor::Start);
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    cursor.insertText(strNote, format);
 }
 
 void CHelpWindow::ShowContents() {

@@ -22,6 +22,8 @@ public:
     // Shows the document read from strFile in place of the current one,
     // titled with the document's title (or the file's name without one).
     void SetDocument(const std::string& strFile, const QString& strHtml);
+    // Puts strNote, in bold, as a paragraph of its own above the document's text.
+    void InsertNote(const QString& strNote);
     // Shows the top of the document and brings the window to the front.
     void ShowContents();
 

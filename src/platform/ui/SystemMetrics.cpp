@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -20,6 +23,65 @@ std::map<int, int>& MetricOverrides() {
     return overrides;
 }
 
+// Relative luminance of a colour (sRGB channels made linear, weighted as the eye sees them).
+double Luminance(const QColor& color) {
+    const auto linear = [](int nChannel) {
+        const double d = nChannel / 255.0;
+        return d <= 0.04045 ? d / 12.92 : std::pow((d + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) +
+           0.0722 * linear(color.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double dA = Luminance(a);
+    const double dB = Luminance(b);
+    return (std::max(dA, dB) + 0.05) / (std::min(dA, dB) + 0.05);
+}
+
+// A dark desktop palette: its window text is lighter than its window.
+bool IsDark(const QPalette& palette) {
+    return Luminance(palette.color(QPalette::Window)) <
+           Luminance(palette.color(QPalette::WindowText));
+}
+
+// The text colour as the palette gives it when it is readable on back (a contrast of 4.5:1
+// at least), otherwise black or white, whichever stands out more.
+QColor Readable(const QColor& text, const QColor& back) {
+    constexpr double kMinContrast = 4.5;
+    if (Contrast(text, back) >= kMinContrast) {
+        return text;
+    }
+    return Contrast(Qt::black, back) >= Contrast(Qt::white, back) ? QColor(Qt::black)
+                                                                  : QColor(Qt::white);
+}
+
+// Under a dark palette the title bar takes the palette's selection colours (active) and its
+// button colours (inactive) in place of the classic ones, and every text colour is made
+// readable on its background; a light palette keeps the classic table.
+std::optional<COLORREF> DarkPaletteColor(const QPalette& palette, int nIndex) {
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor button = palette.color(QPalette::Button);
+    switch (nIndex) {
+    case COLOR_ACTIVECAPTION:
+        return FromQColor(highlight);
+    case COLOR_INACTIVECAPTION:
+        return FromQColor(button);
+    case COLOR_CAPTIONTEXT:
+    case COLOR_HIGHLIGHTTEXT:
+        return FromQColor(Readable(palette.color(QPalette::HighlightedText), highlight));
+    case COLOR_INACTIVECAPTIONTEXT:
+        return FromQColor(
+            Readable(palette.color(QPalette::Inactive, QPalette::ButtonText), button));
+    case COLOR_WINDOWTEXT:
+        return FromQColor(Readable(palette.color(QPalette::Text), palette.color(QPalette::Base)));
+    case COLOR_BTNTEXT:
+        return FromQColor(Readable(palette.color(QPalette::ButtonText), button));
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 COLORREF GetSysColor(int nIndex) {
@@ -28,6 +90,11 @@ COLORREF GetSysColor(int nIndex) {
         return it->second;
     }
     const QPalette palette = QApplication::palette();
+    if (IsDark(palette)) {
+        if (const std::optional<COLORREF> color = DarkPaletteColor(palette, nIndex)) {
+            return *color;
+        }
+    }
     switch (nIndex) {
     case COLOR_ACTIVECAPTION:
         return RGB(0, 0, 128);

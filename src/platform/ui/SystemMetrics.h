@@ -4,7 +4,9 @@
 
 // The system colours and metrics, from one table derived from the
 // application's palette and primary screen (the classic values where the
-// palette has no counterpart). Tests may override single entries.
+// palette has no counterpart; under a dark palette the title bar follows the
+// palette too, and every text colour is readable on its background). Tests
+// may override single entries.
 
 enum SysColorIndex : int {
     COLOR_ACTIVECAPTION = 2,

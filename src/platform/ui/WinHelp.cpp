@@ -16,7 +16,7 @@ QPointer<CHelpWindow>& HelpWindow() {
     return pWindow;
 }
 
-bool ShowContents(QWidget* pOwner, const std::string& strHelpFile) {
+bool ShowContents(QWidget* pOwner, const std::string& strHelpFile, const std::string& strNote) {
     QString strHtml;
     std::string strError;
     if (!CHelpWindow::ReadHelpFile(strHelpFile, strHtml, strError)) {
@@ -36,16 +36,20 @@ bool ShowContents(QWidget* pOwner, const std::string& strHelpFile) {
         pWindow = new CHelpWindow(pOwner);
     }
     pWindow->SetDocument(strHelpFile, strHtml);
+    if (!strNote.empty()) {
+        pWindow->InsertNote(QString::fromStdString(strNote));
+    }
     pWindow->ShowContents();
     return true;
 }
 
 } // namespace
 
-bool WinHelp(QWidget* pOwner, const std::string& strHelpFile, unsigned nCommand) {
+bool WinHelp(QWidget* pOwner, const std::string& strHelpFile, unsigned nCommand,
+             const std::string& strNote) {
     switch (nCommand) {
     case HELP_CONTENTS: // also HELP_INDEX, the same command
-        return ShowContents(pOwner, strHelpFile);
+        return ShowContents(pOwner, strHelpFile, strNote);
     case HELP_QUIT:
         if (CHelpWindow* pWindow = HelpWindow()) {
             HelpWindow() = nullptr;

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <fstream>
@@ -167,6 +169,26 @@ TEST_F(HelpWindowTest, OpensAtTheTopTitledByTheDocument) {
         }
     }
     EXPECT_GT(nTextPixels, 20) << "no text at the top of the window";
+}
+
+// A note goes above the document's text, in bold, in view at the top; the title stays the
+// document's, and a later call without the note shows the document alone.
+TEST_F(HelpWindowTest, ANoteStandsAboveTheDocument) {
+    const std::string strNote = "このヘルプは英語でのみ用意しています。";
+    ASSERT_TRUE(WinHelp(nullptr, m_strFile, HELP_INDEX, strNote));
+    CHelpWindow* pHelp = TheHelpWindow();
+    ASSERT_NE(pHelp, nullptr);
+    EXPECT_EQ(pHelp->windowTitle(), "Sample Help");
+    const QTextBlock first = pHelp->document()->firstBlock();
+    EXPECT_EQ(first.text().toStdString(), strNote);
+    EXPECT_EQ(QTextCursor(first).charFormat().fontWeight(), QFont::Bold);
+    EXPECT_NE(pHelp->document()->toPlainText().indexOf("Sample Help"), -1);
+    const int nNoteTop = TopOfTextInView(pHelp, QString::fromStdString(strNote));
+    EXPECT_GE(nNoteTop, 0);
+    EXPECT_LT(nNoteTop, TopOfTextInView(pHelp, "Sample Help"));
+
+    ASSERT_TRUE(WinHelp(nullptr, m_strFile, HELP_INDEX));
+    EXPECT_EQ(pHelp->document()->toPlainText().indexOf(QString::fromStdString(strNote)), -1);
 }
 
 // A second call, after the window was scrolled, minimised or closed by the
