@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/CFolderEntry.h"
+#include "platform/IFolderReader.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDirInfoThread;
+class CFolderListing;
+
+// Lists folders ahead of the depth-first walk on a pool of threads.
+//
+// The pool keeps a tree of folders of its own that mirrors the walk's:
+// each listed folder holds its entries (until the walk takes them) and the
+// names of the sub-folders the walk will enter, in the walk's order. Its
+// threads always list next the sub-folder that comes first in depth-first
+// order among those not yet taken up, each relative to its parent's
+// descriptor (never through a link, never onto another mount), so the walk
+// finds the folders it enters already read, in its own order.
+//
+// The read-ahead is bounded by the bytes of entries the walk has not taken
+// yet, and by a share of the walk's descriptors: a listed folder keeps its
+// descriptor only while its sub-folders are being opened, and only when
+// that fits in the share; otherwise the walk lists its sub-folders itself.
+// A folder the pool could not open is listed by the walk too, so that its
+// failure is the walk's own.
+class CReadAhead {
+public:
+    struct CFolder;
+
+    // Replays the entries of a listed folder as the folder reader the scan
+    // reads.
+    class CReplay final : public IFolderReader {
+    public:
+        explicit CReplay(const CFolder& folder) : m_folder(folder) {}
+        bool OpenPath(const std::string& strPath) override;
+        bool Next(CFolderEntry& entry) override;
+        void Close() override { m_bOpen = false; }
+        bool IsOpen() const override { return m_bOpen; }
+        bool IsIncomplete() const override;
+
+    private:
+        const CFolder& m_folder;
+        size_t m_nNext = 0;
+        bool m_bOpen = true;
+    };
+
+    // What Take found for the walk.
+    enum class TakeResult {
+        kListed,  // read ahead: its entries are there
+        kByWalk,  // the walk lists this folder itself
+        kStopped, // a stop was requested while the walk waited
+    };
+
+    // Starts nThreads threads (fewer when the system refuses some) that
+    // open at most nDescriptors descriptors between them. mountPoints and
+    // pThread (may be null) outlive the pool.
+    CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
+               CDirInfoThread* pThread);
+    CReadAhead(const CReadAhead&) = delete;
+    CReadAhead& operator=(const CReadAhead&) = delete;
+    // Ends the threads once their current listing is done and closes what
+    // the pool holds open.
+    ~CReadAhead();
+
+    // The number of threads for a calculation from strStartPath when the
+    // user chose none: one on a rotating disk, where seeks dominate, else
+    // one per core up to the number beyond which more stop helping.
+    static int ChooseThreadCount(const std::string& strStartPath);
+
+    // Whether any thread runs.
+    bool IsRunning() const { return !m_threads.empty(); }
+
+    // A folder the walk listed itself, open at fd (the pool opens its own
+    // descriptor of it), on device nDevice, whose sub-folders to enter are
+    // strSubNames (each name followed by a NUL), with what is known of mount
+    // points below it. It takes the place of sub-folder nIndex of pParent,
+    // or is a new top when pParent is null. Null when the pool cannot take
+    // it (no descriptor to spare); then the walk lists its sub-folders.
+    CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice, bool bMountsBelow,
+                       const std::string& strRealPath, std::string strSubNames);
+
+    // Waits for sub-folder nIndex of pParent. With kListed, pFolder is set
+    // to it: read its entries with CReplay; its descriptor stays with the
+    // pool. Throws std::bad_alloc when a thread of the pool ran out of
+    // memory.
+    TakeResult Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder);
+
+    // The walk left pFolder: frees it once nothing of the pool refers to it.
+    void Release(CFolder* pFolder);
+
+    // The number of sub-folders pFolder holds for the walk.
+    static size_t GetSubCount(const CFolder* pFolder);
+    static uint64_t GetDevice(const CFolder* pFolder);
+
+    // For tests: called on a pool thread with a folder's name just before
+    // the pool lists it; it may throw std::bad_alloc or block.
+    using ListHook = std::function<void(const std::string& strName)>;
+    static void SetListHook(ListHook hook);
+
+private:
+    // Orders the folders that have sub-folders left to open by the
+    // depth-first position of the next of them.
+    struct CEarlier {
+        bool operator()(const CFolder* pA, const CFolder* pB) const;
+    };
+
+    void ThreadMain();
+    // Lists pFolder, a sub-folder of pParent, outside the lock.
+    void List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder);
+    void CloseIfDone(CFolder* pFolder);
+    void Free(CFolder* pFolder);
+
+    CDirInfoThread* m_pThread;
+    const std::vector<std::string>& m_mountPoints;
+    int m_nDescriptors;
+    std::vector<std::thread> m_threads;
+
+    std::mutex m_lock;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::set<CFolder*, CEarlier> m_frontier;
+    std::vector<std::unique_ptr<CFolder>> m_tops;
+    size_t m_nBuffered = 0;
+    int m_nOpen = 0;
+    bool m_bWalkWaits = false;
+    bool m_bQuit = false;
+    bool m_bOutOfMemory = false;
+};
