@@ -128,6 +128,12 @@ void CReadAhead::SetListHook(ListHook hook) {
     ListHookSlot() = std::move(hook);
 }
 
+void CReadAhead::RunListHook(const char* pszName) {
+    if (const ListHook& hook = ListHookSlot()) {
+        hook(pszName);
+    }
+}
+
 CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                        CDirInfoThread* pThread)
     : m_pThread(pThread), m_mountPoints(mountPoints), m_nDescriptors(nDescriptors) {
@@ -358,9 +364,7 @@ void CReadAhead::ThreadMain() {
 
 void CReadAhead::List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder) {
     const char* pszName = pParent->SubName(pFolder->nIndex);
-    if (const ListHook& hook = ListHookSlot()) {
-        hook(pszName);
-    }
+    RunListHook(pszName);
     listing.SetStatFolders(pFolder->bMountsBelow);
     if (!listing.OpenAt(pParent->fd, pszName, pParent->nDevice)) {
         return;

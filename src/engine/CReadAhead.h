@@ -102,10 +102,12 @@ public:
     static size_t GetSubCount(const CFolder* pFolder);
     static uint64_t GetDevice(const CFolder* pFolder);
 
-    // For tests: called on a pool thread with a folder's name just before
-    // the pool lists it; it may throw std::bad_alloc or block.
+    // For tests: called with a sub-folder's name just before it is opened
+    // to be listed, on whichever thread lists it (a pool thread, or the
+    // walk's when it lists the folder itself); it may throw or block.
     using ListHook = std::function<void(const std::string& strName)>;
     static void SetListHook(ListHook hook);
+    static void RunListHook(const char* pszName);
 
 private:
     // Orders the folders that have sub-folders left to open by the

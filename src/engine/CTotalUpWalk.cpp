@@ -271,6 +271,7 @@ CTotalUpWalk::OpenResult CTotalUpWalk::OpenFolder(Frame& frame) {
         const Frame& parent = m_frames[nParent];
         MakeRoom(1, nParent);
         const char* pszName = pNode->m_strPath.CStr();
+        CReadAhead::RunListHook(pszName);
         if (!OpenRetrying([&] { return m_listing.OpenAt(parent.fd, pszName, parent.nDevice); },
                           nParent)) {
             return OpenResult::kUnreadable;
