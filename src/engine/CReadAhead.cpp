@@ -6,9 +6,13 @@
 #include "platform/DriveInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -21,6 +25,12 @@ constexpr size_t kMaxBuffered = size_t{1} << 20;
 
 // More threads than this stop making a calculation faster.
 constexpr int kMaxChosenThreads = 16;
+
+// How long the end of a pool waits for its threads' listings to return
+// before it leaves the threads to end on their own.
+constexpr auto kEndWait = std::chrono::milliseconds(200);
+
+std::atomic<int> g_nLiveThreads{0};
 
 // How often a walk that waits for a folder checks for a stop.
 constexpr auto kStopCheck = std::chrono::milliseconds(10);
@@ -69,6 +79,42 @@ struct CReadAhead::CFolder {
     const char* SubName(size_t n) const { return strNames.c_str() + subNames[n]; }
 };
 
+struct CEarlier {
+    bool operator()(const CReadAhead::CFolder* pA, const CReadAhead::CFolder* pB) const;
+};
+
+struct CReadAhead::CShared {
+    CShared(const std::vector<std::string>& mountPoints, int nDescriptors)
+        : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors) {}
+    CShared(const CShared&) = delete;
+    CShared& operator=(const CShared&) = delete;
+    ~CShared() {
+        for (std::unique_ptr<CFolder>& pTop : m_tops) {
+            if (pTop != nullptr) {
+                Free(pTop.release());
+            }
+        }
+    }
+
+    const std::vector<std::string> m_mountPoints;
+    const int m_nDescriptors;
+    int m_nThreads = 0;
+
+    std::mutex m_lock;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    // The threads still in their loop, and their signal on leaving it.
+    int m_nRunning = 0;
+    std::condition_variable m_ended;
+    std::set<CFolder*, CEarlier> m_frontier;
+    std::vector<std::unique_ptr<CFolder>> m_tops;
+    size_t m_nBuffered = 0;
+    int m_nOpen = 0;
+    bool m_bWalkWaits = false;
+    bool m_bQuit = false;
+    bool m_bOutOfMemory = false;
+};
+
 bool CReadAhead::CReplay::OpenPath(const std::string& /*strPath*/) {
     return false;
 }
@@ -90,7 +136,9 @@ bool CReadAhead::CReplay::IsIncomplete() const {
     return m_folder.bIncomplete;
 }
 
-bool CReadAhead::CEarlier::operator()(const CFolder* pA, const CFolder* pB) const {
+// Orders the folders that have sub-folders left to open by the depth-first
+// position of the next of them.
+bool CEarlier::operator()(const CReadAhead::CFolder* pA, const CReadAhead::CFolder* pB) const {
     if (pA == pB) {
         return false;
     }
@@ -98,8 +146,8 @@ bool CReadAhead::CEarlier::operator()(const CFolder* pA, const CFolder* pB) cons
     // folder (or the tops) that both lie below.
     size_t nA = pA->nNextOpen;
     size_t nB = pB->nNextOpen;
-    const CFolder* pUpA = pA;
-    const CFolder* pUpB = pB;
+    const CReadAhead::CFolder* pUpA = pA;
+    const CReadAhead::CFolder* pUpB = pB;
     while (pUpA->nDepth > pUpB->nDepth) {
         nA = pUpA->nIndex;
         pUpA = pUpA->pParent;
@@ -136,30 +184,41 @@ void CReadAhead::RunListHook(const char* pszName) {
 
 CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                        CDirInfoThread* pThread)
-    : m_pThread(pThread), m_mountPoints(mountPoints), m_nDescriptors(nDescriptors) {
+    : m_pThread(pThread), m_pShared(std::make_shared<CShared>(mountPoints, nDescriptors)) {
+    CShared& s = *m_pShared;
+    std::lock_guard lock(s.m_lock);
     for (int n = 0; n < nThreads; ++n) {
         try {
-            m_threads.emplace_back(&CReadAhead::ThreadMain, this);
+            m_threads.emplace_back(&CReadAhead::ThreadMain, m_pShared);
         } catch (const std::system_error&) {
             break;
         }
+        ++s.m_nThreads;
+        ++s.m_nRunning;
+        g_nLiveThreads.fetch_add(1);
     }
 }
 
 CReadAhead::~CReadAhead() {
+    CShared& s = *m_pShared;
+    bool bAllEnded = false;
     {
-        std::lock_guard lock(m_lock);
-        m_bQuit = true;
+        std::unique_lock lock(s.m_lock);
+        s.m_bQuit = true;
+        s.m_work.notify_all();
+        bAllEnded = s.m_ended.wait_for(lock, kEndWait, [&s] { return s.m_nRunning == 0; });
     }
-    m_work.notify_all();
     for (std::thread& thread : m_threads) {
-        thread.join();
-    }
-    for (std::unique_ptr<CFolder>& pTop : m_tops) {
-        if (pTop != nullptr) {
-            Free(pTop.release());
+        if (bAllEnded) {
+            thread.join();
+        } else {
+            thread.detach();
         }
     }
+}
+
+int CReadAhead::CountLiveThreads() {
+    return g_nLiveThreads.load();
 }
 
 size_t CReadAhead::GetSubCount(const CFolder* pFolder) {
@@ -188,48 +247,50 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
         return nullptr;
     }
     pFolder->subs.resize(pFolder->subNames.size());
-    std::lock_guard lock(m_lock);
+    CShared& s = *m_pShared;
+    std::lock_guard lock(s.m_lock);
     // The threads' own descriptors stay free, so that a listing can always
     // be started.
-    if (m_nOpen + static_cast<int>(m_threads.size()) >= m_nDescriptors) {
+    if (s.m_nOpen + s.m_nThreads >= s.m_nDescriptors) {
         return nullptr;
     }
     if (pParent == nullptr) {
-        m_tops.emplace_back();
+        s.m_tops.emplace_back();
     }
     pFolder->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (pFolder->fd < 0) {
         if (pParent == nullptr) {
-            m_tops.pop_back();
+            s.m_tops.pop_back();
         }
         return nullptr;
     }
-    ++m_nOpen;
+    ++s.m_nOpen;
     CFolder* pAdded = pFolder.get();
     if (pParent == nullptr) {
-        pFolder->nIndex = m_tops.size() - 1;
-        m_tops.back() = std::move(pFolder);
+        pFolder->nIndex = s.m_tops.size() - 1;
+        s.m_tops.back() = std::move(pFolder);
     } else {
         pFolder->pParent = pParent;
         pFolder->nIndex = nIndex;
         pFolder->nDepth = pParent->nDepth + 1;
         pParent->subs[nIndex] = std::move(pFolder);
     }
-    m_frontier.insert(pAdded);
-    m_work.notify_all();
+    s.m_frontier.insert(pAdded);
+    s.m_work.notify_all();
     return pAdded;
 }
 
 CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder) {
-    std::unique_lock lock(m_lock);
+    CShared& s = *m_pShared;
+    std::unique_lock lock(s.m_lock);
     for (;;) {
-        if (m_bOutOfMemory) {
+        if (s.m_bOutOfMemory) {
             throw std::bad_alloc();
         }
         if (nIndex < pParent->nNextOpen) {
             std::unique_ptr<CFolder>& pSub = pParent->subs[nIndex];
             if (pSub->state == CFolder::State::kListed) {
-                m_nBuffered -= pSub->Bytes();
+                s.m_nBuffered -= pSub->Bytes();
                 pFolder = pSub.get();
                 return TakeResult::kListed;
             }
@@ -244,15 +305,16 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
         if (m_pThread != nullptr && !m_pThread->ShouldContinue()) {
             return TakeResult::kStopped;
         }
-        m_bWalkWaits = true;
-        m_work.notify_all();
-        m_done.wait_for(lock, kStopCheck);
-        m_bWalkWaits = false;
+        s.m_bWalkWaits = true;
+        s.m_work.notify_all();
+        s.m_done.wait_for(lock, kStopCheck);
+        s.m_bWalkWaits = false;
     }
 }
 
 void CReadAhead::Release(CFolder* pFolder) {
-    std::lock_guard lock(m_lock);
+    CShared& s = *m_pShared;
+    std::lock_guard lock(s.m_lock);
     pFolder->bLeft = true;
     if ((pFolder->fd >= 0 && pFolder->nNextOpen < pFolder->subs.size()) || pFolder->nOpening > 0) {
         return; // the walk stopped: the pool frees it at its end
@@ -264,27 +326,35 @@ void CReadAhead::Release(CFolder* pFolder) {
     }
     if (pFolder->fd >= 0) {
         ::close(pFolder->fd);
-        --m_nOpen;
+        --s.m_nOpen;
     }
     std::unique_ptr<CFolder>& pSlot = pFolder->pParent == nullptr
-                                          ? m_tops[pFolder->nIndex]
+                                          ? s.m_tops[pFolder->nIndex]
                                           : pFolder->pParent->subs[pFolder->nIndex];
     pSlot.reset();
 }
 
-void CReadAhead::ThreadMain() {
+void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
+    CShared& s = *pShared;
     CFolderListing listing;
-    std::unique_lock lock(m_lock);
+    std::unique_lock lock(s.m_lock);
+    // Leaves the loop: the end of the pool may stop waiting.
+    auto leave = [&s] {
+        --s.m_nRunning;
+        s.m_ended.notify_all();
+        g_nLiveThreads.fetch_sub(1);
+    };
     for (;;) {
-        m_work.wait(lock, [this] {
-            return m_bQuit || (!m_frontier.empty() && m_nOpen < m_nDescriptors &&
-                               (m_nBuffered < kMaxBuffered || m_bWalkWaits));
+        s.m_work.wait(lock, [&s] {
+            return s.m_bQuit || (!s.m_frontier.empty() && s.m_nOpen < s.m_nDescriptors &&
+                                 (s.m_nBuffered < kMaxBuffered || s.m_bWalkWaits));
         });
-        if (m_bQuit) {
+        if (s.m_bQuit) {
+            leave();
             return;
         }
-        CFolder* pParent = *m_frontier.begin();
-        m_frontier.erase(m_frontier.begin());
+        CFolder* pParent = *s.m_frontier.begin();
+        s.m_frontier.erase(s.m_frontier.begin());
         CFolder* pFolder = nullptr;
         try {
             const size_t nIndex = pParent->nNextOpen;
@@ -295,22 +365,23 @@ void CReadAhead::ThreadMain() {
             pNew->bMountsBelow = pParent->bMountsBelow;
             if (pNew->bMountsBelow) {
                 pNew->strRealPath = pParent->strRealPath;
-                DescendMountsBelow(m_mountPoints, pParent->SubName(nIndex), pNew->bMountsBelow,
+                DescendMountsBelow(s.m_mountPoints, pParent->SubName(nIndex), pNew->bMountsBelow,
                                    pNew->strRealPath);
             }
             pFolder = pNew.get();
             pParent->subs[nIndex] = std::move(pNew);
             ++pParent->nNextOpen;
             if (pParent->nNextOpen < pParent->subs.size()) {
-                m_frontier.insert(pParent);
+                s.m_frontier.insert(pParent);
             }
         } catch (const std::bad_alloc&) {
-            m_bOutOfMemory = true;
-            m_done.notify_all();
+            s.m_bOutOfMemory = true;
+            s.m_done.notify_all();
+            leave();
             return;
         }
         ++pParent->nOpening;
-        ++m_nOpen;
+        ++s.m_nOpen;
         lock.unlock();
         bool bOutOfMemory = false;
         try {
@@ -321,43 +392,43 @@ void CReadAhead::ThreadMain() {
         const int fd = listing.DetachFd();
         lock.lock();
         --pParent->nOpening;
-        CloseIfDone(pParent);
+        CloseIfDone(s, pParent);
         if (bOutOfMemory) {
             if (fd >= 0) {
                 ::close(fd);
             }
-            --m_nOpen;
+            --s.m_nOpen;
             pFolder->state = CFolder::State::kByWalk;
-            m_bOutOfMemory = true;
-            m_done.notify_all();
+            s.m_bOutOfMemory = true;
+            s.m_done.notify_all();
+            leave();
             return;
         }
         if (fd < 0) {
-            --m_nOpen;
+            --s.m_nOpen;
             pFolder->state = CFolder::State::kByWalk;
         } else {
             pFolder->state = CFolder::State::kListed;
-            m_nBuffered += pFolder->Bytes();
+            s.m_nBuffered += pFolder->Bytes();
             // It keeps its descriptor for its sub-folders only when that
             // leaves each thread one of its own.
-            if (!pFolder->subs.empty() &&
-                m_nOpen + static_cast<int>(m_threads.size()) <= m_nDescriptors) {
+            if (!pFolder->subs.empty() && s.m_nOpen + s.m_nThreads <= s.m_nDescriptors) {
                 pFolder->fd = fd;
                 try {
-                    m_frontier.insert(pFolder);
-                    m_work.notify_all();
+                    s.m_frontier.insert(pFolder);
+                    s.m_work.notify_all();
                 } catch (const std::bad_alloc&) {
                     pFolder->fd = -1;
                     ::close(fd);
-                    --m_nOpen;
+                    --s.m_nOpen;
                 }
             } else {
                 ::close(fd);
-                --m_nOpen;
+                --s.m_nOpen;
             }
         }
-        if (m_bWalkWaits) {
-            m_done.notify_all();
+        if (s.m_bWalkWaits) {
+            s.m_done.notify_all();
         }
     }
 }
@@ -385,11 +456,11 @@ void CReadAhead::List(CFolderListing& listing, CFolder* pParent, CFolder* pFolde
     pFolder->subs.resize(pFolder->subNames.size());
 }
 
-void CReadAhead::CloseIfDone(CFolder* pFolder) {
+void CReadAhead::CloseIfDone(CShared& s, CFolder* pFolder) {
     if (pFolder->fd >= 0 && pFolder->nOpening == 0 && pFolder->nNextOpen == pFolder->subs.size()) {
         ::close(pFolder->fd);
         pFolder->fd = -1;
-        --m_nOpen;
+        --s.m_nOpen;
     }
 }
 

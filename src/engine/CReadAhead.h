@@ -3,13 +3,10 @@
 #include "platform/CFolderEntry.h"
 #include "platform/IFolderReader.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,7 +66,8 @@ public:
     CReadAhead(const CReadAhead&) = delete;
     CReadAhead& operator=(const CReadAhead&) = delete;
     // Ends the threads once their current listing is done and closes what
-    // the pool holds open.
+    // the pool holds open; a thread whose listing does not return soon is
+    // left to end on its own, with what it uses.
     ~CReadAhead();
 
     // The number of threads for a calculation from strStartPath when the
@@ -109,32 +107,22 @@ public:
     static void SetListHook(ListHook hook);
     static void RunListHook(const char* pszName);
 
-private:
-    // Orders the folders that have sub-folders left to open by the
-    // depth-first position of the next of them.
-    struct CEarlier {
-        bool operator()(const CFolder* pA, const CFolder* pB) const;
-    };
+    // For tests: the pool threads alive in the process, also those a pool
+    // left behind in a listing that hung.
+    static int CountLiveThreads();
 
-    void ThreadMain();
+private:
+    struct CShared;
+
+    static void ThreadMain(const std::shared_ptr<CShared>& pShared);
     // Lists pFolder, a sub-folder of pParent, outside the lock.
-    void List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder);
-    void CloseIfDone(CFolder* pFolder);
-    void Free(CFolder* pFolder);
+    static void List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder);
+    static void CloseIfDone(CShared& s, CFolder* pFolder);
+    static void Free(CFolder* pFolder);
 
     CDirInfoThread* m_pThread;
-    const std::vector<std::string>& m_mountPoints;
-    int m_nDescriptors;
+    // What the threads share; a thread left in a listing that hangs keeps
+    // it until the listing returns.
+    std::shared_ptr<CShared> m_pShared;
     std::vector<std::thread> m_threads;
-
-    std::mutex m_lock;
-    std::condition_variable m_work;
-    std::condition_variable m_done;
-    std::set<CFolder*, CEarlier> m_frontier;
-    std::vector<std::unique_ptr<CFolder>> m_tops;
-    size_t m_nBuffered = 0;
-    int m_nOpen = 0;
-    bool m_bWalkWaits = false;
-    bool m_bQuit = false;
-    bool m_bOutOfMemory = false;
 };

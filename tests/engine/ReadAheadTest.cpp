@@ -12,13 +12,17 @@
 #include "support/ChildProcess.h"
 #include "support/PrivateMounts.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -270,6 +274,72 @@ TEST(ReadAhead, FoldersThatVanishBeforeTheirListingAreUnreadAlike) {
     CReadAhead::SetListHook(nullptr);
     EXPECT_EQ(one.nUnread, 2u);
     EXPECT_EQ(eight, one);
+}
+
+// A listing that hangs until released, on whichever thread lists it.
+class CHangingListing {
+public:
+    explicit CHangingListing(std::string strName) : m_strName(std::move(strName)) {
+        CReadAhead::SetListHook([this](const std::string& strListed) {
+            if (strListed != m_strName) {
+                return;
+            }
+            std::unique_lock lock(m_mutex);
+            m_bHanging = true;
+            m_cond.notify_all();
+            m_cond.wait(lock, [this] { return m_bReleased; });
+        });
+    }
+    CHangingListing(const CHangingListing&) = delete;
+    CHangingListing& operator=(const CHangingListing&) = delete;
+    ~CHangingListing() {
+        Release();
+        // The thread left in the listing ends once it returns.
+        for (int i = 0; i < 6000 && CReadAhead::CountLiveThreads() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        CReadAhead::SetListHook(nullptr);
+    }
+    bool WaitUntilHanging() {
+        std::unique_lock lock(m_mutex);
+        return m_cond.wait_for(lock, std::chrono::minutes(1), [this] { return m_bHanging; });
+    }
+    void Release() {
+        std::lock_guard lock(m_mutex);
+        m_bReleased = true;
+        m_cond.notify_all();
+    }
+
+private:
+    std::string m_strName;
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_bHanging = false;
+    bool m_bReleased = false;
+};
+
+TEST(ReadAhead, StopWhileAListingHangsEndsTheCalculationWithThePartialTree) {
+    CTempTree tree;
+    for (int i = 0; i < 6; ++i) {
+        tree.MakeFile("c" + std::to_string(i) + "/f", 10);
+    }
+    tree.MakeFile("c3/stuck/g", 10);
+    CHangingListing hanging("stuck");
+    CRecordingPoster poster;
+    CTotalUpThread calculation(GetCurrentThreadId(), tree.Path(), true, false, 0);
+    calculation.SetThreadCount(8);
+    ASSERT_TRUE(calculation.CreateThread());
+    ASSERT_TRUE(hanging.WaitUntilHanging());
+    // Returns although the listing still hangs.
+    calculation.StopAndWait();
+    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+    EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_STOPPED);
+    CDirInfo* pRoot = calculation.m_pRoot;
+    // The stop may come before the walk reaches c3, read ahead already.
+    CDirInfo* pStuck = ChildNamed(*ChildNamed(*pRoot, "c3"), "stuck");
+    EXPECT_EQ(pStuck != nullptr ? pStuck->GetChildCount() : 0, 0);
+    // The folders after c3 in the listing's order were never read.
+    EXPECT_LT(pRoot->GetTotalFiles(), 7u);
 }
 
 TEST(ReadAhead, StopAfterTheFirstChildKeepsThePartialTreeOfOneThread) {
