@@ -8,10 +8,12 @@
 #include "engine/CTotalUpThread.h"
 #include "engine/TotalUpMessages.h"
 #include "engine/TreeTestUtil.h"
+#include "platform/DriveInfo.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateMounts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -359,6 +361,16 @@ TEST(ReadAhead, StopAfterTheFirstChildKeepsThePartialTreeOfOneThread) {
     EXPECT_EQ(one.nProgress, 3u);
     EXPECT_EQ(Calculate(tree.Path(), 8, stopAtTheSecond), one);
     EXPECT_LT(one.strTree.size(), Calculate(tree.Path(), 8).strTree.size());
+}
+
+TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseTheCoresWithinTheCap) {
+    CTempTree tree;
+    const int nCores = static_cast<int>(std::thread::hardware_concurrency());
+    const int nExpected = IsOnRotationalDisk(tree.Path()) ? 1 : std::clamp(nCores, 1, 16);
+    EXPECT_EQ(CReadAhead::ChooseThreadCount(tree.Path()), nExpected);
+    // Not a disk at all: the cores.
+    EXPECT_FALSE(IsOnRotationalDisk("/proc"));
+    EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), std::clamp(nCores, 1, 16));
 }
 
 } // namespace
