@@ -276,7 +276,7 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
         pParent->subs[nIndex] = std::move(pFolder);
     }
     s.m_frontier.insert(pAdded);
-    s.m_work.notify_all();
+    s.m_work.notify_one();
     return pAdded;
 }
 
@@ -306,7 +306,7 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
             return TakeResult::kStopped;
         }
         s.m_bWalkWaits = true;
-        s.m_work.notify_all();
+        s.m_work.notify_one();
         s.m_done.wait_for(lock, kStopCheck);
         s.m_bWalkWaits = false;
     }
@@ -373,6 +373,8 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             ++pParent->nNextOpen;
             if (pParent->nNextOpen < pParent->subs.size()) {
                 s.m_frontier.insert(pParent);
+                // One thread wakes the next while work is left.
+                s.m_work.notify_one();
             }
         } catch (const std::bad_alloc&) {
             s.m_bOutOfMemory = true;
@@ -416,7 +418,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
                 pFolder->fd = fd;
                 try {
                     s.m_frontier.insert(pFolder);
-                    s.m_work.notify_all();
+                    s.m_work.notify_one();
                 } catch (const std::bad_alloc&) {
                     pFolder->fd = -1;
                     ::close(fd);
