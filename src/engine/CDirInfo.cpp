@@ -523,6 +523,7 @@ void CDirInfo::ComputeBothShares() {
 
 bool CDirInfo::TotalUp(int nDepth) {
     CTotalUpWalk walk;
+    walk.SetThreadCount(m_pThread != nullptr ? m_pThread->GetThreadCount() : 1);
     return walk.Run(this, nDepth);
 }
 

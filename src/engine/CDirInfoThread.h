@@ -63,6 +63,11 @@ public:
     // examined); its figures lack what was not read.
     void AddUnreadFolder() { m_nUnreadFolders.fetch_add(1, std::memory_order_relaxed); }
     uint32_t GetUnreadFolders() const { return m_nUnreadFolders.load(std::memory_order_relaxed); }
+    // The threads that list folders: 1 (the default) lists them on the
+    // worker alone, 0 picks a number for the start folder's device. Set
+    // before CreateThread.
+    void SetThreadCount(int nThreads) { m_nThreads = nThreads; }
+    int GetThreadCount() const { return m_nThreads; }
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
@@ -85,6 +90,7 @@ private:
     // The worker's kernel thread id, for raising its priority on a stop.
     std::atomic<int> m_nWorkerTid{0};
     std::atomic<uint32_t> m_nUnreadFolders{0};
+    int m_nThreads = 1;
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/CDirInfo.h"
 #include "engine/CDirInfoThread.h"
 #include "engine/CTreeLock.h"
+#include "engine/MountsBelow.h"
 #include "platform/CMountTable.h"
 #include "platform/DescriptorBudget.h"
 #include "platform/PathOpen.h"
@@ -24,6 +25,12 @@ namespace {
 // than it can use well.
 constexpr int kMinBudget = 3;
 constexpr int kMaxBudget = 64;
+
+// The pool's descriptors: a quarter of what the process can spare, at most
+// this many, of which each thread needs one and a few stay for the folders
+// whose sub-folders the threads are opening.
+constexpr int kMaxPoolBudget = 128;
+constexpr int kPoolFoldersOpen = 4;
 
 // When descriptors run out and the walk holds none it may give up, it waits
 // this long for other threads to close theirs, this many times, before the
@@ -117,11 +124,34 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     m_pThread = pNode->m_pThread;
     m_nOpen = 0;
     m_nLowestHeld = 0;
-    m_nBudget = std::clamp(CountSpareDescriptors() / 2, kMinBudget, kMaxBudget);
     const CMountTable table = CMountTable::Read();
     for (const CMountTable::CEntry& entry : table.GetEntries()) {
         m_mountPoints.push_back(entry.strMountPoint);
     }
+    const int nSpare = CountSpareDescriptors();
+    m_nBudget = std::clamp(nSpare / 2, kMinBudget, kMaxBudget);
+    const int nThreads =
+        m_nThreads > 0 ? m_nThreads : CReadAhead::ChooseThreadCount(pNode->GetPath());
+    if (nThreads > 1) {
+        // The pool takes half of the walk's share, and a thread only where
+        // it can also keep a few folders open for the threads to descend.
+        const int nPoolBudget = std::min(nSpare / 4, kMaxPoolBudget);
+        const int nPoolThreads = std::min(nThreads, nPoolBudget - kPoolFoldersOpen);
+        if (nPoolThreads > 1) {
+            m_nBudget = std::clamp(nSpare / 4, kMinBudget, kMaxBudget);
+            m_pPool =
+                std::make_unique<CReadAhead>(nPoolThreads, nPoolBudget, m_mountPoints, m_pThread);
+            if (!m_pPool->IsRunning()) {
+                m_pPool.reset();
+            }
+        }
+    }
+    // The pool ends (its threads finish their listings) however the walk
+    // ends.
+    struct CPoolEnd {
+        std::unique_ptr<CReadAhead>& pPool;
+        ~CPoolEnd() { pPool.reset(); }
+    } poolEnd{m_pPool};
     if (!Enter(pNode, nDepth)) {
         return false;
     }
@@ -152,6 +182,9 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
         if (m_frames.size() == 1) {
             const bool bResult = top.bResult;
             top.pNode->ComputeBothShares();
+            if (top.pAhead != nullptr) {
+                m_pPool->Release(top.pAhead);
+            }
             CloseFd(top);
             m_frames.clear();
             return bResult;
@@ -169,20 +202,42 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
     frame.pNode = pNode;
     frame.nDepth = nDepth;
     if (!pNode->m_bScanned) {
-        // Plain folders are listed by the walk; nodes of the subclasses scan
-        // in their own way.
+        // Plain folders are listed by the walk, or taken from what the pool
+        // read ahead; nodes of the subclasses scan in their own way.
         if (pNode->IsLocalFolder()) {
-            FindMounts(frame, m_frames.empty() ? nullptr : &m_frames.back());
-            m_listing.SetStatFolders(frame.bMountsBelow);
-            const OpenResult result =
-                pNode->m_bMountPoint ? OpenResult::kOtherMount : OpenFolder(frame);
-            frame.nCount = pNode->ScanFolder(m_listing);
-            if (m_pThread != nullptr &&
-                (result == OpenResult::kUnreadable ||
-                 (result == OpenResult::kOpened && m_listing.IsIncomplete()))) {
-                m_pThread->AddUnreadFolder();
+            Frame* pParent = m_frames.empty() ? nullptr : &m_frames.back();
+            FindMounts(frame, pParent);
+            CReadAhead::TakeResult taken = CReadAhead::TakeResult::kByWalk;
+            if (pParent != nullptr && pParent->pAhead != nullptr && pNode->m_bNameOnly &&
+                !pNode->m_bMountPoint) {
+                taken = m_pPool->Take(pParent->pAhead, pParent->nNextAhead++, frame.pAhead);
+                if (taken == CReadAhead::TakeResult::kStopped) {
+                    pNode->ComputeBothShares();
+                    return false;
+                }
             }
-            frame.fd = m_listing.DetachFd();
+            if (taken == CReadAhead::TakeResult::kListed) {
+                CReadAhead::CReplay replay(*frame.pAhead);
+                frame.nCount = pNode->ScanFolder(replay);
+                if (m_pThread != nullptr && replay.IsIncomplete()) {
+                    m_pThread->AddUnreadFolder();
+                }
+                frame.nDevice = CReadAhead::GetDevice(frame.pAhead);
+            } else {
+                m_listing.SetStatFolders(frame.bMountsBelow);
+                const OpenResult result =
+                    pNode->m_bMountPoint ? OpenResult::kOtherMount : OpenFolder(frame);
+                frame.nCount = pNode->ScanFolder(m_listing);
+                if (m_pThread != nullptr &&
+                    (result == OpenResult::kUnreadable ||
+                     (result == OpenResult::kOpened && m_listing.IsIncomplete()))) {
+                    m_pThread->AddUnreadFolder();
+                }
+                frame.fd = m_listing.DetachFd();
+                if (m_pPool != nullptr && frame.fd >= 0) {
+                    ShareWithPool(frame, pParent);
+                }
+            }
         } else {
             frame.nCount = pNode->Scan();
         }
@@ -216,6 +271,7 @@ CTotalUpWalk::OpenResult CTotalUpWalk::OpenFolder(Frame& frame) {
         const Frame& parent = m_frames[nParent];
         MakeRoom(1, nParent);
         const char* pszName = pNode->m_strPath.CStr();
+        CReadAhead::RunListHook(pszName);
         if (!OpenRetrying([&] { return m_listing.OpenAt(parent.fd, pszName, parent.nDevice); },
                           nParent)) {
             return OpenResult::kUnreadable;
@@ -337,6 +393,9 @@ void CTotalUpWalk::Leave() {
         }
     }
     CloseFd(child);
+    if (child.pAhead != nullptr) {
+        m_pPool->Release(child.pAhead);
+    }
     {
         CTreeLock lock(m_pThread);
         parent.pNode->AddTotalsOf(child.pNode);
@@ -404,25 +463,40 @@ void CTotalUpWalk::CloseTransient(int fd) {
     --m_nOpen;
 }
 
-bool CTotalUpWalk::HasMountsBelow(const std::string& strRealPath) const {
-    const std::string strPrefix = strRealPath == "/" ? "/" : strRealPath + "/";
-    for (const std::string& strMount : m_mountPoints) {
-        if (strMount.size() > strPrefix.size() && strMount.starts_with(strPrefix)) {
-            return true;
+void CTotalUpWalk::ShareWithPool(Frame& frame, const Frame* pParent) {
+    // Below a folder the pool read, the folder takes its place there; a
+    // folder with a whole path starts a read-ahead of its own. Elsewhere
+    // (the pool had no descriptor to spare above) the walk goes on alone.
+    CReadAhead::CFolder* pAbove = nullptr;
+    size_t nIndex = 0;
+    if (frame.pNode->m_bNameOnly) {
+        if (pParent == nullptr || pParent->pAhead == nullptr) {
+            return;
+        }
+        pAbove = pParent->pAhead;
+        nIndex = pParent->nNextAhead - 1;
+    }
+    std::string strSubNames;
+    for (int i = 0; i < frame.nCount; ++i) {
+        const CDirInfo* pChild = frame.pNode->GetChild(i);
+        if (pChild != nullptr && !pChild->m_bSelf && pChild->m_bNameOnly &&
+            !pChild->m_bMountPoint) {
+            strSubNames += pChild->m_strPath.View();
+            strSubNames.push_back('\0');
         }
     }
-    return false;
+    frame.pAhead = m_pPool->AddListed(pAbove, nIndex, frame.fd, frame.nDevice, frame.bMountsBelow,
+                                      frame.strRealPath, std::move(strSubNames));
 }
 
 void CTotalUpWalk::FindMounts(Frame& frame, const Frame* pParent) {
     CDirInfo* pNode = frame.pNode;
     if (pNode->m_bNameOnly && pParent != nullptr) {
         frame.bMountsBelow = pParent->bMountsBelow;
-        if (frame.bMountsBelow && !pParent->strRealPath.empty()) {
-            frame.strRealPath = pParent->strRealPath == "/" ? std::string() : pParent->strRealPath;
-            frame.strRealPath += "/";
-            frame.strRealPath += pNode->m_strPath.View();
-            frame.bMountsBelow = HasMountsBelow(frame.strRealPath);
+        if (frame.bMountsBelow) {
+            frame.strRealPath = pParent->strRealPath;
+            DescendMountsBelow(m_mountPoints, pNode->m_strPath.View(), frame.bMountsBelow,
+                               frame.strRealPath);
         }
         return;
     }
@@ -435,5 +509,5 @@ void CTotalUpWalk::FindMounts(Frame& frame, const Frame* pParent) {
     }
     frame.strRealPath = pszReal;
     std::free(pszReal);
-    frame.bMountsBelow = HasMountsBelow(frame.strRealPath);
+    frame.bMountsBelow = HasMountsBelow(m_mountPoints, frame.strRealPath);
 }

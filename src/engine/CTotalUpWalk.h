@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/CReadAhead.h"
 #include "platform/CFolderListing.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ class CDirInfoThread;
 // The mount table is read once: only folders with a mount point somewhere
 // below them have their sub-folders queried one by one to find it; all
 // others take the sub-folders' type from the listing.
+//
+// With more than one thread, a CReadAhead pool lists the folders below each
+// folder the walk lists itself, ahead of the walk and in its order; the walk
+// builds and totals the tree from what the pool read, exactly as from its
+// own listings, and lists a folder itself only where the pool could not.
+// Each thread has its own descriptors out of the walk's budget.
 class CTotalUpWalk {
 public:
     CTotalUpWalk() = default;
@@ -42,6 +50,9 @@ public:
 
     // The total-up of pNode at depth nDepth; false when a stop was requested.
     bool Run(CDirInfo* pNode, int nDepth);
+    // The threads that list folders: 1 (the default) lists every folder on
+    // the walk's own thread, 0 picks a number for the start folder's device.
+    void SetThreadCount(int nThreads) { m_nThreads = nThreads; }
 
     // For tests: called with a folder's path just before the walk reaches
     // that folder again after giving up its descriptor.
@@ -67,6 +78,10 @@ private:
         // folder's path with links resolved, as the mount table has it.
         bool bMountsBelow = false;
         std::string strRealPath;
+        // What the pool read of this folder, and the next of its
+        // sub-folders to take from it.
+        CReadAhead::CFolder* pAhead = nullptr;
+        size_t nNextAhead = 0;
     };
 
     enum class OpenResult { kOpened, kOtherMount, kUnreadable };
@@ -96,11 +111,14 @@ private:
     void CloseFd(Frame& frame);
     int OpenTransient(int nDirFd, const char* pszName, size_t nProtected);
     void CloseTransient(int fd);
-    // Whether any mount point of the table lies strictly below strRealPath.
-    bool HasMountsBelow(const std::string& strRealPath) const;
+    // Hands a folder the walk listed itself to the pool, so that the pool
+    // reads ahead below it.
+    void ShareWithPool(Frame& frame, const Frame* pParent);
     void FindMounts(Frame& frame, const Frame* pParent);
 
     CFolderListing m_listing;
+    int m_nThreads = 1;
+    std::unique_ptr<CReadAhead> m_pPool;
     CDirInfoThread* m_pThread = nullptr;
     std::vector<Frame> m_frames;
     std::vector<std::string> m_mountPoints;

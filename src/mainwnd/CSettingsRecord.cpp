@@ -181,6 +181,7 @@ std::span<const CSettingsRecord::CValue> CSettingsRecord::Values() {
                  d.m_strDirName.clear();
              }
          }},
+        {"Threads", 33, [](X& x, D& d) { x.Integer(d.m_nThreads, 0, 256); }},
     };
     return kValues;
 }

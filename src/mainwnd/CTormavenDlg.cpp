@@ -587,6 +587,7 @@ void CTormavenDlg::StartChosenFolder() {
         return;
     }
     RequestVolumeFigures();
+    m_pCalc->SetThreadCount(m_nThreads);
     if (m_pCalc->CreateThread()) {
         SetStartText(m_strStop);
         if (m_pIndicator != nullptr) {

@@ -73,6 +73,8 @@ public:
     int m_bInclMyself = kDefaultSettings.m_bInclMyself ? 1 : 0;
     int m_nSortOrder = kDefaultSettings.m_nSortOrder;
     int m_nAllocUnit = kDefaultSettings.m_nAllocUnit;
+    // The threads that list folders; 0 lets the calculation choose.
+    int m_nThreads = 0;
     int m_nPieChart = 0;
     int m_nDlgShowWnd = 0;
     POINT m_ptDlgWndPos;

@@ -68,11 +68,14 @@ struct Options {
     std::vector<std::function<void(CExportSettings&)>> overrides;
     // A list option (one that only the export uses) was given.
     bool bListOption = false;
+    // --threads: the threads that list folders, 0 for the automatic choice.
+    long long nThreads = 0;
 };
 
 void PrintUsage(FILE* pOut) {
     std::fputs("usage: tormaven-scan FOLDER [--unit N] [--incl-myself 0|1] [--excl-dirent 0|1] "
                "[--sort N]\n"
+               "                     [--threads N]\n"
                "       tormaven-scan --export FOLDER [-o FILE] [calculation and list options]\n"
                "       tormaven-scan --help\n"
                "Calculation options (without --export the defaults are the program's; with it\n"
@@ -84,6 +87,8 @@ void PrintUsage(FILE* pOut) {
                "  --excl-dirent     leave folder-entry space out of allocated sizes (default 1)\n"
                "                                                               (ExclDirEnt)\n"
                "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
+               "  --threads N       threads that list folders, 1 to 256, or 0 (default) for\n"
+               "                    one per core, one on a rotating disk\n"
                "List options (--export only):\n"
                "  --parts N         shown parts, a sum of 1 colour box, 2 file size, 4 allocated\n"
                "                    size, 8 files, 16 folders, 32 name; 1 to 63 (default 59)\n"
@@ -129,6 +134,9 @@ struct NumberOption {
     bool bListOption;
     void (*pfnApply)(CExportSettings& settings, long long n);
 };
+
+// The most threads --threads takes.
+constexpr long long kMaxThreads = 256;
 
 constexpr NumberOption kNumberOptions[] = {
     {"--unit", ALLOC_UNIT_SETTING_CLUSTER, INT_MAX, false,
@@ -180,6 +188,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             strValue = argv[++i];
         } else {
             return false;
+        }
+        if (strArg == "--threads") {
+            if (!ParseInt(strValue, 0, kMaxThreads, options.nThreads)) {
+                return false;
+            }
+            continue;
         }
         const NumberOption* pOption = nullptr;
         for (const NumberOption& option : kNumberOptions) {
@@ -322,6 +336,7 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
+    pCalculation->SetThreadCount(static_cast<int>(options.nThreads));
     if (!pCalculation->CreateThread()) {
         std::fputs("tormaven-scan: cannot start the calculation thread\n", stderr);
         return kExitNoFolder;

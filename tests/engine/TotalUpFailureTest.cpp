@@ -4,6 +4,7 @@
 // replacement applies to the whole program.
 
 #include "engine/CDirInfo.h"
+#include "engine/CReadAhead.h"
 #include "engine/CRecordingPoster.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/TotalUpMessages.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -111,6 +113,42 @@ TEST(TotalUpFailure, MemoryExhaustedEndsWithFailureAndKeepsThePartialTree) {
     EXPECT_GE(pRoot->GetTotalFiles(), 1u);
     EXPECT_LT(pRoot->GetTotalFiles(), 1u + 400u);
     pRoot->Sort(SORT_SIZE_DESC);
+    pCalculation.reset();
+}
+
+TEST(TotalUpFailure, MemoryExhaustedOnAListingThreadEndsWithFailure) {
+    CTempTree tree;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            tree.MakeFile("c" + std::to_string(i) + "/s" + std::to_string(j) + "/f", 1);
+        }
+    }
+    tree.MakeFile("c3/fails/f", 1);
+    CRecordingPoster poster;
+    std::thread::id worker;
+    poster.m_hook = [&worker](uint32_t) { worker = std::this_thread::get_id(); };
+    // The listing of "fails" runs out of memory part-way, on a pool thread.
+    std::thread::id failing;
+    CReadAhead::SetListHook([&failing](const std::string& strName) {
+        if (strName == "fails") {
+            failing = std::this_thread::get_id();
+            t_nAllocationsLeft = 1;
+        }
+    });
+    auto pCalculation =
+        std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), true, true, 0);
+    pCalculation->SetThreadCount(8);
+    ASSERT_TRUE(pCalculation->CreateThread());
+    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+    pCalculation->StopAndWait();
+    CReadAhead::SetListHook(nullptr);
+    EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_FAILED);
+    EXPECT_NE(failing, std::thread::id());
+    EXPECT_NE(failing, worker);
+    EXPECT_EQ(pCalculation->m_pRoot->GetChildCount(), 21);
+    // The pool's threads are gone with the calculation, and what they
+    // held is freed (the leak check of the sanitizer builds sees to it).
+    EXPECT_EQ(CReadAhead::CountLiveThreads(), 0);
     pCalculation.reset();
 }
 

@@ -71,7 +71,7 @@ TEST_F(SettingsRecordTest, EveryValueIsWrittenInTheWritingOrder) {
         "CapGradNum",     "CapValidNum",  "CapGradArea", "CapBaseSide", "CapUsePal",
         "CapAutoColor",   "CapOtherSide", "ShellAbout",  "ShowWnd",     "WndPos",
         "WndSize",        "GuideToolTip", "DlgShowWnd",  "DlgWndPos",   "DlgWndSize",
-        "ShowDirComment", "SaveSelDir",
+        "ShowDirComment", "SaveSelDir",   "Threads",
     };
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(m_config.FileBytes().value_or("").substr(0, 34),
@@ -111,6 +111,7 @@ TEST_F(SettingsRecordTest, EveryOptionComesBackAtTheNextStart) {
     dlg.m_ptDlgWndPos = {3, -4};
     dlg.m_sizeDlgWndSize = {5, 6};
     dlg.m_bShowDirComment = 1;
+    dlg.m_nThreads = 3;
     m_pDlg.reset();
 
     CTormavenDlg& next = Make();
@@ -140,12 +141,14 @@ TEST_F(SettingsRecordTest, EveryOptionComesBackAtTheNextStart) {
     EXPECT_EQ(next.m_ptDlgWndPos.y, -4);
     EXPECT_EQ(next.m_sizeDlgWndSize.cx, 5);
     EXPECT_EQ(next.m_bShowDirComment, 1);
+    EXPECT_EQ(next.m_nThreads, 3);
 }
 
 TEST_F(SettingsRecordTest, HandWrittenValuesReadByTheirKindsRules) {
     m_config.PutFile("# edited by hand\n"
                      "SortOrder=11\n"
                      "AllocUnit=-2\n"
+                     "Threads=257\n"
                      "MyDirDlg=yes\n"
                      "Sound=1\n"
                      "WndPos=, 12 ,,34\n"
@@ -158,6 +161,7 @@ TEST_F(SettingsRecordTest, HandWrittenValuesReadByTheirKindsRules) {
     CTormavenDlg& dlg = Make();
     EXPECT_EQ(dlg.m_nSortOrder, SORT_SIZE_DESC);
     EXPECT_EQ(dlg.m_nAllocUnit, -1);
+    EXPECT_EQ(dlg.m_nThreads, 0);
     EXPECT_EQ(dlg.m_bMyDirDlg, 1);
     EXPECT_EQ(dlg.m_bSound, 0);
     EXPECT_EQ(dlg.m_ptOffset.x, 12);

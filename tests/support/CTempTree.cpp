@@ -17,8 +17,33 @@ void Check(bool bOk, const std::string& strWhat) {
     }
 }
 
-// Removes the non-folder entries of the folder open as fd and returns the
-// name of one sub-folder it still holds (made accessible), or an empty name.
+// Removes the sub-folder strName of the folder open as fd when it holds no
+// folders; false when it is still there.
+bool RemoveLeafFolder(int fd, const std::string& strName) {
+    if (::unlinkat(fd, strName.c_str(), AT_REMOVEDIR) == 0) {
+        return true;
+    }
+    ::fchmodat(fd, strName.c_str(), 0700, 0);
+    const int fdSub = ::openat(fd, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    DIR* pDir = fdSub >= 0 ? ::fdopendir(fdSub) : nullptr;
+    if (pDir == nullptr) {
+        if (fdSub >= 0) {
+            ::close(fdSub);
+        }
+        return false;
+    }
+    while (struct dirent* pEntry = ::readdir(pDir)) {
+        if (pEntry->d_type != DT_DIR && pEntry->d_type != DT_UNKNOWN) {
+            ::unlinkat(fdSub, pEntry->d_name, 0);
+        }
+    }
+    ::closedir(pDir);
+    return ::unlinkat(fd, strName.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Removes the non-folder entries and the leaf sub-folders of the folder
+// open as fd and returns the name of one sub-folder it still holds (made
+// accessible), or an empty name.
 std::string EmptyOfFiles(int fd) {
     std::string strSubFolder;
     int fdList = ::dup(fd);
@@ -38,6 +63,9 @@ std::string EmptyOfFiles(int fd) {
         }
         if (!S_ISDIR(st.st_mode)) {
             ::unlinkat(fd, strName.c_str(), 0);
+        } else if (RemoveLeafFolder(fd, strName)) {
+            // Gone at once, so that a wide folder of leaf folders is not
+            // read again for each of them.
         } else if (strSubFolder.empty()) {
             ::fchmodat(fd, strName.c_str(), 0700, 0);
             strSubFolder = strName;

@@ -231,6 +231,19 @@ TEST(ScanTool, UnreadFoldersAreReportedWithStatus3) {
     }
 }
 
+TEST(ScanTool, EveryThreadCountPrintsTheSameFigures) {
+    CTempTree tree;
+    MakeAssortedTree(tree);
+    const CommandRun one = RunCommand(Scan(Quote(tree.Path()) + " --threads 1"));
+    ASSERT_EQ(one.nExit, 0);
+    for (const char* pszThreads : {"0", "2", "8", "64"}) {
+        const CommandRun run =
+            RunCommand(Scan(Quote(tree.Path()) + " --threads " + pszThreads + " --sort 1"));
+        EXPECT_EQ(run.nExit, 0) << pszThreads;
+        EXPECT_EQ(run.strOut, one.strOut) << pszThreads;
+    }
+}
+
 TEST(ScanTool, ErrorsAndUsage) {
     CTempTree tree;
     struct Case {
@@ -247,6 +260,10 @@ TEST(ScanTool, ErrorsAndUsage) {
         {Quote(tree.Path()) + " --bogus 1", 2},
         {Quote(tree.Path()) + " " + Quote(tree.Path()), 2},
         {Quote(tree.Path()) + " --unit -1 --excl-dirent 0", 0},
+        {Quote(tree.Path()) + " --threads -1", 2},
+        {Quote(tree.Path()) + " --threads 257", 2},
+        {Quote(tree.Path()) + " --threads two", 2},
+        {Quote(tree.Path()) + " --threads 256", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunCommand(Scan(c.strArgs)).nExit, c.nExit) << c.strArgs;

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/CFolderEntry.h"
+#include "platform/IFolderReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDirInfoThread;
+class CFolderListing;
+
+// Lists folders ahead of the depth-first walk on a pool of threads.
+//
+// The pool keeps a tree of folders of its own that mirrors the walk's:
+// each listed folder holds its entries (until the walk takes them) and the
+// names of the sub-folders the walk will enter, in the walk's order. Its
+// threads always list next the sub-folder that comes first in depth-first
+// order among those not yet taken up, each relative to its parent's
+// descriptor (never through a link, never onto another mount), so the walk
+// finds the folders it enters already read, in its own order.
+//
+// The read-ahead is bounded by the bytes of entries the walk has not taken
+// yet, and by a share of the walk's descriptors: a listed folder keeps its
+// descriptor only while its sub-folders are being opened, and only when
+// that fits in the share; otherwise the walk lists its sub-folders itself.
+// A folder the pool could not open is listed by the walk too, so that its
+// failure is the walk's own.
+class CReadAhead {
+public:
+    struct CFolder;
+
+    // Replays the entries of a listed folder as the folder reader the scan
+    // reads.
+    class CReplay final : public IFolderReader {
+    public:
+        explicit CReplay(const CFolder& folder) : m_folder(folder) {}
+        bool OpenPath(const std::string& strPath) override;
+        bool Next(CFolderEntry& entry) override;
+        void Close() override { m_bOpen = false; }
+        bool IsOpen() const override { return m_bOpen; }
+        bool IsIncomplete() const override;
+
+    private:
+        const CFolder& m_folder;
+        size_t m_nNext = 0;
+        bool m_bOpen = true;
+    };
+
+    // What Take found for the walk.
+    enum class TakeResult {
+        kListed,  // read ahead: its entries are there
+        kByWalk,  // the walk lists this folder itself
+        kStopped, // a stop was requested while the walk waited
+    };
+
+    // Starts nThreads threads (fewer when the system refuses some) that
+    // open at most nDescriptors descriptors between them. mountPoints and
+    // pThread (may be null) outlive the pool.
+    CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
+               CDirInfoThread* pThread);
+    CReadAhead(const CReadAhead&) = delete;
+    CReadAhead& operator=(const CReadAhead&) = delete;
+    // Ends the threads once their current listing is done and closes what
+    // the pool holds open; a thread whose listing does not return soon is
+    // left to end on its own, with what it uses.
+    ~CReadAhead();
+
+    // The number of threads for a calculation from strStartPath when the
+    // user chose none: one on a rotating disk, where seeks dominate, else
+    // one per core up to the number beyond which more stop helping.
+    static int ChooseThreadCount(const std::string& strStartPath);
+
+    // Whether any thread runs.
+    bool IsRunning() const { return !m_threads.empty(); }
+
+    // A folder the walk listed itself, open at fd (the pool opens its own
+    // descriptor of it), on device nDevice, whose sub-folders to enter are
+    // strSubNames (each name followed by a NUL), with what is known of mount
+    // points below it. It takes the place of sub-folder nIndex of pParent,
+    // or is a new top when pParent is null. Null when the pool cannot take
+    // it (no descriptor to spare); then the walk lists its sub-folders.
+    CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice, bool bMountsBelow,
+                       const std::string& strRealPath, std::string strSubNames);
+
+    // Waits for sub-folder nIndex of pParent. With kListed, pFolder is set
+    // to it: read its entries with CReplay; its descriptor stays with the
+    // pool. Throws std::bad_alloc when a thread of the pool ran out of
+    // memory.
+    TakeResult Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder);
+
+    // The walk left pFolder: frees it once nothing of the pool refers to it.
+    void Release(CFolder* pFolder);
+
+    // The number of sub-folders pFolder holds for the walk.
+    static size_t GetSubCount(const CFolder* pFolder);
+    static uint64_t GetDevice(const CFolder* pFolder);
+
+    // For tests: called with a sub-folder's name just before it is opened
+    // to be listed, on whichever thread lists it (a pool thread, or the
+    // walk's when it lists the folder itself); it may throw or block.
+    using ListHook = std::function<void(const std::string& strName)>;
+    static void SetListHook(ListHook hook);
+    static void RunListHook(const char* pszName);
+
+    // For tests: the pool threads alive in the process, also those a pool
+    // left behind in a listing that hung.
+    static int CountLiveThreads();
+
+private:
+    struct CShared;
+
+    static void ThreadMain(const std::shared_ptr<CShared>& pShared);
+    // Lists pFolder, a sub-folder of pParent, outside the lock.
+    static void List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder);
+    static void CloseIfDone(CShared& s, CFolder* pFolder);
+    static void Free(CFolder* pFolder);
+
+    CDirInfoThread* m_pThread;
+    // What the threads share; a thread left in a listing that hangs keeps
+    // it until the listing returns.
+    std::shared_ptr<CShared> m_pShared;
+    std::vector<std::thread> m_threads;
+};
