@@ -233,7 +233,7 @@ TEST_F(MenuCommandsTest, ItemsAreEnabledByTheCalculationsState) {
 }
 
 TEST_F(MenuCommandsTest, MyComputerAtItsRootHasNoUp) {
-    ASSERT_NO_FATAL_FAILURE(OpenMyComputerStopped());
+    ASSERT_NO_FATAL_FAILURE(OpenMyComputerStopped(true));
     ASSERT_NE(Current()->GetChild(0), nullptr) << "no drive found";
     List()->SetCurSel(0);
     OpenAllMenus();

@@ -63,9 +63,9 @@ protected:
         return *m_pDlg;
     }
 
-    // Opens the window on "My Computer" and stops its calculation at once,
-    // which leaves the drives' rows.
-    void OpenMyComputerStopped() {
+    // Opens the window on "My Computer" and stops its calculation, at once
+    // or once the first drive is listed.
+    void OpenMyComputerStopped(bool bWaitForADrive = false) {
         m_pDlg = std::make_unique<CTormavenDlg>();
         m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
         SetThreadMessagePoster(m_pPoster.get());
@@ -73,6 +73,10 @@ protected:
         m_pDlg->Create();
         QApplication::processEvents();
         ASSERT_NE(m_pDlg->m_pCalc, nullptr);
+        if (bWaitForADrive) {
+            ASSERT_TRUE(WaitUntil([this] { return List()->GetCount() > 0; }))
+                << "no drive was listed";
+        }
         m_pDlg->StopCalculation();
         QApplication::processEvents();
     }

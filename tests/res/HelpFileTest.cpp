@@ -110,7 +110,7 @@ constexpr const char* kSettingNames[] = {
     "FullPath",       "DispSizeUnit", "GradCap",      "CapGradNum",   "CapValidNum", "CapGradArea",
     "CapBaseSide",    "CapUsePal",    "CapAutoColor", "CapOtherSide", "ShellAbout",  "ShowWnd",
     "WndPos",         "WndSize",      "GuideToolTip", "DlgShowWnd",   "DlgWndPos",   "DlgWndSize",
-    "ShowDirComment", "SaveSelDir",
+    "ShowDirComment", "SaveSelDir",   "Threads",
 };
 
 // The help file's text as a reader sees it, every run of blanks and line
