@@ -5,8 +5,10 @@
 #include "dialogs/CFolderTreeDlg.h"
 #include "dialogs/CGradationDlg.h"
 #include "dialogs/CIndicatorWnd.h"
+#include "dialogs/CNetServersDlg.h"
 #include "dialogs/CShownPartsDlg.h"
 #include "dialogs/CTipLayoutItem.h"
+#include "dialogs/ServerNames.h"
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/FileQueries.h"
@@ -26,6 +28,7 @@
 #include "platform/DetachedStart.h"
 #include "platform/FileReplace.h"
 #include "platform/FormatMessage.h"
+#include "platform/NetworkAccess.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
@@ -222,6 +225,10 @@ void CTormavenDlg::SaveSettings(int bDelete) {
     CSettingsRecord::Write(writer, *this);
 }
 
+void CTormavenDlg::ApplyNamedServers() const {
+    GetNetworkAccess().SetNamedServers(GoodServerNames(m_strNetServers));
+}
+
 void CTormavenDlg::DeleteSettings() {
     CRegistryKey::DeleteKey(CSettingsRecord::kKeyPath);
 }
@@ -389,6 +396,9 @@ bool CTormavenDlg::OnCommand(int nId) {
         return true;
     case ID_SHOWN_PARTS:
         OnShownParts();
+        return true;
+    case ID_NET_SERVERS:
+        OnNetServers();
         return true;
     case ID_GRADATION_DLG: {
         CGradationDlg dlg(GetGradation(), this);
@@ -906,6 +916,16 @@ void CTormavenDlg::OnShownParts() {
     list.SetShownParts(dlg.MergeShownParts(list.GetShownParts()));
     FitListColumns();
     RefreshFolderList();
+}
+
+void CTormavenDlg::OnNetServers() {
+    CNetServersDlg dlg(this);
+    dlg.m_strServers = m_strNetServers;
+    if (dlg.DoModal() != IDOK) {
+        return;
+    }
+    m_strNetServers = dlg.m_strServers;
+    ApplyNamedServers();
 }
 
 void CTormavenDlg::OnAllocUnitCommand(int nAllocUnit) {

@@ -53,6 +53,8 @@ public:
     void LoadSettings();
     void SaveSettings(int bDelete);
     static void DeleteSettings();
+    // Hands the good names of m_strNetServers to the network layer.
+    void ApplyNamedServers() const;
 
     QIcon m_hIcon;
     std::unique_ptr<CTotalUpThread> m_pCalc;
@@ -81,6 +83,9 @@ public:
     SIZE m_sizeDlgWndSize;
     int m_bShowDirComment = 0;
     int m_bSaveSelDir = 1;
+    // The servers the user names (setting NetServers): "host" or
+    // "host:port", commas between them.
+    std::string m_strNetServers;
     std::unique_ptr<CFolderList> m_pFolderList;
 
     // A folder named on the command line: calculated right after start-up
@@ -118,6 +123,9 @@ private:
     void OnSortCommand(SortOrder nOrder);
     void OnAllocUnitCommand(int nAllocUnit);
     void OnShownParts();
+    // The Network Servers dialog; the names it gives go to the network
+    // layer at once.
+    void OnNetServers();
     // Applies a changed tree option to an ended calculation's tree and
     // re-sorts it, keeping the selection.
     void ApplyTreeOption(const std::function<void()>& apply);
