@@ -19,7 +19,10 @@ class CTipLayoutItem;
 class CTotalUpThread;
 class CHeaderCtrl;
 class CListBoxCtrl;
+class CNetProbeQuery;
 class CVolumeInfoQuery;
+class CWaitCursor;
+enum class NetworkAccessResult;
 struct NMHEADER;
 
 // The dialog's own message: fit the list columns into the header.
@@ -105,6 +108,9 @@ protected:
     bool PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) override;
     void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) override;
     QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent) override;
+    // The calculation of m_strDirName itself, once it may start (a share
+    // after its probe).
+    virtual void StartCalculationNow();
 
 private:
     void OnStartStop();
@@ -114,8 +120,15 @@ private:
     // it cannot be made.
     void CreateIndicator();
     void StopIndicator();
-    // Starts a calculation of m_strDirName (the folder already chosen).
+    // Starts a calculation of m_strDirName (the folder already chosen); a
+    // share is probed first, off this thread.
     void StartChosenFolder();
+    void BeginProbe();
+    // Drops the probe under way, if any; true when there was one.
+    bool CancelProbe();
+    // The probe's answer: start, ask a login and probe again, or report
+    // that the share cannot be reached.
+    void OnProbeArrived(const std::string& strPath, NetworkAccessResult nResult);
     // The folder tree dialog with the window's settings for it; true when
     // a folder was chosen.
     bool SelectFromFolderTree();
@@ -151,4 +164,10 @@ private:
     bool m_bProgressPending = false;
     // The status panel's volume figures, queried off this thread.
     std::unique_ptr<CVolumeInfoQuery> m_pVolumeQuery;
+    // The probe of a share before its calculation, and its wait cursor.
+    std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
+    std::unique_ptr<CWaitCursor> m_pProbeWait;
+    // The user and domain of the login given last, offered the next time.
+    std::string m_strLoginUser;
+    std::string m_strLoginDomain;
 };
