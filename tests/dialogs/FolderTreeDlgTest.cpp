@@ -561,12 +561,17 @@ TEST_F(FolderTreeNetworkTest, CancelOrAWrongPasswordLeavesTheServerEmpty) {
     QTreeWidgetItem* pSecure = Server("secure");
     ASSERT_NE(pSecure, nullptr);
     // A wrong password is refused again, and asked again; Cancel then ends
-    // it.
-    CModalAnswer wrong(AnswerLogin("guess", true), IsLoginDialog);
+    // it. The second answer is made ready by the first, as the second login
+    // may be asked before the test runs again.
+    std::unique_ptr<CModalAnswer> pCancel;
+    CModalAnswer wrong(
+        [&](QWidget* pModal) {
+            AnswerLogin("guess", true)(pModal);
+            pCancel = std::make_unique<CModalAnswer>(AnswerLogin("ignored", false), IsLoginDialog);
+        },
+        IsLoginDialog);
     pSecure->setExpanded(true);
-    ASSERT_TRUE(WaitUntil([&] { return wrong.Answered(); }));
-    CModalAnswer cancel(AnswerLogin("ignored", false), IsLoginDialog);
-    ASSERT_TRUE(WaitUntil([&] { return cancel.Answered(); }));
+    ASSERT_TRUE(WaitUntil([&] { return pCancel != nullptr && pCancel->Answered(); }));
     ASSERT_TRUE(WaitUntil([&] { return !m_pDlg->IsFilling(); }));
     QApplication::processEvents();
     EXPECT_EQ(pSecure->childCount(), 0);

@@ -103,16 +103,27 @@ TEST_F(TormavenDlgShareTest, ProbeOutcomesDecideWhetherTheCalculationStarts) {
         SCOPED_TRACE(c.pszName);
         m_boxes.clear();
         CFakeNetwork network(Network(c.pszPassword, c.bUnreachable));
+        // Each answer is made ready by the one before, as the next login
+        // may be asked before the test runs again.
         std::vector<std::unique_ptr<CModalAnswer>> answers;
-        Start(kShare);
-        for (size_t i = 0; i < c.typed.size(); ++i) {
+        std::function<void(size_t)> fnArm = [&](size_t i) {
+            if (i == c.typed.size()) {
+                return;
+            }
             const bool bOk = !(c.bLastCancelled && i + 1 == c.typed.size());
-            answers.push_back(
-                std::make_unique<CModalAnswer>(AnswerLogin(c.typed[i], bOk), [](QWidget* p) {
-                    return dynamic_cast<CLoginDlg*>(p) != nullptr;
-                }));
-            ASSERT_TRUE(WaitUntil([&] { return answers.back()->Answered(); }));
-        }
+            answers.push_back(std::make_unique<CModalAnswer>(
+                [&, i, bOk](QWidget* pModal) {
+                    AnswerLogin(c.typed[i], bOk)(pModal);
+                    fnArm(i + 1);
+                },
+                [](QWidget* p) { return dynamic_cast<CLoginDlg*>(p) != nullptr; }));
+        };
+        fnArm(0);
+        Start(kShare);
+        ASSERT_TRUE(WaitUntil([&] {
+            return answers.size() == c.typed.size() &&
+                   (answers.empty() || answers.back()->Answered());
+        }));
         ASSERT_TRUE(WaitUntil([&] { return network.Probes().size() == c.nProbes; }));
         if (c.bCalculated) {
             ASSERT_TRUE(WaitUntil([&] { return !m_pRecording->m_started.empty(); }));
