@@ -13,8 +13,11 @@
 #include "support/CFakeNetwork.h"
 #include "support/CModalAnswer.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -168,6 +171,12 @@ TEST_F(TormavenDlgShareTest, ProbeThatTakesLongKeepsTheWindowAnsweringAndStopGiv
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EXPECT_EQ(StartText(), GetResourceString(IDS_STOP));
     EXPECT_TRUE(m_pRecording->m_started.empty());
+    // The menu says so too: Stop gives the probe up, Start waits.
+    for (QAction* pAction : m_pDlg->GetMenuBar()->actions()) {
+        emit pAction->menu()->aboutToShow();
+    }
+    EXPECT_TRUE(m_pDlg->GetMenuAction(ID_STOP)->isEnabled());
+    EXPECT_FALSE(m_pDlg->GetMenuAction(ID_START)->isEnabled());
 
     QTest::mouseClick(qobject_cast<QPushButton*>(m_pDlg->GetDlgItem(IDC_START)), Qt::LeftButton);
     EXPECT_EQ(StartText(), GetResourceString(IDS_START));
