@@ -52,6 +52,8 @@ void CLoginDlg::OnDestroy() {
 
 void CLoginDlg::ForgetPassword() {
     if (auto* pEdit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_LOGIN_PASSWORD))) {
-        pEdit->clear();
+        // Setting the text also clears the undo history, which would keep
+        // the password.
+        pEdit->setText(QString());
     }
 }

@@ -136,8 +136,13 @@ TEST_F(LoginDlgTest, OkGivesTheLoginToTheNetworkLayerAndCancelGivesNothing) {
             EXPECT_TRUE(logins.empty());
             EXPECT_EQ(dlg.m_strUser, "offered");
         }
-        // The dialog keeps no copy of the password once it is closed.
-        EXPECT_TRUE(Edit(dlg, IDC_LOGIN_PASSWORD)->text().isEmpty());
+        // The dialog keeps no copy of the password once it is closed, not
+        // even in its edit's undo history.
+        QLineEdit* pPassword = Edit(dlg, IDC_LOGIN_PASSWORD);
+        EXPECT_TRUE(pPassword->text().isEmpty());
+        pPassword->setEchoMode(QLineEdit::Normal);
+        pPassword->undo();
+        EXPECT_TRUE(pPassword->text().isEmpty());
     }
 }
 
