@@ -1,11 +1,15 @@
 #include "dialogs/CFolderTreeDlg.h"
 
 #include "dialogs/CLayoutItem.h"
+#include "dialogs/CLoginDlg.h"
 #include "dialogs/DisplayText.h"
 #include "engine/CDirInfo.h"
 #include "engine/CMachineDirInfo.h"
 #include "engine/CNetDirInfo.h"
 #include "platform/CException.h"
+#include "platform/NetworkAccess.h"
+#include "platform/NetworkEnumerator.h"
+#include "platform/ShareReader.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/GuardedHandler.h"
@@ -21,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <iterator>
@@ -247,7 +252,13 @@ CDirInfo* CFolderTreeDlg::NodeOf(const QTreeWidgetItem* pItem) {
 }
 
 std::shared_ptr<CDirInfo> CFolderTreeDlg::RootOf(const QTreeWidgetItem* pItem) const {
-    while (pItem->parent() != nullptr) {
+    for (;;) {
+        if (const auto it = m_readAgain.find(NodeOf(pItem)); it != m_readAgain.end()) {
+            return it->second;
+        }
+        if (pItem->parent() == nullptr) {
+            break;
+        }
         pItem = pItem->parent();
     }
     const int nIndex = GetTree()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(pItem));
@@ -297,6 +308,11 @@ void CFolderTreeDlg::NodeFilled(CDirInfo* pNode,
     if (children.empty()) {
         // Nothing inside: the item loses its button and stays collapsed.
         pItem->setExpanded(false);
+        if (NeedsLogin(pItem)) {
+            // Asked once this answer has been dealt with, not inside it.
+            m_loginItems.push_back(pItem);
+            QTimer::singleShot(0, this, [this] { RunGuarded([&] { AskLogins(); }); });
+        }
     } else {
         // Sorted before they go in, so that a selection made among them
         // stays.
@@ -322,6 +338,75 @@ void CFolderTreeDlg::NodeFilled(CDirInfo* pNode,
         m_hStepItem = nullptr;
         StepFrom(pItem);
     }
+}
+
+bool CFolderTreeDlg::NeedsLogin(const QTreeWidgetItem* pItem) const {
+    CDirInfo* pNode = NodeOf(pItem);
+    if (pNode == nullptr) {
+        return false;
+    }
+    const std::string strPath = pNode->GetPath();
+    const std::string strServer = GetServerOfPath(strPath);
+    if (strServer.empty()) {
+        return false;
+    }
+    // A server ("//server") or a share ("//server/share"), not a folder in
+    // a share.
+    const auto nKind = static_cast<DirInfoKind>(pItem->data(0, kKindRole).toInt());
+    const std::string strRest = strPath.substr(2 + strServer.size());
+    const bool bServer = nKind == DIK_SERVER && strRest.empty();
+    const bool bShare =
+        nKind == DIK_FOLDER && strRest.size() > 1 && strRest.find('/', 1) == std::string::npos;
+    return (bServer || bShare) && GetNetworkAccess().IsLoginRefused(strPath);
+}
+
+void CFolderTreeDlg::AskLogins() {
+    if (m_bAskingLogin) {
+        return;
+    }
+    m_bAskingLogin = true;
+    while (!m_loginItems.empty() && m_pScanQuery != nullptr) {
+        QTreeWidgetItem* pItem = m_loginItems.front();
+        m_loginItems.erase(m_loginItems.begin());
+        CLoginDlg dlg(GetServerOfPath(NodeOf(pItem)->GetPath()), this);
+        dlg.m_strUser = m_strLoginUser;
+        dlg.m_strDomain = m_strLoginDomain;
+        // The dialog may have closed while the login was asked.
+        if (dlg.DoModal() != IDOK || m_pScanQuery == nullptr) {
+            continue;
+        }
+        m_strLoginUser = dlg.m_strUser;
+        m_strLoginDomain = dlg.m_strDomain;
+        ReadAgain(pItem);
+    }
+    m_bAskingLogin = false;
+}
+
+void CFolderTreeDlg::ReadAgain(QTreeWidgetItem* pItem) {
+    CDirInfo* pOld = NodeOf(pItem);
+    // The record the node was made from, as its item knows it: a server is
+    // a container, a share can be connected to.
+    const bool bServer = pItem->data(0, kKindRole).toInt() == DIK_SERVER;
+    std::string strRemote = pOld->GetPath();
+    std::string strComment = ToBytes(pItem->data(0, kLabelRole).toByteArray());
+    CNetResource resource;
+    resource.dwScope = RESOURCE_GLOBALNET;
+    resource.dwType = RESOURCETYPE_DISK;
+    resource.dwDisplayType = bServer ? RESOURCEDISPLAYTYPE_SERVER : RESOURCEDISPLAYTYPE_SHARE;
+    resource.dwUsage = bServer ? RESOURCEUSAGE_CONTAINER : RESOURCEUSAGE_CONNECTABLE;
+    resource.lpRemoteName = strRemote.data();
+    resource.lpComment = strComment.empty() ? nullptr : strComment.data();
+    auto pFresh = std::make_shared<CNetDirInfo>(nullptr, nullptr, resource, false, false, 0,
+                                                pOld->GetIndex());
+    // A node read again earlier is done with; a reading still running keeps
+    // its own share of it.
+    m_readAgain.erase(pOld);
+    m_readAgain[pFresh.get()] = pFresh;
+    pItem->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(pFresh.get())));
+    auto* pPlaceholder = new QTreeWidgetItem();
+    pPlaceholder->setData(0, kNodeRole, QVariant::fromValue(quintptr{0}));
+    pItem->addChild(pPlaceholder);
+    pItem->setExpanded(true);
 }
 
 void CFolderTreeDlg::EnsureVisible(QTreeWidgetItem* pItem) {
@@ -532,10 +617,12 @@ void CFolderTreeDlg::OnDestroy() {
     // running keep their trees until they end.
     m_pScanQuery.reset();
     m_pendingItems.clear();
+    m_loginItems.clear();
     m_hSelItem = m_hStepItem = nullptr;
     if (QTreeWidget* pTree = GetTree()) {
         pTree->clear();
     }
     m_treeImages.clear();
     m_roots.clear();
+    m_readAgain.clear();
 }

@@ -5,6 +5,7 @@
 #include "dialogs/CResizableDlg.h"
 
 #include <QIcon>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ class QTreeWidgetItem;
 // (CNodeScanQuery) and the node is filled when its answer arrives, so a
 // folder that takes long to list never holds up the dialog; until then the
 // node keeps its placeholder child. Nodes read their children once.
+//
+// A server (or a share) whose reading comes back empty because it wants a
+// login asks for one with the login dialog once its answer is in; after OK
+// the node is read again, as a fresh node made from the same record, so
+// that its shares appear; after Cancel it stays empty.
 //
 // The dialog owns its own node trees, built without a calculation thread.
 // Names are bytes: an item shows invalid UTF-8 with replacement characters,
@@ -111,6 +117,13 @@ private:
     bool IsItemPending(const QTreeWidgetItem* pItem) const;
     std::shared_ptr<CDirInfo> RootOf(const QTreeWidgetItem* pItem) const;
     QTreeWidgetItem* FindPendingItem(const CDirInfo* pNode) const;
+    // Whether the item is a server or a share that came back empty because
+    // it wants a login.
+    bool NeedsLogin(const QTreeWidgetItem* pItem) const;
+    // Asks the logins of the items waiting for one, one after the other.
+    void AskLogins();
+    // Gives the item a fresh node from its record and reads it.
+    void ReadAgain(QTreeWidgetItem* pItem);
 
     // The roots, in the order of the tree's top-level items; shared with the
     // readings that are still running.
@@ -128,6 +141,15 @@ private:
     // The items whose children are on their way.
     std::vector<QTreeWidgetItem*> m_pendingItems;
     CAnimatedCursor m_waitCursor;
+    // The items whose login is to be asked, and whether it is being asked.
+    std::vector<QTreeWidgetItem*> m_loginItems;
+    bool m_bAskingLogin = false;
+    // The user and domain given last, offered the next time.
+    std::string m_strLoginUser;
+    std::string m_strLoginDomain;
+    // The fresh nodes of the items read again after a login, each the root
+    // of a tree of its own; shared with the readings that are still running.
+    std::map<const CDirInfo*, std::shared_ptr<CDirInfo>> m_readAgain;
     // Last, so that it goes first: no answer arrives once the roots are gone.
     std::unique_ptr<CNodeScanQuery> m_pScanQuery;
 };

@@ -182,6 +182,14 @@ std::span<const CSettingsRecord::CValue> CSettingsRecord::Values() {
              }
          }},
         {"Threads", 33, [](X& x, D& d) { x.Integer(d.m_nThreads, 0, 256); }},
+        // The network layer lists the named servers from the start.
+        {"NetServers", 34,
+         [](X& x, D& d) {
+             x.Text(d.m_strNetServers);
+             if (x.IsReading()) {
+                 d.ApplyNamedServers();
+             }
+         }},
     };
     return kValues;
 }

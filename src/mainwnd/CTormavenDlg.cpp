@@ -5,8 +5,11 @@
 #include "dialogs/CFolderTreeDlg.h"
 #include "dialogs/CGradationDlg.h"
 #include "dialogs/CIndicatorWnd.h"
+#include "dialogs/CLoginDlg.h"
+#include "dialogs/CNetServersDlg.h"
 #include "dialogs/CShownPartsDlg.h"
 #include "dialogs/CTipLayoutItem.h"
+#include "dialogs/ServerNames.h"
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/FileQueries.h"
@@ -18,6 +21,7 @@
 #include "listchart/ListParts.h"
 #include "listchart/NumberFormat.h"
 #include "listchart/PieChart.h"
+#include "mainwnd/CNetProbeQuery.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CVolumeInfoQuery.h"
 #include "platform/CNotSupportedException.h"
@@ -26,12 +30,15 @@
 #include "platform/DetachedStart.h"
 #include "platform/FileReplace.h"
 #include "platform/FormatMessage.h"
+#include "platform/NetworkAccess.h"
+#include "platform/ShareReader.h"
 #include "platform/ThreadMessage.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
 #include "platform/ui/COwnerDrawButton.h"
 #include "platform/ui/CSaveAsDialog.h"
 #include "platform/ui/CWaitCursor.h"
+#include "platform/ui/GuardedHandler.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellAbout.h"
 #include "platform/ui/Sound.h"
@@ -200,6 +207,10 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
             FillStatusPanel(false);
         }
     });
+    m_pProbeQuery = std::make_unique<CNetProbeQuery>(
+        this, [this](const std::string& strPath, NetworkAccessResult nResult) {
+            RunGuarded([&] { OnProbeArrived(strPath, nResult); });
+        });
     m_hIcon = LoadProgramIcon();
     LoadSettings();
 }
@@ -220,6 +231,10 @@ void CTormavenDlg::SaveSettings(int bDelete) {
     }
     CRegistryWriter writer(CSettingsRecord::kKeyPath);
     CSettingsRecord::Write(writer, *this);
+}
+
+void CTormavenDlg::ApplyNamedServers() const {
+    GetNetworkAccess().SetNamedServers(GoodServerNames(m_strNetServers));
 }
 
 void CTormavenDlg::DeleteSettings() {
@@ -390,6 +405,9 @@ bool CTormavenDlg::OnCommand(int nId) {
     case ID_SHOWN_PARTS:
         OnShownParts();
         return true;
+    case ID_NET_SERVERS:
+        OnNetServers();
+        return true;
     case ID_GRADATION_DLG: {
         CGradationDlg dlg(GetGradation(), this);
         if (dlg.DoModal() == IDOK) {
@@ -486,6 +504,7 @@ void CTormavenDlg::OnDestroy() {
     // Deleting the control deletes the indicator.
     ReplaceDlgItem(IDC_INDICATOR, nullptr);
     m_pIndicator = nullptr;
+    CancelProbe();
     DiscardCalculation();
     WinHelp(this, GetHelpFilePath(nullptr), HELP_QUIT);
     CGradientCaptionDlg::OnDestroy();
@@ -559,6 +578,9 @@ void CTormavenDlg::InvalidateChart() {
 // Calculation control.
 
 void CTormavenDlg::OnStartStop() {
+    if (CancelProbe()) {
+        return;
+    }
     if (m_pCalc == nullptr || m_pCalc->HasEnded()) {
         StartCalculation();
     } else {
@@ -574,9 +596,63 @@ void CTormavenDlg::StartCalculation() {
 }
 
 void CTormavenDlg::StartChosenFolder() {
+    CancelProbe();
     DiscardCalculation();
     // Nothing is appended to a root: a path here is already complete.
     SetWindowText(m_strDirName + GetResourceString(IDS_TITLE_SUFFIX));
+    // A share is tried first, so that a login it wants is asked for before
+    // the calculation, which never asks; the pseudo-roots need no probe.
+    if (IsNetworkPath(m_strDirName)) {
+        BeginProbe();
+        return;
+    }
+    StartCalculationNow();
+}
+
+void CTormavenDlg::BeginProbe() {
+    m_pProbeQuery->Request(m_strDirName);
+    if (m_pProbeWait == nullptr) {
+        m_pProbeWait = std::make_unique<CWaitCursor>();
+    }
+    // Stop gives up a probe that takes long.
+    SetStartText(m_strStop);
+}
+
+bool CTormavenDlg::CancelProbe() {
+    if (!m_pProbeQuery->IsPending()) {
+        return false;
+    }
+    m_pProbeQuery->Clear();
+    m_pProbeWait.reset();
+    SetStartText(m_strStart);
+    return true;
+}
+
+void CTormavenDlg::OnProbeArrived(const std::string& strPath, NetworkAccessResult nResult) {
+    m_pProbeWait.reset();
+    SetStartText(m_strStart);
+    switch (nResult) {
+    case NetworkAccessResult::kOpened:
+        StartCalculationNow();
+        return;
+    case NetworkAccessResult::kNeedsLogin: {
+        CLoginDlg dlg(GetServerOfPath(strPath), this);
+        dlg.m_strUser = m_strLoginUser;
+        dlg.m_strDomain = m_strLoginDomain;
+        if (dlg.DoModal() == IDOK) {
+            m_strLoginUser = dlg.m_strUser;
+            m_strLoginDomain = dlg.m_strDomain;
+            BeginProbe();
+        }
+        return;
+    }
+    case NetworkAccessResult::kUnreachable:
+        MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
+        return;
+    }
+}
+
+void CTormavenDlg::StartCalculationNow() {
     try {
         CWaitCursor wait;
         m_pCalc = std::make_unique<CTotalUpThread>(GetCurrentThreadId(), m_strDirName,
@@ -908,6 +984,16 @@ void CTormavenDlg::OnShownParts() {
     RefreshFolderList();
 }
 
+void CTormavenDlg::OnNetServers() {
+    CNetServersDlg dlg(this);
+    dlg.m_strServers = m_strNetServers;
+    if (dlg.DoModal() != IDOK) {
+        return;
+    }
+    m_strNetServers = dlg.m_strServers;
+    ApplyNamedServers();
+}
+
 void CTormavenDlg::OnAllocUnitCommand(int nAllocUnit) {
     if (nAllocUnit == m_nAllocUnit) {
         return;
@@ -958,8 +1044,10 @@ void CTormavenDlg::OnInitMenuPopup(QMenu* pMenu) {
     const bool bEnded = m_pCalc != nullptr && m_pCalc->HasEnded();
     enable(ID_EDIT_COPY, bEnded);
     enable(ID_FILE_SAVE_AS, bEnded);
-    enable(ID_START, m_pCalc == nullptr || m_pCalc->HasEnded());
-    enable(ID_STOP, m_pCalc != nullptr && !m_pCalc->HasEnded());
+    // A probe under way counts as running: Stop gives it up.
+    const bool bProbing = m_pProbeQuery->IsPending();
+    enable(ID_START, !bProbing && (m_pCalc == nullptr || m_pCalc->HasEnded()));
+    enable(ID_STOP, bProbing || (m_pCalc != nullptr && !m_pCalc->HasEnded()));
     CDirInfo* pCurrent = Current();
     enable(ID_UP, pCurrent != nullptr && pCurrent->GetParent() != nullptr);
     enable(ID_DOWN, pCurrent != nullptr && pCurrent->GetSubFolder(List()->GetCurSel()) != nullptr);

@@ -19,7 +19,10 @@ class CTipLayoutItem;
 class CTotalUpThread;
 class CHeaderCtrl;
 class CListBoxCtrl;
+class CNetProbeQuery;
 class CVolumeInfoQuery;
+class CWaitCursor;
+enum class NetworkAccessResult;
 struct NMHEADER;
 
 // The dialog's own message: fit the list columns into the header.
@@ -53,6 +56,8 @@ public:
     void LoadSettings();
     void SaveSettings(int bDelete);
     static void DeleteSettings();
+    // Hands the good names of m_strNetServers to the network layer.
+    void ApplyNamedServers() const;
 
     QIcon m_hIcon;
     std::unique_ptr<CTotalUpThread> m_pCalc;
@@ -81,6 +86,9 @@ public:
     SIZE m_sizeDlgWndSize;
     int m_bShowDirComment = 0;
     int m_bSaveSelDir = 1;
+    // The servers the user names (setting NetServers): "host" or
+    // "host:port", commas between them.
+    std::string m_strNetServers;
     std::unique_ptr<CFolderList> m_pFolderList;
 
     // A folder named on the command line: calculated right after start-up
@@ -100,6 +108,9 @@ protected:
     bool PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) override;
     void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) override;
     QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent) override;
+    // The calculation of m_strDirName itself, once it may start (a share
+    // after its probe).
+    virtual void StartCalculationNow();
 
 private:
     void OnStartStop();
@@ -109,8 +120,15 @@ private:
     // it cannot be made.
     void CreateIndicator();
     void StopIndicator();
-    // Starts a calculation of m_strDirName (the folder already chosen).
+    // Starts a calculation of m_strDirName (the folder already chosen); a
+    // share is probed first, off this thread.
     void StartChosenFolder();
+    void BeginProbe();
+    // Drops the probe under way, if any; true when there was one.
+    bool CancelProbe();
+    // The probe's answer: start, ask a login and probe again, or report
+    // that the share cannot be reached.
+    void OnProbeArrived(const std::string& strPath, NetworkAccessResult nResult);
     // The folder tree dialog with the window's settings for it; true when
     // a folder was chosen.
     bool SelectFromFolderTree();
@@ -118,6 +136,9 @@ private:
     void OnSortCommand(SortOrder nOrder);
     void OnAllocUnitCommand(int nAllocUnit);
     void OnShownParts();
+    // The Network Servers dialog; the names it gives go to the network
+    // layer at once.
+    void OnNetServers();
     // Applies a changed tree option to an ended calculation's tree and
     // re-sorts it, keeping the selection.
     void ApplyTreeOption(const std::function<void()>& apply);
@@ -143,4 +164,10 @@ private:
     bool m_bProgressPending = false;
     // The status panel's volume figures, queried off this thread.
     std::unique_ptr<CVolumeInfoQuery> m_pVolumeQuery;
+    // The probe of a share before its calculation, and its wait cursor.
+    std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
+    std::unique_ptr<CWaitCursor> m_pProbeWait;
+    // The user and domain of the login given last, offered the next time.
+    std::string m_strLoginUser;
+    std::string m_strLoginDomain;
 };

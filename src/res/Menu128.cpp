@@ -84,6 +84,7 @@ constexpr CMenuItemTemplate kOptionMenu[] = {
     {"Include Current &Folder In Calculation", ID_INCL_MYSELF, 0, nullptr, 0},
     {"Exclude Folder &Entry Size", ID_EXCL_DIR_ENT, 0, nullptr, 0},
     {"&Items To Be Shown...", ID_SHOWN_PARTS, 0, nullptr, 0},
+    {"&Network Servers...", ID_NET_SERVERS, 0, nullptr, 0},
     {"Allocation &Unit", 0, MF_POPUP, kUnitMenu, std::size(kUnitMenu)},
     {"Sort &Order", 0, MF_POPUP, kSortMenu, std::size(kSortMenu)},
     {"Contents Of The &Chart", 0, MF_POPUP, kChartMenu, std::size(kChartMenu)},

@@ -83,6 +83,7 @@ constexpr CMenuItemTemplate kOptionMenu[] = {
     {"現在のフォルダ自身も計算に含める(&F)", ID_INCL_MYSELF, 0, nullptr, 0},
     {"フォルダ エントリのサイズを除く(&E)", ID_EXCL_DIR_ENT, 0, nullptr, 0},
     {"表示する項目(&I)...", ID_SHOWN_PARTS, 0, nullptr, 0},
+    {"ネットワーク サーバー(&N)...", ID_NET_SERVERS, 0, nullptr, 0},
     {"割り当て単位(&U)", 0, MF_POPUP, kUnitMenu, std::size(kUnitMenu)},
     {"並べ替え(&O)", 0, MF_POPUP, kSortMenu, std::size(kSortMenu)},
     {"グラフの内容(&C)", 0, MF_POPUP, kChartMenu, std::size(kChartMenu)},

@@ -10,6 +10,8 @@ constexpr int IDD_GRADATION = 157;
 constexpr int IDD_SHOWN_PARTS = 159;
 constexpr int IDR_MAINFRAME = 128;
 constexpr int IDB_HEADER_IMAGES = 167;
+constexpr int IDD_LOGIN = 170;
+constexpr int IDD_NET_SERVERS = 171;
 
 // The indicator's banner and star icons, the animated wait cursor's frames.
 constexpr int IDB_BANNER = 142;
@@ -92,6 +94,12 @@ constexpr int IDC_UNIT_KB = 1080;
 constexpr int IDC_UNIT_MB = 1081;
 constexpr int IDC_SHOW_PERCENT = 1082;
 
+// Controls of the login dialog and of the Network Servers dialog.
+constexpr int IDC_LOGIN_USER = 1200;
+constexpr int IDC_LOGIN_DOMAIN = 1201;
+constexpr int IDC_LOGIN_PASSWORD = 1202;
+constexpr int IDC_NET_SERVERS = 1210;
+
 // Value fields of the About box.
 constexpr int IDC_TOTAL_PHYS = 1080;
 constexpr int IDC_GDI_RESOURCES = 1081;
@@ -142,6 +150,7 @@ constexpr int ID_CHART_ALLOC = 32826;
 constexpr int ID_EXCL_DIR_ENT = 32827;
 constexpr int ID_CONTEXT_HELP = 32828;
 constexpr int ID_GUIDE_TOOLTIP = 32829;
+constexpr int ID_NET_SERVERS = 32840;
 constexpr int ID_FILE_SAVE_AS = 57604;
 constexpr int ID_ERROR_BEEP = 57607;
 constexpr int ID_EDIT_COPY = 57634;

@@ -42,6 +42,10 @@ constexpr StringEntry kEnglish[] = {
     {IDS_UNABLE_TO_UNINSTALL, "Unable to unistall.\tTormaven"},
     {IDS_CONFIRM_UNINSTALL, "The following files will be deleted.\nAre you sure to uninstall this "
                             "program?\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
+    {IDS_LOGIN_CAPTION, "Log In to %1!s!"},
+    {IDS_BAD_SERVER_NAME, "\"%1!s!\" is not a server name.\nType one server a line: a host name "
+                          "or an address, optionally followed by a colon and a port from 1 to "
+                          "65535, without '/', '\\' or blanks."},
     {IDS_TIP_CURRENT, "Folder that include sub-folders shown in a list above"},
     {IDS_TIP_HEADER, "Header : Click to sort a list below"},
     {IDS_TIP_START, "Start Button : Push to start calculation"},
@@ -97,6 +101,11 @@ constexpr StringEntry kJapanese[] = {
      "ですか？\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
     {IDS_HELP_LANGUAGE_NOTE,
      "このヘルプは英語でのみ用意しています。メニューやボタンは英語版の名前で説明しています。"},
+    {IDS_LOGIN_CAPTION, "%1!s! にログイン"},
+    {IDS_BAD_SERVER_NAME,
+     "\"%1!s!\" はサーバー名ではありません。\n1 行に 1 台ずつ、ホスト名かアドレスを"
+     "入力してください。ポートを指定するときはコロンに続けて 1 から 65535 の番号を"
+     "付けます。'/'、'\\'、空白は使えません。"},
     {IDS_TIP_CURRENT, "上の一覧に並んでいるサブフォルダを含むフォルダ"},
     {IDS_TIP_HEADER, "ヘッダ : クリックすると下の一覧を並べ替えます"},
     {IDS_TIP_START, "開始ボタン : 押すと計算を始めます"},

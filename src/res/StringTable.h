@@ -35,6 +35,10 @@ enum StringId : int {
     IDS_CONFIRM_UNINSTALL = 28,
     // Japanese set only: the help file exists in English, which this says above it.
     IDS_HELP_LANGUAGE_NOTE = 29,
+    // The login dialog's caption, with the server's name.
+    IDS_LOGIN_CAPTION = 50,
+    // A name in the Network Servers dialog that is not a server name.
+    IDS_BAD_SERVER_NAME = 51,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,

@@ -1,13 +1,18 @@
 // The folder tree dialog on Qt's offscreen platform, over real temporary
 // trees: the saved folder opened at start-up, lazy filling, the labels, the
-// Insert walks, OK, the placement, and a listing that does not answer.
+// Insert walks, OK, the placement, and a listing that does not answer; and
+// over an in-memory network: a server that wants a login, and one that
+// does not answer.
 
 #include "dialogs/CFolderTreeDlg.h"
+#include "dialogs/CLoginDlg.h"
 #include "dialogs/CNodeScanQuery.h"
 #include "engine/CDirInfo.h"
 #include "platform/ui/Sound.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "support/CFakeNetwork.h"
+#include "support/CModalAnswer.h"
 #include "support/CTempTree.h"
 #include "support/GlyphCoverage.h"
 #include "support/QtWait.h"
@@ -15,11 +20,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -473,6 +480,138 @@ TEST_F(FolderTreeDlgTest, SlowListingKeepsTheDialogAnswering) {
     EXPECT_EQ(dlg.result(), IDCANCEL);
     m_pDlg.reset();
     EXPECT_EQ(CNodeScanQuery::GetRunningCount(), 1);
+}
+
+// A workgroup with a server that lets guests in and one that wants a login.
+std::vector<CFakeNetwork::CWorkgroup> TestNetwork() {
+    CFakeNetwork::CServer open{"open", "Open server", {{"pub", "Public files"}}, "", false};
+    CFakeNetwork::CServer secure{
+        "secure", "", {{"private", "Own files"}, {"team", ""}}, "pw", false};
+    return {{"WORKGROUP", {open, secure}}};
+}
+
+// Answers a login dialog with a password, or cancels it.
+std::function<void(QWidget*)> AnswerLogin(std::string strPassword, bool bOk) {
+    return [strPassword, bOk](QWidget* pModal) {
+        auto* pLogin = dynamic_cast<CLoginDlg*>(pModal);
+        ASSERT_NE(pLogin, nullptr);
+        EXPECT_EQ(pLogin->GetServer(), "secure");
+        qobject_cast<QLineEdit*>(pLogin->GetDlgItem(IDC_LOGIN_USER))->setText("ann");
+        qobject_cast<QLineEdit*>(pLogin->GetDlgItem(IDC_LOGIN_PASSWORD))
+            ->setText(QString::fromStdString(strPassword));
+        QTest::mouseClick(pLogin->GetDlgItem(bOk ? IDOK : IDCANCEL), Qt::LeftButton);
+    };
+}
+
+bool IsLoginDialog(QWidget* pModal) {
+    return dynamic_cast<CLoginDlg*>(pModal) != nullptr;
+}
+
+class FolderTreeNetworkTest : public FolderTreeDlgTest {
+protected:
+    // The dialog with the workgroup open: its servers are in; the local
+    // folder "a" is selected.
+    QTreeWidgetItem* OpenWorkgroup() {
+        Open(m_tree.Sub("a"));
+        QTreeWidgetItem* pWorkgroup = FindItem(Tree(), "WORKGROUP");
+        EXPECT_NE(pWorkgroup, nullptr);
+        if (pWorkgroup == nullptr) {
+            return nullptr;
+        }
+        pWorkgroup->setExpanded(true);
+        EXPECT_TRUE(WaitUntil([&] { return IsFilled(pWorkgroup); }));
+        return pWorkgroup;
+    }
+    QTreeWidgetItem* Server(const std::string& strName) const {
+        return FindItem(Tree(), "//" + strName);
+    }
+
+    CFakeNetwork m_network{TestNetwork()};
+};
+
+TEST_F(FolderTreeNetworkTest, ServerThatWantsALoginAsksForOneAndShowsItsSharesAfterOk) {
+    ASSERT_NE(OpenWorkgroup(), nullptr);
+    QTreeWidgetItem* pSecure = Server("secure");
+    ASSERT_NE(pSecure, nullptr);
+    EXPECT_EQ(pSecure->text(0), "secure");
+    CModalAnswer answer(AnswerLogin("pw", true), IsLoginDialog);
+    pSecure->setExpanded(true);
+    ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); }));
+    ASSERT_TRUE(WaitUntil([&] { return pSecure->childCount() == 2 && IsFilled(pSecure); }));
+    EXPECT_EQ(ChildTexts(pSecure), (QStringList{"private", "team"}));
+    EXPECT_TRUE(pSecure->isExpanded());
+    const auto logins = m_network.Logins();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].first, "secure");
+    EXPECT_EQ(logins[0].second.strUser, "ann");
+    EXPECT_EQ(logins[0].second.strPassword, "pw");
+
+    // A share read after the login is a folder to start from, by its path.
+    QTreeWidgetItem* pTeam = FindItem(Tree(), "//secure/team");
+    ASSERT_NE(pTeam, nullptr);
+    Tree()->setCurrentItem(pTeam);
+    EXPECT_EQ(FolderField(), "//secure/team");
+    ClickOk();
+    EXPECT_EQ(m_pDlg->result(), IDOK);
+    EXPECT_EQ(m_pDlg->m_strFolder, "//secure/team");
+}
+
+TEST_F(FolderTreeNetworkTest, CancelOrAWrongPasswordLeavesTheServerEmpty) {
+    ASSERT_NE(OpenWorkgroup(), nullptr);
+    QTreeWidgetItem* pSecure = Server("secure");
+    ASSERT_NE(pSecure, nullptr);
+    // A wrong password is refused again, and asked again; Cancel then ends
+    // it. The second answer is made ready by the first, as the second login
+    // may be asked before the test runs again.
+    std::unique_ptr<CModalAnswer> pCancel;
+    CModalAnswer wrong(
+        [&](QWidget* pModal) {
+            AnswerLogin("guess", true)(pModal);
+            pCancel = std::make_unique<CModalAnswer>(AnswerLogin("ignored", false), IsLoginDialog);
+        },
+        IsLoginDialog);
+    pSecure->setExpanded(true);
+    ASSERT_TRUE(WaitUntil([&] { return pCancel != nullptr && pCancel->Answered(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !m_pDlg->IsFilling(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(pSecure->childCount(), 0);
+    EXPECT_FALSE(pSecure->isExpanded());
+    const auto logins = m_network.Logins();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].second.strPassword, "guess");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(FolderTreeNetworkTest, ServerThatLetsGuestsInAsksForNoLogin) {
+    ASSERT_NE(OpenWorkgroup(), nullptr);
+    QTreeWidgetItem* pOpen = Server("open");
+    ASSERT_NE(pOpen, nullptr);
+    pOpen->setExpanded(true);
+    ASSERT_TRUE(WaitUntil([&] { return IsFilled(pOpen); }));
+    EXPECT_EQ(ChildTexts(pOpen), QStringList{"pub"});
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(m_network.Logins().empty());
+}
+
+TEST_F(FolderTreeNetworkTest, ServerThatDoesNotAnswerKeepsTheDialogAnswering) {
+    ASSERT_NE(OpenWorkgroup(), nullptr);
+    m_network.Hold("//open");
+    QTreeWidgetItem* pOpen = Server("open");
+    ASSERT_NE(pOpen, nullptr);
+    pOpen->setExpanded(true);
+    ASSERT_TRUE(WaitUntil([&] { return m_network.HeldCount() == 1; }));
+    EXPECT_TRUE(m_pDlg->IsFilling());
+    bool bAnswered = false;
+    QTimer::singleShot(0, m_pDlg.get(), [&] { bAnswered = true; });
+    EXPECT_TRUE(WaitUntil([&] { return bAnswered; }, 200ms));
+    // The rest of the tree is read meanwhile.
+    Item("a")->setExpanded(true);
+    EXPECT_TRUE(WaitUntil([&] { return IsFilled(Item("a")); }, 1s));
+    EXPECT_FALSE(IsFilled(pOpen));
+    m_network.Release();
+    ASSERT_TRUE(WaitUntil([&] { return IsFilled(pOpen); }));
+    EXPECT_EQ(ChildTexts(pOpen), QStringList{"pub"});
 }
 
 TEST_F(FolderTreeDlgTest, Screenshot) {

@@ -140,6 +140,7 @@ TEST_F(MenuCommandsTest, MenuBarHoldsEveryItemInOrder) {
         "  Include Current &Folder In Calculation",
         "  Exclude Folder &Entry Size",
         "  &Items To Be Shown...",
+        "  &Network Servers...",
         "  Allocation &Unit",
         "    &File Size",
         "    &Cluster Size (Depends On Drive)",

@@ -1,11 +1,15 @@
 #include "TormavenDlgFixture.h"
 
 #include "dialogs/CGradation.h"
+#include "dialogs/CNetServersDlg.h"
 #include "engine/SortOrder.h"
+#include "support/CFakeNetwork.h"
+#include "support/CModalAnswer.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -59,6 +63,7 @@ TEST_F(SettingsRecordTest, FreshUserGetsTheDefaults) {
     EXPECT_EQ(dlg.m_bSaveSelDir, 1);
     EXPECT_EQ(dlg.m_bShowDirComment, 0);
     EXPECT_EQ(dlg.m_bDeleteSettings, 0);
+    EXPECT_EQ(dlg.m_strNetServers, "");
 }
 
 TEST_F(SettingsRecordTest, EveryValueIsWrittenInTheWritingOrder) {
@@ -71,7 +76,7 @@ TEST_F(SettingsRecordTest, EveryValueIsWrittenInTheWritingOrder) {
         "CapGradNum",     "CapValidNum",  "CapGradArea", "CapBaseSide", "CapUsePal",
         "CapAutoColor",   "CapOtherSide", "ShellAbout",  "ShowWnd",     "WndPos",
         "WndSize",        "GuideToolTip", "DlgShowWnd",  "DlgWndPos",   "DlgWndSize",
-        "ShowDirComment", "SaveSelDir",   "Threads",
+        "ShowDirComment", "SaveSelDir",   "Threads",     "NetServers",
     };
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(m_config.FileBytes().value_or("").substr(0, 34),
@@ -112,6 +117,7 @@ TEST_F(SettingsRecordTest, EveryOptionComesBackAtTheNextStart) {
     dlg.m_sizeDlgWndSize = {5, 6};
     dlg.m_bShowDirComment = 1;
     dlg.m_nThreads = 3;
+    dlg.m_strNetServers = "files,backup:4445";
     m_pDlg.reset();
 
     CTormavenDlg& next = Make();
@@ -142,6 +148,50 @@ TEST_F(SettingsRecordTest, EveryOptionComesBackAtTheNextStart) {
     EXPECT_EQ(next.m_sizeDlgWndSize.cx, 5);
     EXPECT_EQ(next.m_bShowDirComment, 1);
     EXPECT_EQ(next.m_nThreads, 3);
+    EXPECT_EQ(next.m_strNetServers, "files,backup:4445");
+}
+
+// The named servers reach the network layer when the settings are read,
+// blanks dropped and bad names left out, and again whenever the Network
+// Servers dialog changes them; no password is ever written.
+TEST_F(SettingsRecordTest, NamedServersGoToTheNetworkLayerAtLoadAndOnChange) {
+    CFakeNetwork network({});
+    m_config.PutFile("NetServers= files , nas:4445,bad/name,,  bad name ,x:0\n");
+    CTormavenDlg& dlg = Make();
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(network.NamedServerLists().size(), 1u);
+    EXPECT_EQ(network.NamedServerLists().back(), (Names{"files", "nas:4445"}));
+    EXPECT_EQ(dlg.m_strNetServers, " files , nas:4445,bad/name,,  bad name ,x:0");
+
+    dlg.Create();
+    CModalAnswer answer([](QWidget* pModal) {
+        auto* pServers = dynamic_cast<CNetServersDlg*>(pModal);
+        ASSERT_NE(pServers, nullptr);
+        pServers->GetEdit()->setPlainText("alpha\n  beta:139  \n\n");
+        QTest::mouseClick(qobject_cast<QPushButton*>(pServers->GetDlgItem(IDOK)), Qt::LeftButton);
+    });
+    dlg.SendMessage(WM_COMMAND, ID_NET_SERVERS);
+    EXPECT_TRUE(answer.Answered());
+    EXPECT_EQ(dlg.m_strNetServers, "alpha,beta:139");
+    EXPECT_EQ(network.NamedServerLists().back(), (Names{"alpha", "beta:139"}));
+
+    // Cancel changes nothing and tells the network layer nothing.
+    const size_t nLists = network.NamedServerLists().size();
+    CModalAnswer cancel([](QWidget* pModal) {
+        auto* pServers = dynamic_cast<CNetServersDlg*>(pModal);
+        ASSERT_NE(pServers, nullptr);
+        pServers->GetEdit()->setPlainText("gamma");
+        QTest::mouseClick(qobject_cast<QPushButton*>(pServers->GetDlgItem(IDCANCEL)),
+                          Qt::LeftButton);
+    });
+    dlg.SendMessage(WM_COMMAND, ID_NET_SERVERS);
+    EXPECT_TRUE(cancel.Answered());
+    EXPECT_EQ(dlg.m_strNetServers, "alpha,beta:139");
+    EXPECT_EQ(network.NamedServerLists().size(), nLists);
+
+    m_pDlg.reset();
+    const std::string strFile = "\n" + m_config.FileBytes().value_or("");
+    EXPECT_NE(strFile.find("\nNetServers=alpha,beta:139\n"), std::string::npos) << strFile;
 }
 
 TEST_F(SettingsRecordTest, HandWrittenValuesReadByTheirKindsRules) {

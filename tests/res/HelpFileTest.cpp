@@ -76,6 +76,7 @@ constexpr const char* kWholeMenu[] = {
     "Include Current &Folder In Calculation",
     "Exclude Folder &Entry Size",
     "&Items To Be Shown...",
+    "&Network Servers...",
     "Allocation &Unit",
     "&File Size",
     "&Cluster Size (Depends On Drive)",
@@ -110,7 +111,7 @@ constexpr const char* kSettingNames[] = {
     "FullPath",       "DispSizeUnit", "GradCap",      "CapGradNum",   "CapValidNum", "CapGradArea",
     "CapBaseSide",    "CapUsePal",    "CapAutoColor", "CapOtherSide", "ShellAbout",  "ShowWnd",
     "WndPos",         "WndSize",      "GuideToolTip", "DlgShowWnd",   "DlgWndPos",   "DlgWndSize",
-    "ShowDirComment", "SaveSelDir",   "Threads",
+    "ShowDirComment", "SaveSelDir",   "Threads",      "NetServers",
 };
 
 // The help file's text as a reader sees it, every run of blanks and line
@@ -198,8 +199,19 @@ TEST_F(HelpFileTest, NamesTheProgramsTextsKeysSettingsAndCommandLine) {
         ExpectExplained(pszName, "the setting");
     }
     for (const char* pszPart : {"tormaven [FOLDER]", "/DelReg=N", "/Uninstall", "tormaven-scan",
-                                "--unit", "--incl-myself", "--excl-dirent", "--sort"}) {
+                                "--unit", "--incl-myself", "--excl-dirent", "--sort",
+                                "--user [DOMAIN/]USER", "TORMAVEN_SMB_PASSWORD"}) {
         ExpectExplained(pszPart, "the command line");
+    }
+}
+
+// The network: what Network Computers lists, the dialogs it brings, and
+// that passwords are never stored.
+TEST_F(HelpFileTest, ExplainsTheNetworkItsDialogsAndLogins) {
+    for (const char* pszPart :
+         {"Local Network Servers", "Named Servers", "mDNS", "//server/share", "Log In",
+          "Network Servers", "host:port", "passwords are never stored"}) {
+        ExpectExplained(pszPart, "the network part");
     }
 }
 

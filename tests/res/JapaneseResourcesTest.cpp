@@ -69,10 +69,12 @@ constexpr int kStringIds[] = {
     IDS_TIP_FOLDERS,
     IDS_TIP_APPLIED_UNIT,
     IDS_TIP_SPECIFIED_UNIT,
+    IDS_LOGIN_CAPTION,
+    IDS_BAD_SERVER_NAME,
 };
 
 constexpr int kTranslatedDialogs[] = {IDD_TORMAVEN_DIALOG, IDD_FOLDER_TREE, IDD_GRADATION,
-                                      IDD_SHOWN_PARTS};
+                                      IDD_SHOWN_PARTS,     IDD_LOGIN,       IDD_NET_SERVERS};
 
 // Each test leaves the English set registered, as every other test expects it.
 class JapaneseResourcesTest : public testing::Test {
