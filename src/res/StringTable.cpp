@@ -42,6 +42,8 @@ constexpr StringEntry kEnglish[] = {
     {IDS_UNABLE_TO_UNINSTALL, "Unable to unistall.\tTormaven"},
     {IDS_CONFIRM_UNINSTALL, "The following files will be deleted.\nAre you sure to uninstall this "
                             "program?\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
+    {IDS_LOCAL_NETWORK_SERVERS, "Local Network Servers"},
+    {IDS_NAMED_SERVERS, "Named Servers"},
     {IDS_TIP_CURRENT, "Folder that include sub-folders shown in a list above"},
     {IDS_TIP_HEADER, "Header : Click to sort a list below"},
     {IDS_TIP_START, "Start Button : Push to start calculation"},
@@ -97,6 +99,8 @@ constexpr StringEntry kJapanese[] = {
      "ですか？\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
     {IDS_HELP_LANGUAGE_NOTE,
      "このヘルプは英語でのみ用意しています。メニューやボタンは英語版の名前で説明しています。"},
+    {IDS_LOCAL_NETWORK_SERVERS, "ローカル ネットワークのサーバー"},
+    {IDS_NAMED_SERVERS, "指定したサーバー"},
     {IDS_TIP_CURRENT, "上の一覧に並んでいるサブフォルダを含むフォルダ"},
     {IDS_TIP_HEADER, "ヘッダ : クリックすると下の一覧を並べ替えます"},
     {IDS_TIP_START, "開始ボタン : 押すと計算を始めます"},

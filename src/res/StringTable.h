@@ -35,6 +35,9 @@ enum StringId : int {
     IDS_CONFIRM_UNINSTALL = 28,
     // Japanese set only: the help file exists in English, which this says above it.
     IDS_HELP_LANGUAGE_NOTE = 29,
+    // The network's containers of servers found over mDNS and named by the user.
+    IDS_LOCAL_NETWORK_SERVERS = 40,
+    IDS_NAMED_SERVERS = 41,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,
