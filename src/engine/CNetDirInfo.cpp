@@ -1,5 +1,6 @@
 #include "engine/CNetDirInfo.h"
 
+#include "engine/CShareDirInfo.h"
 #include "engine/CTreeLock.h"
 #include "engine/FileQueries.h"
 #include "platform/CException.h"
@@ -130,11 +131,16 @@ std::string CNetDirInfo::GetLabel() {
     return m_pNetResource->lpComment;
 }
 
+std::unique_ptr<CDirInfo> CNetDirInfo::MakeSubFolder(const CFolderEntry& entry, int nIndex) {
+    return std::make_unique<CShareDirInfo>(m_pThread, this, entry, m_bInclMyself, m_bExclDirEnt,
+                                           m_nAllocUnit, nIndex);
+}
+
 int CNetDirInfo::Scan() {
     if (m_bConnectable) {
         // A share is read by the network layer, never as a local path; a
         // record without a remote name has nothing to read.
-        std::unique_ptr<IFolderReader> pReader = CreateShareReader();
+        std::unique_ptr<IFolderReader> pReader = CShareDirInfo::CreateReaderFor(m_pThread);
         const std::string strPath = GetPath();
         if (!m_bScanned && IsNetworkPath(strPath)) {
             pReader->OpenPath(strPath);

@@ -106,7 +106,11 @@ void CSmbThread::ThreadMain() {
         smbc_setOptionNoAutoAnonymousLogin(m_pContext, 0);
         smbc_setOptionUseCCache(m_pContext, 0);
         smbc_setTimeout(m_pContext, kCallTimeoutMs);
+        // The library's messages would mix with the program's output; they
+        // go nowhere.
         smbc_setDebug(m_pContext, 0);
+        smbc_setOptionDebugToStderr(m_pContext, 1);
+        smbc_setLogCallback(m_pContext, nullptr, [](void*, int, const char*) {});
         if (smbc_init_context(m_pContext) == nullptr) {
             smbc_free_context(m_pContext, 1);
             m_pContext = nullptr;

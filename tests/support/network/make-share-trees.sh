@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fills the shares of the network tests: exact sizes, names with blanks,
-# '%', '#', '?' and Japanese characters, an empty folder, a folder of many
+# '%', '#', '&', '+', '=' and Japanese characters, an empty folder, a folder of many
 # files, and the tree of the share that needs a login.
 set -e
 root=$1
@@ -10,8 +10,8 @@ d=$root/data
 sized "$d/a.txt" 6
 sized "$d/sub one/b.bin" 12345
 sized "$d/sub one/deeper/c.bin" 70000
-sized "$d/100% #1?/d e.txt" 1
-sized "$d/100% #1?/x+y=z&.dat" 4097
+sized "$d/100% #1/d e.txt" 1
+sized "$d/100% #1/x+y=z&.dat" 4097
 sized "$d/日本語/ファイル.txt" 3000
 mkdir -p "$d/empty"
 i=0

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Answers NetBIOS node-status queries on 127.0.0.1:137 for the network tests.
+"""Answers NetBIOS node-status queries on port 137 for the network tests.
 
 The client finds the master browser of the browse list by a node-status
 query; no name service runs on a loopback-only network, so this one answers
@@ -38,7 +38,9 @@ def main():
     server, workgroup, ready = sys.argv[1].upper(), sys.argv[2].upper(), sys.argv[3]
     table = name_table(server, workgroup)
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sock.bind(("127.0.0.1", 137))
+    # Every loopback address: the browse list's other workgroup lives on
+    # 127.0.0.2, where no server answers.
+    sock.bind(("0.0.0.0", 137))
     with open(ready, "w", encoding="ascii") as f:
         f.write("ready\n")
     while True:

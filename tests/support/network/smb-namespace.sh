@@ -100,7 +100,10 @@ outer)
     # Port 445 and 137 in a namespace of our own, also without root.
     sysctl -q -w net.ipv4.ip_unprivileged_port_start=0 2>/dev/null || true
     mkdir -p "$b/etc"
-    printf '127.0.0.1 %s#1d\n127.0.0.1 %s#20\n' $WORKGROUP $SERVER >"$b/etc/lmhosts"
+    # The browse list's other servers resolve to an address where nothing
+    # answers, so that reaching them fails at once.
+    printf '127.0.0.1 %s#1d\n127.0.0.1 %s#20\n127.0.0.2 OTHERGRP#1d\n127.0.0.2 OTHERSRV#20\n127.0.0.2 SECONDSRV#20\n' \
+        $WORKGROUP $SERVER >"$b/etc/lmhosts"
     : >"$b/etc/smb.conf"
     # The client reads lmhosts from the system's samba folder only.
     mount --bind "$b/etc" /etc/samba || skip "cannot bind-mount /etc/samba"
