@@ -33,6 +33,12 @@ bool IsRefusal(int nError) {
     return nError == EACCES || nError == EPERM;
 }
 
+// A connection the library kept from an earlier call broke (the server was
+// restarted, say): a new connection may well succeed.
+bool IsLostConnection(int nError) {
+    return nError == EPIPE || nError == ECONNRESET || nError == ENOTCONN || nError == ECONNABORTED;
+}
+
 // Reads the entries of an opened directory of the share list or browse
 // list kind.
 template <typename Fn> int ReadDirents(SMBCCTX* pContext, const std::string& strUrl, Fn fnEach) {
@@ -80,6 +86,10 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
         [this, pResult, attempt, login, bBrowsing](SMBCCTX* pContext) {
             m_thread.SetBrowsing(bBrowsing);
             int nError = attempt(pContext);
+            if (IsLostConnection(nError)) {
+                smbc_getFunctionPurgeCachedServers(pContext)(pContext);
+                nError = attempt(pContext);
+            }
             if (IsRefusal(nError) && login) {
                 m_thread.SetLogin(login->strDomain, login->strUser, login->strPassword);
                 nError = attempt(pContext);

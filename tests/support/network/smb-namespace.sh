@@ -56,8 +56,11 @@ start_smbd() {
     # -F keeps smbd our child; it calls setsid(), so its processes form a
     # group of their own that ctl can signal as a whole.
     smbd -F -l "$b/log" -s "$b/smb.conf" </dev/null >"$b/log/smbd.out" 2>&1 &
-    echo $! >"$b/smbd.pid"
-    wait_for_port 445 $! && wait_for_port $PORT2 $!
+    local pid=$!
+    echo $pid >"$b/smbd.pid"
+    # A kill by "ctl kill" is no news for the shell.
+    disown $pid
+    wait_for_port 445 $pid && wait_for_port $PORT2 $pid
 }
 
 if [ "${1:-}" = ctl ]; then

@@ -1,0 +1,105 @@
+#include "engine/CDirInfo.h"
+#include "engine/CRecordingPoster.h"
+#include "engine/CShareDirInfo.h"
+#include "engine/CTotalUpThread.h"
+#include "engine/TotalUpMessages.h"
+#include "network/NetworkLayer.h"
+#include "support/CSmbNamespace.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the share "data" holds in its own folder, and its sub-folders.
+constexpr uint64_t kDataOwnSize = 6;
+constexpr uint32_t kDataSubFolders = 5;
+
+class NetworkStopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!CSmbNamespace::IsActive()) {
+            GTEST_SKIP() << "runs only inside the private network of smb-namespace.sh";
+        }
+        InstallNetworkLayer();
+    }
+
+    // A calculation of the share "data" that runs fnAtFirstProgress on the
+    // worker once the share's own folder has been read.
+    std::unique_ptr<CTotalUpThread> Start(CRecordingPoster& poster,
+                                          std::function<void(CTotalUpThread&)> fnAtFirstProgress) {
+        auto pCalculation = std::make_unique<CTotalUpThread>(
+            GetCurrentThreadId(), CSmbNamespace::SharePath("data"), false, true, 0);
+        CTotalUpThread* pRaw = pCalculation.get();
+        auto pFired = std::make_shared<std::atomic<bool>>(false);
+        poster.m_hook = [pRaw, pFired, fnAtFirstProgress](uint32_t nMsg) {
+            if (nMsg == WM_TOTALUP_PROGRESS && !pFired->exchange(true)) {
+                fnAtFirstProgress(*pRaw);
+            }
+        };
+        EXPECT_TRUE(pCalculation->CreateThread());
+        return pCalculation;
+    }
+};
+
+// A stop while the share is read ends the calculation with what was
+// totalled: the share's own files.
+TEST_F(NetworkStopTest, StopDuringAShareEndsWithThePartialFigures) {
+    CRecordingPoster poster;
+    auto pCalculation =
+        Start(poster, [](CTotalUpThread& calculation) { calculation.m_hStopEvent.Set(); });
+    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+    pCalculation->StopAndWait();
+    EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_STOPPED);
+    EXPECT_EQ(pCalculation->m_pRoot->GetTotalSize(false), kDataOwnSize);
+    EXPECT_EQ(pCalculation->m_pRoot->GetChildCount(), static_cast<int>(kDataSubFolders));
+}
+
+// The server dies after the share's own folder was read: the calculation
+// still ends with its outcome, its sub-folders unread; once the server is
+// back, the share reads in full again.
+TEST_F(NetworkStopTest, ServerKilledDuringACalculationLeavesPartialFigures) {
+    CRecordingPoster poster;
+    auto pCalculation =
+        Start(poster, [](CTotalUpThread&) { EXPECT_TRUE(CSmbNamespace::Control("kill")); });
+    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+    pCalculation->StopAndWait();
+    EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_DONE);
+    EXPECT_EQ(pCalculation->m_pRoot->GetTotalSize(false), kDataOwnSize);
+    EXPECT_EQ(pCalculation->GetUnreadFolders(), kDataSubFolders);
+
+    ASSERT_TRUE(CSmbNamespace::Control("start"));
+    CShareDirInfo share(nullptr, CSmbNamespace::SharePath("data"), false, true, 0);
+    ASSERT_TRUE(share.TotalUp(0));
+    CDirInfo local(nullptr, CSmbNamespace::ShareFolder("data"), false, true, 0);
+    ASSERT_TRUE(local.TotalUp(0));
+    EXPECT_EQ(share.GetTotalSize(false), local.GetTotalSize(false));
+}
+
+// A server that stops answering (SIGSTOP) holds up no stop: Stop returns
+// while the server is still stopped.
+TEST_F(NetworkStopTest, StopAnswersWhileTheServerIsStopped) {
+    CRecordingPoster poster;
+    auto pCalculation =
+        Start(poster, [](CTotalUpThread&) { EXPECT_TRUE(CSmbNamespace::Control("stop")); });
+    // The server goes on whatever the test's outcome.
+    struct CContinue {
+        ~CContinue() { CSmbNamespace::Control("cont"); }
+    } resume;
+    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_PROGRESS));
+    auto stopped = std::async(std::launch::async, [&] { pCalculation->StopAndWait(); });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready)
+        << "Stop was not answered while the server was stopped";
+    EXPECT_EQ(poster.Messages().back().nMsg, WM_TOTALUP_FINISHED);
+    EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_STOPPED);
+    EXPECT_LE(pCalculation->m_pRoot->GetTotalSize(false), kDataOwnSize);
+}
+
+} // namespace
