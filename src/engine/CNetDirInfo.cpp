@@ -1,5 +1,6 @@
 #include "engine/CNetDirInfo.h"
 
+#include "engine/CDirInfoThread.h"
 #include "engine/CShareDirInfo.h"
 #include "engine/CTreeLock.h"
 #include "engine/FileQueries.h"
@@ -142,10 +143,16 @@ int CNetDirInfo::Scan() {
         // record without a remote name has nothing to read.
         std::unique_ptr<IFolderReader> pReader = CShareDirInfo::CreateReaderFor(m_pThread);
         const std::string strPath = GetPath();
-        if (!m_bScanned && IsNetworkPath(strPath)) {
-            pReader->OpenPath(strPath);
+        if (m_bScanned) {
+            return GetChildCount();
         }
-        return ScanFolder(*pReader);
+        // A share that cannot be read (refused, gone) counts as unread.
+        const bool bOpened = IsNetworkPath(strPath) && pReader->OpenPath(strPath);
+        const int nCount = ScanFolder(*pReader);
+        if (m_pThread != nullptr && (!bOpened || pReader->IsIncomplete())) {
+            m_pThread->AddUnreadFolder();
+        }
+        return nCount;
     }
     if (!BeginScan()) {
         return GetChildCount();

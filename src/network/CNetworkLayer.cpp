@@ -79,6 +79,8 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
         }
         if (it != m_logins.end()) {
             login = it->second;
+        } else {
+            login = m_defaultLogin;
         }
     }
     auto pResult = std::make_shared<int>(EIO);
@@ -323,6 +325,11 @@ bool CNetworkLayer::IsLoginRefused(const std::string& strPath) {
 void CNetworkLayer::SetLogin(const std::string& strServer, const CNetworkLogin& login) {
     std::lock_guard lock(m_mutex);
     m_logins[strServer] = login;
+}
+
+void CNetworkLayer::SetDefaultLogin(const CNetworkLogin& login) {
+    std::lock_guard lock(m_mutex);
+    m_defaultLogin = login;
 }
 
 void CNetworkLayer::SetNamedServers(const std::vector<std::string>& servers) {

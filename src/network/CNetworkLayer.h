@@ -48,6 +48,10 @@ public:
     void SetLogin(const std::string& strServer, const CNetworkLogin& login) override;
     void SetNamedServers(const std::vector<std::string>& servers) override;
 
+    // The login for every server that has none of its own (a tool's
+    // --user), in memory only.
+    void SetDefaultLogin(const CNetworkLogin& login);
+
     // Lists the folder "//server/share[/dir]" into entries ("." and ".."
     // included, as a local listing has them); false when it cannot be
     // listed, in time, or before fnContinue (may be empty) returns false.
@@ -87,6 +91,7 @@ private:
     CMdnsBrowser m_mdns;
     std::mutex m_mutex;
     std::map<std::string, CNetworkLogin> m_logins;
+    std::optional<CNetworkLogin> m_defaultLogin;
     std::map<std::string, bool> m_refused;
     std::vector<std::string> m_namedServers;
 };

@@ -83,6 +83,10 @@ void CSmbThread::SetBrowsing(bool bBrowsing) {
     m_bBrowsing = bBrowsing;
     // Process-wide in the library; only this thread ever calls it.
     smbc_setOptionProtocols(m_pContext, "NT1", bBrowsing ? "NT1" : "SMB3");
+    // The library finds kept connections by the server's name or address
+    // alone: one made for shares (SMB2/3, perhaps on another port) must not
+    // serve a browse list, which needs SMB1, nor the other way round.
+    smbc_getFunctionPurgeCachedServers(m_pContext)(m_pContext);
 }
 
 void CSmbThread::Authenticate(SMBCCTX* pContext, const char*, const char*, char* pszWorkgroup,
