@@ -12,8 +12,9 @@ public:
     // The server's NetBIOS name and workgroup.
     static std::string Server() { return Get("TORMAVEN_TEST_SMB_SERVER"); }
     static std::string Workgroup() { return Get("TORMAVEN_TEST_SMB_WORKGROUP"); }
-    // "127.0.0.1:PORT", the same server on its second port.
-    static std::string SecondAddress() { return "127.0.0.1:" + Get("TORMAVEN_TEST_SMB_PORT2"); }
+    // The same server on its second port: the port, and "127.0.0.1:PORT".
+    static std::string SecondPort() { return Get("TORMAVEN_TEST_SMB_PORT2"); }
+    static std::string SecondAddress() { return "127.0.0.1:" + SecondPort(); }
     // The server-side folder of a share ("data", "docs", "secret").
     static std::string ShareFolder(const std::string& strShare) {
         return Get("TORMAVEN_TEST_SMB_DIR") + "/shares/" + strShare;
