@@ -158,6 +158,15 @@ int CNetDirInfo::Scan() {
         return GetChildCount();
     }
     INetworkEnumerator& enumerator = GetNetworkEnumerator();
+    // A stop of the calculation ends the enumeration's wait for the network.
+    EnumerationContinue fnContinue;
+    if (m_pThread != nullptr) {
+        fnContinue = [pThread = m_pThread] { return pThread->ShouldContinue(); };
+    }
+    struct CContinueScope {
+        EnumerationContinue fnPrevious;
+        ~CContinueScope() { SetEnumerationContinue(std::move(fnPrevious)); }
+    } scope{SetEnumerationContinue(std::move(fnContinue))};
     void* hEnum = enumerator.OpenEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK,
                                       RESOURCEUSAGE_CONTAINER, m_pNetResource);
     if (hEnum == nullptr) {

@@ -202,18 +202,18 @@ void CNetworkLayer::CloseEnum(void* hEnum) {
 
 std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListTop() {
     auto pRecords = std::make_shared<std::vector<CRecord>>();
-    const int nError =
-        RunWithLogins(std::string(),
-                      [pRecords](SMBCCTX* pContext) {
-                          return ReadDirents(pContext, "smb://", [&](const smbc_dirent& entry) {
-                              if (entry.smbc_type == SMBC_WORKGROUP) {
-                                  pRecords->push_back(CRecord{
-                                      RESOURCEDISPLAYTYPE_DOMAIN, RESOURCEUSAGE_CONTAINER,
-                                      std::string(entry.name), CommentOf(entry), std::nullopt});
-                              }
-                          });
-                      },
-                      true, kEnumTimeout, {});
+    const int nError = RunWithLogins(
+        std::string(),
+        [pRecords](SMBCCTX* pContext) {
+            return ReadDirents(pContext, "smb://", [&](const smbc_dirent& entry) {
+                if (entry.smbc_type == SMBC_WORKGROUP) {
+                    pRecords->push_back(CRecord{RESOURCEDISPLAYTYPE_DOMAIN, RESOURCEUSAGE_CONTAINER,
+                                                std::string(entry.name), CommentOf(entry),
+                                                std::nullopt});
+                }
+            });
+        },
+        true, kEnumTimeout, &ShouldEnumerationContinue);
     std::vector<CRecord> records;
     if (nError == 0) {
         records = *pRecords;
@@ -250,7 +250,7 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListWorkgroup(const std::stri
                 }
             });
         },
-        true, kEnumTimeout, {});
+        true, kEnumTimeout, &ShouldEnumerationContinue);
     return nError == 0 ? *pRecords : std::vector<CRecord>();
 }
 
@@ -272,7 +272,7 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListShares(const std::string&
                 }
             });
         },
-        false, kEnumTimeout, {});
+        false, kEnumTimeout, &ShouldEnumerationContinue);
     return nError == 0 ? *pRecords : std::vector<CRecord>();
 }
 

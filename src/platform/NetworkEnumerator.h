@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Enumeration of network resources (workgroups, servers, shares), in the
 // shape the engine's network nodes expect: open a container, read its
@@ -64,3 +65,12 @@ public:
 INetworkEnumerator& GetNetworkEnumerator();
 // Installs an enumerator (null restores the one that opens nothing).
 void SetNetworkEnumerator(INetworkEnumerator* pEnumerator);
+
+// What the enumerations a thread starts ask whether to go on waiting for
+// the network: a calculation sets its stop check here around each
+// enumeration, so that a stop ends the wait at once (the container then
+// shows what was found before). Per thread; returns the one set before.
+using EnumerationContinue = std::function<bool()>;
+EnumerationContinue SetEnumerationContinue(EnumerationContinue fnContinue);
+// False once the check set on this thread says to stop; true without one.
+bool ShouldEnumerationContinue();

@@ -31,12 +31,16 @@ protected:
         InstallNetworkLayer();
     }
 
-    // A calculation of the share "data" that runs fnAtFirstProgress on the
-    // worker once the share's own folder has been read.
+    // A calculation of strPath (the share "data" when empty) that runs
+    // fnAtFirstProgress on the worker once the start has been read.
     std::unique_ptr<CTotalUpThread> Start(CRecordingPoster& poster,
-                                          std::function<void(CTotalUpThread&)> fnAtFirstProgress) {
-        auto pCalculation = std::make_unique<CTotalUpThread>(
-            GetCurrentThreadId(), CSmbNamespace::SharePath("data"), false, true, 0);
+                                          std::function<void(CTotalUpThread&)> fnAtFirstProgress,
+                                          std::string strPath = std::string()) {
+        if (strPath.empty()) {
+            strPath = CSmbNamespace::SharePath("data");
+        }
+        auto pCalculation =
+            std::make_unique<CTotalUpThread>(GetCurrentThreadId(), strPath, false, true, 0);
         CTotalUpThread* pRaw = pCalculation.get();
         auto pFired = std::make_shared<std::atomic<bool>>(false);
         poster.m_hook = [pRaw, pFired, fnAtFirstProgress](uint32_t nMsg) {
@@ -84,22 +88,29 @@ TEST_F(NetworkStopTest, ServerKilledDuringACalculationLeavesPartialFigures) {
 }
 
 // A server that stops answering (SIGSTOP) holds up no stop: Stop returns
-// while the server is still stopped.
+// while the server is still stopped, whether the calculation waits for a
+// share's folder or for the network's enumeration.
 TEST_F(NetworkStopTest, StopAnswersWhileTheServerIsStopped) {
-    CRecordingPoster poster;
-    auto pCalculation =
-        Start(poster, [](CTotalUpThread&) { EXPECT_TRUE(CSmbNamespace::Control("stop")); });
-    // The server goes on whatever the test's outcome.
-    struct CContinue {
-        ~CContinue() { CSmbNamespace::Control("cont"); }
-    } resume;
-    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_PROGRESS));
-    auto stopped = std::async(std::launch::async, [&] { pCalculation->StopAndWait(); });
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready)
-        << "Stop was not answered while the server was stopped";
-    EXPECT_EQ(poster.Messages().back().nMsg, WM_TOTALUP_FINISHED);
-    EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_STOPPED);
-    EXPECT_LE(pCalculation->m_pRoot->GetTotalSize(false), kDataOwnSize);
+    for (const std::string& strPath :
+         {CSmbNamespace::SharePath("data"), std::string(NETWORK_PATH)}) {
+        SCOPED_TRACE(strPath);
+        CRecordingPoster poster;
+        auto pCalculation = Start(
+            poster, [](CTotalUpThread&) { EXPECT_TRUE(CSmbNamespace::Control("stop")); }, strPath);
+        // The server goes on whatever the test's outcome.
+        struct CContinue {
+            ~CContinue() { CSmbNamespace::Control("cont"); }
+        } resume;
+        ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_PROGRESS));
+        auto stopped = std::async(std::launch::async, [&] { pCalculation->StopAndWait(); });
+        ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready)
+            << "Stop was not answered while the server was stopped";
+        EXPECT_EQ(poster.Messages().back().nMsg, WM_TOTALUP_FINISHED);
+        EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_STOPPED);
+        if (strPath != NETWORK_PATH) {
+            EXPECT_LE(pCalculation->m_pRoot->GetTotalSize(false), kDataOwnSize);
+        }
+    }
 }
 
 } // namespace
