@@ -65,6 +65,14 @@ std::optional<std::string> CommentOf(const smbc_dirent& entry) {
 
 CNetworkLayer::CNetworkLayer() = default;
 
+CMdnsBrowser& CNetworkLayer::Mdns() {
+    std::lock_guard lock(m_mdnsMutex);
+    if (m_pMdns == nullptr) {
+        m_pMdns = std::make_unique<CMdnsBrowser>();
+    }
+    return *m_pMdns;
+}
+
 int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& attempt, bool bBrowsing,
                                  std::chrono::milliseconds nTimeout,
                                  const std::function<bool()>& fnContinue) {
@@ -222,7 +230,7 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListTop() {
         return CRecord{RESOURCEDISPLAYTYPE_NETWORK, RESOURCEUSAGE_CONTAINER, std::nullopt,
                        std::nullopt, std::string(GetResourceString(nId))};
     };
-    if (m_mdns.IsRunning()) {
+    if (Mdns().IsRunning()) {
         records.push_back(container(IDS_LOCAL_NETWORK_SERVERS));
     }
     bool bNamed = false;
@@ -278,7 +286,7 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListShares(const std::string&
 
 std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListMdnsServers() {
     std::vector<CRecord> records;
-    for (const CMdnsBrowser::CServer& server : m_mdns.GetServers(kMdnsWait)) {
+    for (const CMdnsBrowser::CServer& server : Mdns().GetServers(kMdnsWait)) {
         std::string strRemote = "//" + server.strAddress;
         if (server.nPort != kSmbPort) {
             strRemote += ":" + std::to_string(server.nPort);

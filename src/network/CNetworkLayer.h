@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -87,8 +88,14 @@ private:
     std::vector<CRecord> ListMdnsServers();
     std::vector<CRecord> ListNamedServers();
 
+    // The mDNS browser, started by the first enumeration of the network's
+    // top, so that a program that never looks at the network never asks the
+    // daemon to browse.
+    CMdnsBrowser& Mdns();
+
     CSmbThread m_thread;
-    CMdnsBrowser m_mdns;
+    std::mutex m_mdnsMutex;
+    std::unique_ptr<CMdnsBrowser> m_pMdns;
     std::mutex m_mutex;
     std::map<std::string, CNetworkLogin> m_logins;
     std::optional<CNetworkLogin> m_defaultLogin;
