@@ -1,6 +1,7 @@
 #include "engine/CNetDirInfo.h"
 
 #include "engine/CDirInfoThread.h"
+#include "engine/CNetworkWaitScope.h"
 #include "engine/CShareDirInfo.h"
 #include "engine/CTreeLock.h"
 #include "engine/FileQueries.h"
@@ -149,7 +150,9 @@ int CNetDirInfo::Scan() {
         // A share that cannot be read (refused, gone) counts as unread.
         const bool bOpened = IsNetworkPath(strPath) && pReader->OpenPath(strPath);
         const int nCount = ScanFolder(*pReader);
-        if (m_pThread != nullptr && (!bOpened || pReader->IsIncomplete())) {
+        // A listing ended by a stop is no unread folder.
+        if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
+            (!bOpened || pReader->IsIncomplete())) {
             m_pThread->AddUnreadFolder();
         }
         return nCount;
@@ -158,15 +161,9 @@ int CNetDirInfo::Scan() {
         return GetChildCount();
     }
     INetworkEnumerator& enumerator = GetNetworkEnumerator();
-    // A stop of the calculation ends the enumeration's wait for the network.
-    EnumerationContinue fnContinue;
-    if (m_pThread != nullptr) {
-        fnContinue = [pThread = m_pThread] { return pThread->ShouldContinue(); };
-    }
-    struct CContinueScope {
-        EnumerationContinue fnPrevious;
-        ~CContinueScope() { SetEnumerationContinue(std::move(fnPrevious)); }
-    } scope{SetEnumerationContinue(std::move(fnContinue))};
+    // A stop of the calculation ends the waits for the network, of the
+    // enumeration and of the shares' units.
+    CNetworkWaitScope waitScope(m_pThread);
     void* hEnum = enumerator.OpenEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK,
                                       RESOURCEUSAGE_CONTAINER, m_pNetResource);
     if (hEnum == nullptr) {

@@ -1,6 +1,7 @@
 #include "engine/CShareDirInfo.h"
 
 #include "engine/CDirInfoThread.h"
+#include "engine/CNetworkWaitScope.h"
 #include "engine/CTreeLock.h"
 #include "platform/IFolderReader.h"
 #include "platform/ShareReader.h"
@@ -27,6 +28,7 @@ int CShareDirInfo::Scan() {
     }
     const std::string strPath = GetPath();
     if (m_bUnitPending) {
+        CNetworkWaitScope waitScope(m_pThread);
         const uint32_t nUnit = ResolveAllocUnit(strPath, ALLOC_UNIT_CLUSTER);
         CTreeLock lock(m_pThread);
         m_nAllocUnit = nUnit;
@@ -35,7 +37,9 @@ int CShareDirInfo::Scan() {
     std::unique_ptr<IFolderReader> pReader = CreateReaderFor(m_pThread);
     const bool bOpened = pReader->OpenPath(strPath);
     const int nCount = ScanFolder(*pReader);
-    if (m_pThread != nullptr && (!bOpened || pReader->IsIncomplete())) {
+    // A listing ended by a stop is no unread folder.
+    if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
+        (!bOpened || pReader->IsIncomplete())) {
         m_pThread->AddUnreadFolder();
     }
     return nCount;

@@ -221,7 +221,7 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListTop() {
                 }
             });
         },
-        true, kEnumTimeout, &ShouldEnumerationContinue);
+        true, kEnumTimeout, &ShouldNetworkWaitContinue);
     std::vector<CRecord> records;
     if (nError == 0) {
         records = *pRecords;
@@ -258,7 +258,7 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListWorkgroup(const std::stri
                 }
             });
         },
-        true, kEnumTimeout, &ShouldEnumerationContinue);
+        true, kEnumTimeout, &ShouldNetworkWaitContinue);
     return nError == 0 ? *pRecords : std::vector<CRecord>();
 }
 
@@ -280,7 +280,7 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListShares(const std::string&
                 }
             });
         },
-        false, kEnumTimeout, &ShouldEnumerationContinue);
+        false, kEnumTimeout, &ShouldNetworkWaitContinue);
     return nError == 0 ? *pRecords : std::vector<CRecord>();
 }
 
@@ -395,7 +395,7 @@ bool CNetworkLayer::QueryVolume(const std::string& strPath, CVolumeFigures& figu
             }
             return 0;
         },
-        false, kVolumeTimeout, {});
+        false, kVolumeTimeout, &ShouldNetworkWaitContinue);
     if (nError != 0) {
         return false;
     }

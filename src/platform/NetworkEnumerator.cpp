@@ -17,7 +17,7 @@ public:
 
 CNullNetworkEnumerator g_nullEnumerator;
 std::atomic<INetworkEnumerator*> g_pEnumerator{&g_nullEnumerator};
-thread_local EnumerationContinue t_fnContinue;
+thread_local NetworkWaitContinue t_fnContinue;
 
 } // namespace
 
@@ -29,12 +29,12 @@ void SetNetworkEnumerator(INetworkEnumerator* pEnumerator) {
     g_pEnumerator.store(pEnumerator != nullptr ? pEnumerator : &g_nullEnumerator);
 }
 
-EnumerationContinue SetEnumerationContinue(EnumerationContinue fnContinue) {
-    EnumerationContinue fnPrevious = std::move(t_fnContinue);
+NetworkWaitContinue SetNetworkWaitContinue(NetworkWaitContinue fnContinue) {
+    NetworkWaitContinue fnPrevious = std::move(t_fnContinue);
     t_fnContinue = std::move(fnContinue);
     return fnPrevious;
 }
 
-bool ShouldEnumerationContinue() {
+bool ShouldNetworkWaitContinue() {
     return !t_fnContinue || t_fnContinue();
 }

@@ -66,11 +66,12 @@ INetworkEnumerator& GetNetworkEnumerator();
 // Installs an enumerator (null restores the one that opens nothing).
 void SetNetworkEnumerator(INetworkEnumerator* pEnumerator);
 
-// What the enumerations a thread starts ask whether to go on waiting for
-// the network: a calculation sets its stop check here around each
-// enumeration, so that a stop ends the wait at once (the container then
-// shows what was found before). Per thread; returns the one set before.
-using EnumerationContinue = std::function<bool()>;
-EnumerationContinue SetEnumerationContinue(EnumerationContinue fnContinue);
+// What the network waits of a thread (enumerations, a share's volume
+// figures) ask whether to go on: a calculation sets its stop check here
+// around each of its network steps, so that a stop ends the wait at once
+// (an enumeration then shows what was found before, a volume query fails).
+// Per thread; returns the one set before.
+using NetworkWaitContinue = std::function<bool()>;
+NetworkWaitContinue SetNetworkWaitContinue(NetworkWaitContinue fnContinue);
 // False once the check set on this thread says to stop; true without one.
-bool ShouldEnumerationContinue();
+bool ShouldNetworkWaitContinue();

@@ -4,6 +4,7 @@
 #include "engine/CTotalUpThread.h"
 #include "engine/TotalUpMessages.h"
 #include "network/NetworkLayer.h"
+#include "platform/VolumeQuery.h"
 #include "support/CSmbNamespace.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -111,6 +113,45 @@ TEST_F(NetworkStopTest, StopAnswersWhileTheServerIsStopped) {
             EXPECT_LE(pCalculation->m_pRoot->GetTotalSize(false), kDataOwnSize);
         }
     }
+}
+
+std::atomic<bool> g_bVolumeAsked{false};
+
+void NoteVolumeQuery(const std::string& strPath) {
+    if (strPath.starts_with("//")) {
+        g_bVolumeAsked = true;
+    }
+}
+
+// The share's unit is asked of a stopped server at the start of the
+// calculation: Stop answers there too.
+TEST_F(NetworkStopTest, StopAnswersWhileTheShareUnitIsAwaited) {
+    CRecordingPoster poster;
+    ASSERT_TRUE(CSmbNamespace::Control("stop"));
+    struct CContinue {
+        ~CContinue() {
+            SetVolumeQueryHook(nullptr);
+            CSmbNamespace::Control("cont");
+        }
+    } resume;
+    g_bVolumeAsked = false;
+    SetVolumeQueryHook(&NoteVolumeQuery);
+    CTotalUpThread calculation(GetCurrentThreadId(), CSmbNamespace::SharePath("docs"), false, true,
+                               ALLOC_UNIT_CLUSTER);
+    ASSERT_TRUE(calculation.CreateThread());
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!g_bVolumeAsked && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(g_bVolumeAsked) << "the unit was never asked for";
+    auto stopped = std::async(std::launch::async, [&] { calculation.StopAndWait(); });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready)
+        << "Stop was not answered while the server was stopped";
+    // The stop came during the start's own scan, so the walk had no next
+    // folder to stop at; what it ended is no unread folder.
+    EXPECT_EQ(poster.Messages().back().nMsg, WM_TOTALUP_FINISHED);
+    EXPECT_EQ(calculation.m_pRoot->GetTotalSize(false), 0u);
+    EXPECT_EQ(calculation.GetUnreadFolders(), 0u);
 }
 
 } // namespace
