@@ -21,6 +21,11 @@
 #   TORMAVEN_TEST_SMB_MDNS       1 when the mDNS daemon runs
 #   HOME                         a folder whose .smb/smb.conf keeps the
 #                                client on lo
+# The server's shares: "data" and "docs" for guests (trees of
+# make-share-trees.sh, units 4096 and 2048), "secret" for the login only,
+# and "hidden$", "printer" and IPC$, which are no disk shares to list. The
+# browse list also names OTHERGRP and SECONDSRV, which never answer.
+# Inside, /etc/samba and /run are folders of the namespace's own.
 # Exit status 77 (ctest's skip) when the namespace or the server cannot be
 # made here.
 set -euo pipefail
