@@ -1,6 +1,7 @@
 // tormaven: the program's entry.
 
 #include "app/CTormavenApp.h"
+#include "network/NetworkLayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         std::fputs("tormaven: no display to show the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    InstallNetworkLayer();
     CTormavenApp app(argc, argv);
     app.InitInstance();
     return 0;

@@ -223,8 +223,7 @@ int CDirInfo::ScanFolder(IFolderReader& reader) {
             CTreeLock lock(m_pThread);
             accountEntry();
         } else if (entry.bFolder) {
-            auto pChild = std::make_unique<CDirInfo>(m_pThread, this, entry, m_bInclMyself,
-                                                     m_bExclDirEnt, m_nAllocUnit, nIndex);
+            auto pChild = MakeSubFolder(entry, nIndex);
             CTreeLock lock(m_pThread);
             AdoptChild(std::move(pChild));
             accountEntry();
@@ -248,6 +247,11 @@ int CDirInfo::ScanFolder(IFolderReader& reader) {
         m_children.FreeExtra();
     }
     return GetChildCount();
+}
+
+std::unique_ptr<CDirInfo> CDirInfo::MakeSubFolder(const CFolderEntry& entry, int nIndex) {
+    return std::make_unique<CDirInfo>(m_pThread, this, entry, m_bInclMyself, m_bExclDirEnt,
+                                      m_nAllocUnit, nIndex);
 }
 
 void CDirInfo::AdoptChild(std::unique_ptr<CDirInfo> pChild) {

@@ -92,6 +92,9 @@ public:
     uint32_t GetAllocUnit() const { return m_nAllocUnit; }
 
 protected:
+    // A sub-folder found by this node's scan: a local folder here; the
+    // folders of a share make folders of a share.
+    virtual std::unique_ptr<CDirInfo> MakeSubFolder(const CFolderEntry& entry, int nIndex);
     // The folder scan over the folder open in reader (no entries when
     // nothing is open). The reader stays open on return so that the walk can
     // keep its descriptor.

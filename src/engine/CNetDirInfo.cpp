@@ -1,5 +1,8 @@
 #include "engine/CNetDirInfo.h"
 
+#include "engine/CDirInfoThread.h"
+#include "engine/CNetworkWaitScope.h"
+#include "engine/CShareDirInfo.h"
 #include "engine/CTreeLock.h"
 #include "engine/FileQueries.h"
 #include "platform/CException.h"
@@ -130,21 +133,37 @@ std::string CNetDirInfo::GetLabel() {
     return m_pNetResource->lpComment;
 }
 
+std::unique_ptr<CDirInfo> CNetDirInfo::MakeSubFolder(const CFolderEntry& entry, int nIndex) {
+    return std::make_unique<CShareDirInfo>(m_pThread, this, entry, m_bInclMyself, m_bExclDirEnt,
+                                           m_nAllocUnit, nIndex);
+}
+
 int CNetDirInfo::Scan() {
     if (m_bConnectable) {
         // A share is read by the network layer, never as a local path; a
         // record without a remote name has nothing to read.
-        std::unique_ptr<IFolderReader> pReader = CreateShareReader();
+        std::unique_ptr<IFolderReader> pReader = CShareDirInfo::CreateReaderFor(m_pThread);
         const std::string strPath = GetPath();
-        if (!m_bScanned && IsNetworkPath(strPath)) {
-            pReader->OpenPath(strPath);
+        if (m_bScanned) {
+            return GetChildCount();
         }
-        return ScanFolder(*pReader);
+        // A share that cannot be read (refused, gone) counts as unread.
+        const bool bOpened = IsNetworkPath(strPath) && pReader->OpenPath(strPath);
+        const int nCount = ScanFolder(*pReader);
+        // A listing ended by a stop is no unread folder.
+        if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
+            (!bOpened || pReader->IsIncomplete())) {
+            m_pThread->AddUnreadFolder();
+        }
+        return nCount;
     }
     if (!BeginScan()) {
         return GetChildCount();
     }
     INetworkEnumerator& enumerator = GetNetworkEnumerator();
+    // A stop of the calculation ends the waits for the network, of the
+    // enumeration and of the shares' units.
+    CNetworkWaitScope waitScope(m_pThread);
     void* hEnum = enumerator.OpenEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK,
                                       RESOURCEUSAGE_CONTAINER, m_pNetResource);
     if (hEnum == nullptr) {

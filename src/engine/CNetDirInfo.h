@@ -4,6 +4,7 @@
 #include "platform/NetworkEnumerator.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A node of the network part of the folder tree: either the "Network
@@ -40,6 +41,9 @@ public:
     int Scan() override;
 
 protected:
+    // A share's sub-folders are folders of the share.
+    std::unique_ptr<CDirInfo> MakeSubFolder(const CFolderEntry& entry, int nIndex) override;
+
     bool m_bConnectable = false;
     CNetResource* m_pNetResource = nullptr;
 

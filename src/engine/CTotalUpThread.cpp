@@ -3,8 +3,10 @@
 #include "engine/CDirInfo.h"
 #include "engine/CMachineDirInfo.h"
 #include "engine/CNetDirInfo.h"
+#include "engine/CShareDirInfo.h"
 #include "engine/TotalUpMessages.h"
 #include "platform/CException.h"
+#include "platform/ShareReader.h"
 #include "platform/ThreadMessage.h"
 #include "res/StringTable.h"
 
@@ -27,6 +29,9 @@ CTotalUpThread::CTotalUpThread(uint32_t nUIThreadId, const std::string& strStart
     } else if (m_strStartPath == NETWORK_PATH) {
         m_pRoot = new CNetDirInfo(this, GetResourceString(IDS_NETWORK_COMPUTERS), bInclMyself,
                                   bExclDirEnt, nAllocUnit);
+    } else if (IsNetworkPath(m_strStartPath)) {
+        // Built without a network call: the share is read on the worker.
+        m_pRoot = new CShareDirInfo(this, m_strStartPath, bInclMyself, bExclDirEnt, nAllocUnit);
     } else {
         m_pRoot = new CDirInfo(this, m_strStartPath, bInclMyself, bExclDirEnt, nAllocUnit);
     }

@@ -17,6 +17,7 @@ public:
 
 CNullNetworkEnumerator g_nullEnumerator;
 std::atomic<INetworkEnumerator*> g_pEnumerator{&g_nullEnumerator};
+thread_local NetworkWaitContinue t_fnContinue;
 
 } // namespace
 
@@ -26,4 +27,14 @@ INetworkEnumerator& GetNetworkEnumerator() {
 
 void SetNetworkEnumerator(INetworkEnumerator* pEnumerator) {
     g_pEnumerator.store(pEnumerator != nullptr ? pEnumerator : &g_nullEnumerator);
+}
+
+NetworkWaitContinue SetNetworkWaitContinue(NetworkWaitContinue fnContinue) {
+    NetworkWaitContinue fnPrevious = std::move(t_fnContinue);
+    t_fnContinue = std::move(fnContinue);
+    return fnPrevious;
+}
+
+bool ShouldNetworkWaitContinue() {
+    return !t_fnContinue || t_fnContinue();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Enumeration of network resources (workgroups, servers, shares), in the
 // shape the engine's network nodes expect: open a container, read its
@@ -64,3 +65,13 @@ public:
 INetworkEnumerator& GetNetworkEnumerator();
 // Installs an enumerator (null restores the one that opens nothing).
 void SetNetworkEnumerator(INetworkEnumerator* pEnumerator);
+
+// What the network waits of a thread (enumerations, a share's volume
+// figures) ask whether to go on: a calculation sets its stop check here
+// around each of its network steps, so that a stop ends the wait at once
+// (an enumeration then shows what was found before, a volume query fails).
+// Per thread; returns the one set before.
+using NetworkWaitContinue = std::function<bool()>;
+NetworkWaitContinue SetNetworkWaitContinue(NetworkWaitContinue fnContinue);
+// False once the check set on this thread says to stop; true without one.
+bool ShouldNetworkWaitContinue();

@@ -1,6 +1,7 @@
 #include "platform/VolumeQuery.h"
 
 #include "platform/PathOpen.h"
+#include "platform/ShareReader.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -16,6 +17,7 @@ namespace {
 constexpr uint64_t kZfsMagic = 0x2FC12FC1;
 
 std::atomic<VolumeQueryHook> g_pQueryHook{nullptr};
+std::atomic<NetworkVolumeQuery> g_pNetworkQuery{nullptr};
 
 // Opens the path for metadata queries only.
 int OpenForQuery(const std::string& strPath) {
@@ -34,8 +36,16 @@ void RunVolumeQueryHook(const std::string& strPath) {
     }
 }
 
+void SetNetworkVolumeQuery(NetworkVolumeQuery pQuery) {
+    g_pNetworkQuery.store(pQuery);
+}
+
 bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures) {
     RunVolumeQueryHook(strPath);
+    if (IsNetworkPath(strPath)) {
+        NetworkVolumeQuery pQuery = g_pNetworkQuery.load();
+        return pQuery != nullptr && pQuery(strPath, figures);
+    }
     int fd = OpenForQuery(strPath);
     if (fd < 0) {
         return false;
@@ -54,6 +64,9 @@ bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures) {
 
 bool QueryFileSystemType(const std::string& strPath, uint64_t& nType) {
     RunVolumeQueryHook(strPath);
+    if (IsNetworkPath(strPath)) {
+        return false;
+    }
     int fd = OpenForQuery(strPath);
     if (fd < 0) {
         return false;

@@ -12,10 +12,19 @@ struct CVolumeFigures {
     uint64_t nFreeClusters = 0;
 };
 
-// Paths of any length work; false when the path cannot be queried.
+// Paths of any length work; false when the path cannot be queried. A
+// network path ("//server/share...") is asked of the network query, and
+// never opened locally.
 bool QueryVolumeFigures(const std::string& strPath, CVolumeFigures& figures);
 
-// The file-system type number (statfs f_type) of the volume holding a path.
+// The figures of a share's volume, from the network layer; it may block on
+// the network, so it runs on worker threads only.
+using NetworkVolumeQuery = bool (*)(const std::string& strPath, CVolumeFigures& figures);
+// Installs it (null: network paths cannot be queried).
+void SetNetworkVolumeQuery(NetworkVolumeQuery pQuery);
+
+// The file-system type number (statfs f_type) of the volume holding a path;
+// false for a network path, whose type is not known.
 bool QueryFileSystemType(const std::string& strPath, uint64_t& nType);
 
 // True for file-system types that compress file data (btrfs, zfs, squashfs,

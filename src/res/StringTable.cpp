@@ -42,6 +42,8 @@ constexpr StringEntry kEnglish[] = {
     {IDS_UNABLE_TO_UNINSTALL, "Unable to unistall.\tTormaven"},
     {IDS_CONFIRM_UNINSTALL, "The following files will be deleted.\nAre you sure to uninstall this "
                             "program?\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
+    {IDS_LOCAL_NETWORK_SERVERS, "Local Network Servers"},
+    {IDS_NAMED_SERVERS, "Named Servers"},
     {IDS_LOGIN_CAPTION, "Log In to %1!s!"},
     {IDS_BAD_SERVER_NAME, "\"%1!s!\" is not a server name.\nType one server a line: a host name "
                           "or an address, optionally followed by a colon and a port from 1 to "
@@ -101,6 +103,8 @@ constexpr StringEntry kJapanese[] = {
      "ですか？\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
     {IDS_HELP_LANGUAGE_NOTE,
      "このヘルプは英語でのみ用意しています。メニューやボタンは英語版の名前で説明しています。"},
+    {IDS_LOCAL_NETWORK_SERVERS, "ローカル ネットワークのサーバー"},
+    {IDS_NAMED_SERVERS, "指定したサーバー"},
     {IDS_LOGIN_CAPTION, "%1!s! にログイン"},
     {IDS_BAD_SERVER_NAME,
      "\"%1!s!\" はサーバー名ではありません。\n1 行に 1 台ずつ、ホスト名かアドレスを"

@@ -35,6 +35,9 @@ enum StringId : int {
     IDS_CONFIRM_UNINSTALL = 28,
     // Japanese set only: the help file exists in English, which this says above it.
     IDS_HELP_LANGUAGE_NOTE = 29,
+    // The network's containers of servers found over mDNS and named by the user.
+    IDS_LOCAL_NETWORK_SERVERS = 40,
+    IDS_NAMED_SERVERS = 41,
     // The login dialog's caption, with the server's name.
     IDS_LOGIN_CAPTION = 50,
     // A name in the Network Servers dialog that is not a server name.

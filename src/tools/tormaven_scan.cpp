@@ -18,10 +18,14 @@
 #include "listchart/CExportText.h"
 #include "listchart/CSizeFormat.h"
 #include "listchart/FieldEscape.h"
+#include "network/CNetworkLayer.h"
+#include "network/NetworkLayer.h"
+#include "network/ServerList.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/FileReplace.h"
 #include "platform/LogicalPath.h"
+#include "platform/ShareReader.h"
 #include "res/ResourceLanguage.h"
 #include "tools/CMessageQueue.h"
 
@@ -70,12 +74,19 @@ struct Options {
     bool bListOption = false;
     // --threads: the threads that list folders, 0 for the automatic choice.
     long long nThreads = 0;
+    // --user: the login's "[DOMAIN/]USER" for the network's servers.
+    std::string strUser;
+    bool bUser = false;
 };
+
+// The password of --user: from the environment only, never from the
+// argument list, where every user of the machine could read it.
+constexpr const char* kPasswordVariable = "TORMAVEN_SMB_PASSWORD";
 
 void PrintUsage(FILE* pOut) {
     std::fputs("usage: tormaven-scan FOLDER [--unit N] [--incl-myself 0|1] [--excl-dirent 0|1] "
                "[--sort N]\n"
-               "                     [--threads N]\n"
+               "                     [--threads N] [--user [DOMAIN/]USER]\n"
                "       tormaven-scan --export FOLDER [-o FILE] [calculation and list options]\n"
                "       tormaven-scan --help\n"
                "Calculation options (without --export the defaults are the program's; with it\n"
@@ -89,6 +100,11 @@ void PrintUsage(FILE* pOut) {
                "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
                "  --threads N       threads that list folders, 1 to 256, or 0 (default) for\n"
                "                    one per core, one on a rotating disk\n"
+               "FOLDER may also be a share or a folder of one, //SERVER/SHARE[/DIR], or\n"
+               "'\\\\NETWORK\\\\', the whole network (with the servers of NetServers in the\n"
+               "settings file). Servers are tried as a guest first, then with the login:\n"
+               "  --user [DOMAIN/]USER  the user name; the password is read from the\n"
+               "                    environment variable TORMAVEN_SMB_PASSWORD\n"
                "List options (--export only):\n"
                "  --parts N         shown parts, a sum of 1 colour box, 2 file size, 4 allocated\n"
                "                    size, 8 files, 16 folders, 32 name; 1 to 63 (default 59)\n"
@@ -188,6 +204,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             strValue = argv[++i];
         } else {
             return false;
+        }
+        if (strArg == "--user") {
+            if (strValue.empty() || options.bUser) {
+                return false;
+            }
+            options.strUser = strValue;
+            options.bUser = true;
+            continue;
         }
         if (strArg == "--threads") {
             if (!ParseInt(strValue, 0, kMaxThreads, options.nThreads)) {
@@ -298,6 +322,29 @@ bool WriteExport(CTotalUpThread& calculation, const CExportSettings& settings,
     return true;
 }
 
+// Installs the network layer with the login of --user and the servers the
+// settings file names.
+void PrepareNetwork(const Options& options) {
+    CNetworkLayer& layer = InstallNetworkLayer();
+    layer.SetNamedServers(
+        ParseServerList(CRegistryReader(kSettingsKeyPath).ReadString("NetServers", "")));
+    if (!options.bUser) {
+        return;
+    }
+    CNetworkLogin login;
+    const size_t nSlash = options.strUser.find_first_of("/\\");
+    if (nSlash != std::string::npos) {
+        login.strDomain = options.strUser.substr(0, nSlash);
+        login.strUser = options.strUser.substr(nSlash + 1);
+    } else {
+        login.strUser = options.strUser;
+    }
+    if (const char* pszPassword = std::getenv(kPasswordVariable)) {
+        login.strPassword = pszPassword;
+    }
+    layer.SetDefaultLogin(login);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -319,7 +366,14 @@ int main(int argc, char** argv) {
     for (const auto& apply : options.overrides) {
         apply(settings);
     }
-    const std::string strFolder = MakeLogicalAbsolutePath(options.strFolder);
+    // The network's paths are no local ones; everything else is taken as a
+    // shell takes it.
+    const bool bNetwork = options.strFolder == NETWORK_PATH || IsNetworkPath(options.strFolder);
+    const std::string strFolder =
+        bNetwork ? options.strFolder : MakeLogicalAbsolutePath(options.strFolder);
+    if (bNetwork) {
+        PrepareNetwork(options);
+    }
     CMessageQueue queue;
     SetThreadMessagePoster(&queue);
     std::unique_ptr<CTotalUpThread> pCalculation;

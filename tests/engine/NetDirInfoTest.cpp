@@ -766,8 +766,8 @@ TEST_F(NetDirInfo, TotalUpAddsNoOwnFilesEntryToNetworkNodes) {
     EXPECT_EQ(m_pNet->nCloses, 5);
 }
 
-// A share's folder as a network layer would read it: a fixed listing, and
-// the paths it was asked to open.
+// A share's folder as a network layer would read it: a fixed listing (its
+// folder "sub" is empty), and the paths it was asked to open.
 class CTestShareReader final : public IFolderReader {
 public:
     static std::vector<std::string> s_opened;
@@ -776,6 +776,7 @@ public:
         s_opened.push_back(strPath);
         m_nNext = 0;
         m_bOpen = true;
+        m_bSub = strPath.ends_with("/sub");
         return true;
     }
     bool Next(CFolderEntry& entry) override {
@@ -783,7 +784,8 @@ public:
                                                 {"..", true, false, 0},
                                                 {"own.bin", false, false, 100},
                                                 {"sub", true, false, 0}};
-        if (!m_bOpen || m_nNext == std::size(kEntries)) {
+        const size_t nEntries = m_bSub ? 2 : std::size(kEntries);
+        if (!m_bOpen || m_nNext == nEntries) {
             return false;
         }
         entry = kEntries[m_nNext++];
@@ -796,6 +798,7 @@ public:
 private:
     size_t m_nNext = 0;
     bool m_bOpen = false;
+    bool m_bSub = false;
 };
 
 std::vector<std::string> CTestShareReader::s_opened;
@@ -838,9 +841,10 @@ TEST_F(NetDirInfo, ShareIsReadThroughTheShareReaderNeverLocally) {
         EXPECT_EQ(pNoRemote->GetTotalSize(false), 0u);
         EXPECT_EQ(pNoRemote->GetChildCount(), 0);
         if (bReader) {
-            // The reader's own file counts; its sub-folder is listed but,
-            // with no network layer to read it, has zero figures.
-            EXPECT_EQ(CTestShareReader::s_opened, (std::vector<std::string>{strShare}));
+            // The reader's own file counts; its sub-folder is a folder of
+            // the share, read through the reader too (and empty).
+            EXPECT_EQ(CTestShareReader::s_opened,
+                      (std::vector<std::string>{strShare, strShare + "/sub"}));
             ASSERT_EQ(ChildNames(*pShare), (std::vector<std::string>{"sub"}));
             EXPECT_EQ(pShare->GetTotalSize(false), 100u);
             EXPECT_EQ(pShare->GetTotalFiles(), 1u);

@@ -1,0 +1,9 @@
+#pragma once
+
+class CNetworkLayer;
+
+// Installs the SMB network layer for the whole process: the network
+// enumerator, the share readers, the volume figures of shares and the
+// network access. Made once, on the first call; it lives until the process
+// ends. Returns the layer.
+CNetworkLayer& InstallNetworkLayer();
