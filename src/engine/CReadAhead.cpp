@@ -1,6 +1,7 @@
 #include "engine/CReadAhead.h"
 
 #include "engine/CDirInfoThread.h"
+#include "engine/DirEntry.h"
 #include "engine/MountsBelow.h"
 #include "platform/CFolderListing.h"
 #include "platform/DriveInfo.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <set>
@@ -21,7 +23,26 @@ namespace {
 
 // Bytes of entries read ahead that the walk has not taken yet: beyond this
 // the threads wait, unless the walk itself waits for a folder.
-constexpr size_t kMaxBuffered = size_t{1} << 20;
+constexpr size_t kMaxBuffered = size_t{1} << 19;
+// Threads held back by that bound wake again once the walk has taken the
+// buffer down to this, all at once rather than one per folder taken.
+constexpr size_t kResumeBuffered = kMaxBuffered / 2;
+
+// How often a walk looks again for a folder not listed yet before it
+// sleeps: a listing often ends within that time.
+constexpr int kSpins = 2000;
+
+// The folders the walk has left are freed in batches of this many, each
+// under one hold of the lock.
+constexpr size_t kReleaseBatch = 64;
+
+// How often a thread tries the pool's lock before it sleeps on it.
+constexpr int kLockSpins = 200;
+
+// The malloc arenas of the process. The pool's threads allocate what they
+// list and the walk frees it: with an arena for each thread, every arena
+// would keep its own freed memory, megabytes in all.
+constexpr int kMallocArenas = 4;
 
 // More threads than this stop making a calculation faster.
 constexpr int kMaxChosenThreads = 16;
@@ -35,6 +56,14 @@ std::atomic<int> g_nLiveThreads{0};
 // How often a walk that waits for a folder checks for a stop.
 constexpr auto kStopCheck = std::chrono::milliseconds(10);
 
+void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 CReadAhead::ListHook& ListHookSlot() {
     static CReadAhead::ListHook hook;
     return hook;
@@ -45,18 +74,22 @@ CReadAhead::ListHook& ListHookSlot() {
 struct CReadAhead::CFolder {
     struct CEntry {
         uint32_t nName = 0; // offset of the name in strNames
+        uint16_t nLength = 0;
+        uint8_t nDirEntries = 0;
         bool bFolder = false;
         bool bMountPoint = false;
         bool bLink = false;
         uint64_t nSize = 0;
     };
-    enum class State { kRunning, kListed, kByWalk };
+    // kPending until a thread has listed it or left it to the walk; set
+    // under the lock, read by the walk also without it.
+    enum class State { kPending, kListed, kByWalk };
 
     CFolder* pParent = nullptr;
     // Its place among the parent's sub-folders, or among the tops.
     size_t nIndex = 0;
     size_t nDepth = 0;
-    State state = State::kRunning;
+    std::atomic<State> state{State::kPending};
     // The entries' names, each followed by a NUL.
     std::string strNames;
     std::vector<CEntry> entries;
@@ -65,7 +98,8 @@ struct CReadAhead::CFolder {
     bool bMountsBelow = false;
     std::string strRealPath;
     // The sub-folders the walk enters: their names' offsets, and the
-    // folders once the pool has taken them up.
+    // folders, made as soon as this one is listed and kept in their place
+    // until the walk has left them.
     std::vector<uint32_t> subNames;
     std::vector<std::unique_ptr<CFolder>> subs;
     size_t nNextOpen = 0;
@@ -75,8 +109,30 @@ struct CReadAhead::CFolder {
     int nOpening = 0;
     bool bLeft = false;
 
-    size_t Bytes() const { return strNames.size() + entries.size() * sizeof(CEntry); }
+    size_t Bytes() const {
+        return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder);
+    }
     const char* SubName(size_t n) const { return strNames.c_str() + subNames[n]; }
+};
+
+// A mutex that is tried a while before its taker sleeps: the pool's lock is
+// held briefly and often, and a sleep and a wake-up for each hand-over
+// would cost more than the work under it.
+struct CReadAhead::CSpinningMutex {
+    void lock() {
+        for (int nSpin = 0; nSpin < kLockSpins; ++nSpin) {
+            if (m_mutex.try_lock()) {
+                return;
+            }
+            SpinPause();
+        }
+        m_mutex.lock();
+    }
+    bool try_lock() { return m_mutex.try_lock(); }
+    void unlock() { m_mutex.unlock(); }
+
+private:
+    std::mutex m_mutex;
 };
 
 struct CEarlier {
@@ -100,19 +156,22 @@ struct CReadAhead::CShared {
     const int m_nDescriptors;
     int m_nThreads = 0;
 
-    std::mutex m_lock;
-    std::condition_variable m_work;
-    std::condition_variable m_done;
+    CSpinningMutex m_lock;
+    std::condition_variable_any m_work;
+    std::condition_variable_any m_done;
     // The threads still in their loop, and their signal on leaving it.
     int m_nRunning = 0;
-    std::condition_variable m_ended;
+    std::condition_variable_any m_ended;
     std::set<CFolder*, CEarlier> m_frontier;
     std::vector<std::unique_ptr<CFolder>> m_tops;
-    size_t m_nBuffered = 0;
+    // Changed by the threads under the lock and by the walk without it.
+    std::atomic<size_t> m_nBuffered{0};
     int m_nOpen = 0;
     bool m_bWalkWaits = false;
+    // Some thread waits only because of the bound on buffered entries.
+    std::atomic<bool> m_bThrottled{false};
     bool m_bQuit = false;
-    bool m_bOutOfMemory = false;
+    std::atomic<bool> m_bOutOfMemory{false};
 };
 
 bool CReadAhead::CReplay::OpenPath(const std::string& /*strPath*/) {
@@ -124,7 +183,8 @@ bool CReadAhead::CReplay::Next(CFolderEntry& entry) {
         return false;
     }
     const CFolder::CEntry& listed = m_folder.entries[m_nNext++];
-    entry.strName = std::string_view(m_folder.strNames.c_str() + listed.nName);
+    entry.strName = std::string_view(m_folder.strNames.data() + listed.nName, listed.nLength);
+    entry.nDirEntries = listed.nDirEntries;
     entry.bFolder = listed.bFolder;
     entry.bMountPoint = listed.bMountPoint;
     entry.bLink = listed.bLink;
@@ -185,6 +245,9 @@ void CReadAhead::RunListHook(const char* pszName) {
 CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                        CDirInfoThread* pThread)
     : m_pThread(pThread), m_pShared(std::make_shared<CShared>(mountPoints, nDescriptors)) {
+    static std::once_flag s_arenas;
+    std::call_once(s_arenas, [] { ::mallopt(M_ARENA_MAX, kMallocArenas); });
+    m_released.reserve(kReleaseBatch);
     CShared& s = *m_pShared;
     std::lock_guard lock(s.m_lock);
     for (int n = 0; n < nThreads; ++n) {
@@ -234,7 +297,7 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
                                            const std::string& strRealPath,
                                            std::string strSubNames) {
     auto pFolder = std::make_unique<CFolder>();
-    pFolder->state = CFolder::State::kListed;
+    pFolder->state.store(CFolder::State::kListed);
     pFolder->nDevice = nDevice;
     pFolder->bMountsBelow = bMountsBelow;
     pFolder->strRealPath = strRealPath;
@@ -246,8 +309,13 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
     if (pFolder->subNames.empty()) {
         return nullptr;
     }
-    pFolder->subs.resize(pFolder->subNames.size());
+    if (pParent != nullptr) {
+        pFolder->pParent = pParent;
+        pFolder->nIndex = nIndex;
+        pFolder->nDepth = pParent->nDepth + 1;
+    }
     CShared& s = *m_pShared;
+    MakeSubs(s.m_mountPoints, *pFolder);
     std::lock_guard lock(s.m_lock);
     // The threads' own descriptors stay free, so that a listing can always
     // be started.
@@ -270,9 +338,6 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
         pFolder->nIndex = s.m_tops.size() - 1;
         s.m_tops.back() = std::move(pFolder);
     } else {
-        pFolder->pParent = pParent;
-        pFolder->nIndex = nIndex;
-        pFolder->nDepth = pParent->nDepth + 1;
         pParent->subs[nIndex] = std::move(pFolder);
     }
     s.m_frontier.insert(pAdded);
@@ -282,24 +347,37 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
 
 CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder) {
     CShared& s = *m_pShared;
-    std::unique_lock lock(s.m_lock);
-    for (;;) {
-        if (s.m_bOutOfMemory) {
+    // The folder object is there from the parent's listing on; only its
+    // state changes. Most folders are listed by the time the walk comes.
+    CFolder* pSub = pParent->subs[nIndex].get();
+    for (int nSpin = 0; nSpin < kSpins; ++nSpin) {
+        if (s.m_bOutOfMemory.load()) {
             throw std::bad_alloc();
         }
-        if (nIndex < pParent->nNextOpen) {
-            std::unique_ptr<CFolder>& pSub = pParent->subs[nIndex];
-            if (pSub->state == CFolder::State::kListed) {
-                s.m_nBuffered -= pSub->Bytes();
-                pFolder = pSub.get();
-                return TakeResult::kListed;
-            }
-            if (pSub->state == CFolder::State::kByWalk) {
-                pSub.reset();
-                return TakeResult::kByWalk;
-            }
-        } else if (pParent->fd < 0) {
-            // Its sub-folders were left to the walk.
+        if (pSub->state.load(std::memory_order_acquire) == CFolder::State::kListed) {
+            TakeListed(pSub);
+            pFolder = pSub;
+            return TakeResult::kListed;
+        }
+        if (pSub->state.load(std::memory_order_relaxed) == CFolder::State::kByWalk) {
+            break;
+        }
+        SpinPause();
+    }
+    std::unique_lock lock(s.m_lock);
+    for (;;) {
+        if (s.m_bOutOfMemory.load()) {
+            throw std::bad_alloc();
+        }
+        const CFolder::State state = pSub->state.load();
+        if (state == CFolder::State::kListed) {
+            lock.unlock();
+            TakeListed(pSub);
+            pFolder = pSub;
+            return TakeResult::kListed;
+        }
+        if (state == CFolder::State::kByWalk) {
+            pParent->subs[nIndex].reset();
             return TakeResult::kByWalk;
         }
         if (m_pThread != nullptr && !m_pThread->ShouldContinue()) {
@@ -312,9 +390,29 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
     }
 }
 
-void CReadAhead::Release(CFolder* pFolder) {
+void CReadAhead::TakeListed(const CFolder* pFolder) {
     CShared& s = *m_pShared;
-    std::lock_guard lock(s.m_lock);
+    const size_t nBytes = pFolder->Bytes();
+    if (s.m_nBuffered.fetch_sub(nBytes) - nBytes <= kResumeBuffered && s.m_bThrottled.load()) {
+        std::lock_guard lock(s.m_lock);
+        s.m_bThrottled = false;
+        s.m_work.notify_all();
+    }
+}
+
+void CReadAhead::Release(CFolder* pFolder) {
+    m_released.push_back(pFolder);
+    if (m_released.size() >= kReleaseBatch) {
+        CShared& s = *m_pShared;
+        std::lock_guard lock(s.m_lock);
+        for (CFolder* pLeft : m_released) {
+            ReleaseLocked(s, pLeft);
+        }
+        m_released.clear();
+    }
+}
+
+void CReadAhead::ReleaseLocked(CShared& s, CFolder* pFolder) {
     pFolder->bLeft = true;
     if ((pFolder->fd >= 0 && pFolder->nNextOpen < pFolder->subs.size()) || pFolder->nOpening > 0) {
         return; // the walk stopped: the pool frees it at its end
@@ -344,10 +442,24 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         s.m_ended.notify_all();
         g_nLiveThreads.fetch_sub(1);
     };
+    auto outOfMemory = [&s, &leave] {
+        s.m_bOutOfMemory = true;
+        s.m_done.notify_all();
+        leave();
+    };
     for (;;) {
         s.m_work.wait(lock, [&s] {
-            return s.m_bQuit || (!s.m_frontier.empty() && s.m_nOpen < s.m_nDescriptors &&
-                                 (s.m_nBuffered < kMaxBuffered || s.m_bWalkWaits));
+            if (s.m_bQuit) {
+                return true;
+            }
+            if (s.m_frontier.empty() || s.m_nOpen >= s.m_nDescriptors) {
+                return false;
+            }
+            if (s.m_nBuffered.load() < kMaxBuffered || s.m_bWalkWaits) {
+                return true;
+            }
+            s.m_bThrottled = true;
+            return false;
         });
         if (s.m_bQuit) {
             leave();
@@ -355,39 +467,24 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         }
         CFolder* pParent = *s.m_frontier.begin();
         s.m_frontier.erase(s.m_frontier.begin());
-        CFolder* pFolder = nullptr;
-        try {
-            const size_t nIndex = pParent->nNextOpen;
-            auto pNew = std::make_unique<CFolder>();
-            pNew->pParent = pParent;
-            pNew->nIndex = nIndex;
-            pNew->nDepth = pParent->nDepth + 1;
-            pNew->bMountsBelow = pParent->bMountsBelow;
-            if (pNew->bMountsBelow) {
-                pNew->strRealPath = pParent->strRealPath;
-                DescendMountsBelow(s.m_mountPoints, pParent->SubName(nIndex), pNew->bMountsBelow,
-                                   pNew->strRealPath);
-            }
-            pFolder = pNew.get();
-            pParent->subs[nIndex] = std::move(pNew);
-            ++pParent->nNextOpen;
-            if (pParent->nNextOpen < pParent->subs.size()) {
+        CFolder* pFolder = pParent->subs[pParent->nNextOpen].get();
+        ++pParent->nNextOpen;
+        if (pParent->nNextOpen < pParent->subs.size()) {
+            try {
                 s.m_frontier.insert(pParent);
-                // One thread wakes the next while work is left.
-                s.m_work.notify_one();
+            } catch (const std::bad_alloc&) {
+                outOfMemory();
+                return;
             }
-        } catch (const std::bad_alloc&) {
-            s.m_bOutOfMemory = true;
-            s.m_done.notify_all();
-            leave();
-            return;
+            // One thread wakes the next while work is left.
+            s.m_work.notify_one();
         }
         ++pParent->nOpening;
         ++s.m_nOpen;
         lock.unlock();
         bool bOutOfMemory = false;
         try {
-            List(listing, pParent, pFolder);
+            List(listing, s.m_mountPoints, pParent, pFolder);
         } catch (const std::bad_alloc&) {
             bOutOfMemory = true;
         }
@@ -401,33 +498,35 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             }
             --s.m_nOpen;
             pFolder->state = CFolder::State::kByWalk;
-            s.m_bOutOfMemory = true;
-            s.m_done.notify_all();
-            leave();
+            outOfMemory();
             return;
         }
         if (fd < 0) {
             --s.m_nOpen;
             pFolder->state = CFolder::State::kByWalk;
         } else {
-            pFolder->state = CFolder::State::kListed;
             s.m_nBuffered += pFolder->Bytes();
             // It keeps its descriptor for its sub-folders only when that
-            // leaves each thread one of its own.
+            // leaves each thread one of its own; else they are the walk's.
+            bool bKept = false;
             if (!pFolder->subs.empty() && s.m_nOpen + s.m_nThreads <= s.m_nDescriptors) {
-                pFolder->fd = fd;
                 try {
                     s.m_frontier.insert(pFolder);
+                    pFolder->fd = fd;
+                    bKept = true;
                     s.m_work.notify_one();
                 } catch (const std::bad_alloc&) {
-                    pFolder->fd = -1;
-                    ::close(fd);
-                    --s.m_nOpen;
+                    bKept = false;
                 }
-            } else {
+            }
+            if (!bKept) {
                 ::close(fd);
                 --s.m_nOpen;
+                for (const std::unique_ptr<CFolder>& pSub : pFolder->subs) {
+                    pSub->state = CFolder::State::kByWalk;
+                }
             }
+            pFolder->state.store(CFolder::State::kListed, std::memory_order_release);
         }
         if (s.m_bWalkWaits) {
             s.m_done.notify_all();
@@ -435,7 +534,8 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     }
 }
 
-void CReadAhead::List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder) {
+void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
+                      CFolder* pParent, CFolder* pFolder) {
     const char* pszName = pParent->SubName(pFolder->nIndex);
     RunListHook(pszName);
     listing.SetStatFolders(pFolder->bMountsBelow);
@@ -447,15 +547,34 @@ void CReadAhead::List(CFolderListing& listing, CFolder* pParent, CFolder* pFolde
         const auto nName = static_cast<uint32_t>(pFolder->strNames.size());
         pFolder->strNames.append(entry.strName);
         pFolder->strNames.push_back('\0');
-        pFolder->entries.push_back(
-            {nName, entry.bFolder, entry.bMountPoint, entry.bLink, entry.nSize});
+        // The walk's own work on each entry, done here.
+        pFolder->entries.push_back({nName, static_cast<uint16_t>(entry.strName.size()),
+                                    static_cast<uint8_t>(GetListedDirEntryCount(entry.strName)),
+                                    entry.bFolder, entry.bMountPoint, entry.bLink, entry.nSize});
         if (entry.bFolder && !entry.bMountPoint && entry.strName != "." && entry.strName != "..") {
             pFolder->subNames.push_back(nName);
         }
     }
     pFolder->bIncomplete = listing.IsIncomplete();
     pFolder->nDevice = listing.GetDevice();
-    pFolder->subs.resize(pFolder->subNames.size());
+    MakeSubs(mountPoints, *pFolder);
+}
+
+void CReadAhead::MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder) {
+    folder.subs.resize(folder.subNames.size());
+    for (size_t n = 0; n < folder.subs.size(); ++n) {
+        auto pSub = std::make_unique<CFolder>();
+        pSub->pParent = &folder;
+        pSub->nIndex = n;
+        pSub->nDepth = folder.nDepth + 1;
+        pSub->bMountsBelow = folder.bMountsBelow;
+        if (pSub->bMountsBelow) {
+            pSub->strRealPath = folder.strRealPath;
+            DescendMountsBelow(mountPoints, folder.SubName(n), pSub->bMountsBelow,
+                               pSub->strRealPath);
+        }
+        folder.subs[n] = std::move(pSub);
+    }
 }
 
 void CReadAhead::CloseIfDone(CShared& s, CFolder* pFolder) {

@@ -93,7 +93,8 @@ public:
     // memory.
     TakeResult Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder);
 
-    // The walk left pFolder: frees it once nothing of the pool refers to it.
+    // The walk left pFolder: frees it once nothing of the pool refers to it
+    // (the folders left are freed a batch at a time).
     void Release(CFolder* pFolder);
 
     // The number of sub-folders pFolder holds for the walk.
@@ -112,11 +113,18 @@ public:
     static int CountLiveThreads();
 
 private:
+    struct CSpinningMutex;
     struct CShared;
 
     static void ThreadMain(const std::shared_ptr<CShared>& pShared);
-    // Lists pFolder, a sub-folder of pParent, outside the lock.
-    static void List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder);
+    // Lists pFolder, a sub-folder of pParent, outside the lock, and makes
+    // the folders of its sub-folders.
+    static void List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
+                     CFolder* pParent, CFolder* pFolder);
+    static void MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder);
+    // The walk takes the entries of pFolder out of the buffered bytes.
+    void TakeListed(const CFolder* pFolder);
+    static void ReleaseLocked(CShared& s, CFolder* pFolder);
     static void CloseIfDone(CShared& s, CFolder* pFolder);
     static void Free(CFolder* pFolder);
 
@@ -125,4 +133,6 @@ private:
     // it until the listing returns.
     std::shared_ptr<CShared> m_pShared;
     std::vector<std::thread> m_threads;
+    // Folders the walk left that are not freed yet.
+    std::vector<CFolder*> m_released;
 };
