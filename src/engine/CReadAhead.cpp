@@ -94,7 +94,10 @@ struct CReadAhead::CFolder {
     std::string strNames;
     std::vector<CEntry> entries;
     bool bIncomplete = false;
+    // The identity of what was listed; the inode is 0 for a folder the walk
+    // listed itself.
     uint64_t nDevice = 0;
+    uint64_t nInode = 0;
     bool bMountsBelow = false;
     std::string strRealPath;
     // The sub-folders the walk enters: their names' offsets, and the
@@ -290,6 +293,10 @@ size_t CReadAhead::GetSubCount(const CFolder* pFolder) {
 
 uint64_t CReadAhead::GetDevice(const CFolder* pFolder) {
     return pFolder->nDevice;
+}
+
+uint64_t CReadAhead::GetInode(const CFolder* pFolder) {
+    return pFolder->nInode;
 }
 
 CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int fd,
@@ -557,6 +564,7 @@ void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& m
     }
     pFolder->bIncomplete = listing.IsIncomplete();
     pFolder->nDevice = listing.GetDevice();
+    pFolder->nInode = listing.QueryInode();
     MakeSubs(mountPoints, *pFolder);
 }
 

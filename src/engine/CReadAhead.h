@@ -99,7 +99,9 @@ public:
 
     // The number of sub-folders pFolder holds for the walk.
     static size_t GetSubCount(const CFolder* pFolder);
+    // The device and inode of the folder a thread of the pool listed.
     static uint64_t GetDevice(const CFolder* pFolder);
+    static uint64_t GetInode(const CFolder* pFolder);
 
     // For tests: called with a sub-folder's name just before it is opened
     // to be listed, on whichever thread lists it (a pool thread, or the

@@ -222,7 +222,10 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
                 if (m_pThread != nullptr && replay.IsIncomplete()) {
                     m_pThread->AddUnreadFolder();
                 }
+                // The very folder listed, for a check when it is reached
+                // again.
                 frame.nDevice = CReadAhead::GetDevice(frame.pAhead);
+                frame.nInode = CReadAhead::GetInode(frame.pAhead);
             } else {
                 m_listing.SetStatFolders(frame.bMountsBelow);
                 const OpenResult result =
@@ -316,7 +319,8 @@ bool CTotalUpWalk::ReachAgain(size_t nIndex) {
         hook(target.pNode->GetPath());
     }
     if (m_frames[nBase].fd < 0) {
-        // Scanned before the walk began, so never opened: by its path, once.
+        // Scanned before the walk began, or listed by the pool: by its
+        // path, once; what the pool listed must be that folder still.
         Frame& base = m_frames[nBase];
         const std::string strPath = base.pNode->GetPath();
         int fd = -1;
@@ -327,7 +331,15 @@ bool CTotalUpWalk::ReachAgain(size_t nIndex) {
                 return fd >= 0;
             },
             nBase);
-        if (fd < 0 || !IdentityOf(fd, base.nDevice, base.nInode)) {
+        uint64_t nDevice = 0;
+        uint64_t nInode = 0;
+        const bool bSame = fd >= 0 && IdentityOf(fd, nDevice, nInode) &&
+                           (base.nInode == 0 || (nDevice == base.nDevice && nInode == base.nInode));
+        if (bSame) {
+            base.nDevice = nDevice;
+            base.nInode = nInode;
+        }
+        if (!bSame) {
             if (fd >= 0) {
                 CloseTransient(fd);
             }

@@ -90,6 +90,14 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
     return true;
 }
 
+uint64_t CFolderListing::QueryInode() {
+    struct statx stx;
+    if (m_nInode == 0 && m_fd >= 0 && ::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO, &stx) == 0) {
+        m_nInode = stx.stx_ino;
+    }
+    return m_nInode;
+}
+
 bool CFolderListing::FillsReadsToTheEnd(int fd, uint64_t nDevice) {
     if (!m_bCheckedFills || nDevice != m_nCheckedDevice) {
         struct statfs fs;

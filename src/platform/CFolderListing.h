@@ -51,6 +51,9 @@ public:
     // The folder's inode when it was opened by path, else 0 (not queried,
     // to spare a system call per folder).
     uint64_t GetInode() const { return m_nInode; }
+    // The open folder's inode, queried now when the opening did not; 0 when
+    // nothing is open or the query fails.
+    uint64_t QueryInode();
 
 private:
     // Takes fd as the open folder; a zero device is read from the folder,

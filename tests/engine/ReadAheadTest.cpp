@@ -6,6 +6,7 @@
 #include "engine/CReadAhead.h"
 #include "engine/CRecordingPoster.h"
 #include "engine/CTotalUpThread.h"
+#include "engine/CTotalUpWalk.h"
 #include "engine/TotalUpMessages.h"
 #include "engine/TreeTestUtil.h"
 #include "platform/DriveInfo.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -276,6 +278,55 @@ TEST(ReadAhead, FoldersThatVanishBeforeTheirListingAreUnreadAlike) {
     CReadAhead::SetListHook(nullptr);
     EXPECT_EQ(one.nUnread, 2u);
     EXPECT_EQ(eight, one);
+}
+
+// The pool lists p, but not p/victim (it vanishes just then, and is back
+// when the walk tries it); to list it, the walk reaches p again, and at that
+// moment p is replaced by another folder with a victim of its own. The walk
+// must check that it reached the very folder the pool listed: the stranger
+// is never counted, as with one thread, where victim stays unreadable.
+TEST(ReadAhead, FolderReplacedBeforeTheWalkReachesItAgainIsNotEntered) {
+    std::vector<Outcome> outcomes;
+    for (const int nThreads : {1, 8}) {
+        CTempTree tree;
+        tree.MakeFile("p/own", 11);
+        tree.MakeFile("p/victim/f", 5);
+        tree.MakeFile("other/f", 13);
+        const std::string strP = tree.Sub("p");
+        bool bHidden = false;
+        bool bSwapped = false;
+        CReadAhead::SetListHook([&](const std::string& strName) {
+            if (strName == "victim" && !bHidden) {
+                bHidden = true;
+                std::filesystem::rename(tree.Sub("p/victim"), tree.Sub("p/victim-away"));
+            }
+        });
+        CTotalUpWalk::SetReopenHook([&](const std::string& strPath) {
+            if (strPath == strP && !bSwapped) {
+                bSwapped = true;
+                std::filesystem::rename(tree.Sub("p/victim-away"), tree.Sub("p/victim"));
+                std::filesystem::rename(strP, tree.Sub("p-listed"));
+                tree.MakeFile("p/victim/f", 999);
+            }
+        });
+        outcomes.push_back(Calculate(tree.Path(), nThreads));
+        CReadAhead::SetListHook(nullptr);
+        CTotalUpWalk::SetReopenHook(nullptr);
+        EXPECT_TRUE(bHidden);
+        // With one thread the walk holds p's descriptor throughout.
+        EXPECT_EQ(bSwapped, nThreads > 1);
+        // The root's line: depth, name, then its size, without the stranger.
+        std::istringstream root(outcomes.back().strTree);
+        std::string strDepth;
+        std::string strName;
+        uint64_t nSize = 0;
+        root >> strDepth >> strName >> nSize;
+        EXPECT_EQ(nSize, 11u + 13u) << nThreads << " threads";
+    }
+    EXPECT_EQ(outcomes[0].nOutcome, TOTALUP_DONE);
+    EXPECT_EQ(outcomes[0].nUnread, 1u);
+    EXPECT_EQ(outcomes[1].nUnread, outcomes[0].nUnread);
+    EXPECT_EQ(outcomes[1].nOutcome, outcomes[0].nOutcome);
 }
 
 // A listing that hangs until released, on whichever thread lists it.
