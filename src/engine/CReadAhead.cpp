@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
 #include <mutex>
@@ -98,6 +99,8 @@ struct CReadAhead::CFolder {
     // listed itself.
     uint64_t nDevice = 0;
     uint64_t nInode = 0;
+    // Its sub-folders are opened by their whole paths.
+    bool bPaths = false;
     bool bMountsBelow = false;
     std::string strRealPath;
     // The sub-folders the walk enters: their names' offsets, and the
@@ -352,6 +355,33 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
     return pAdded;
 }
 
+CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths) {
+    auto pFolder = std::make_unique<CFolder>();
+    pFolder->state.store(CFolder::State::kListed);
+    pFolder->bPaths = true;
+    pFolder->strNames = std::move(strPaths);
+    for (size_t nPos = 0; nPos < pFolder->strNames.size();
+         nPos = pFolder->strNames.find('\0', nPos) + 1) {
+        pFolder->subNames.push_back(static_cast<uint32_t>(nPos));
+    }
+    if (pFolder->subNames.empty()) {
+        return nullptr;
+    }
+    CShared& s = *m_pShared;
+    MakeSubs(s.m_mountPoints, *pFolder);
+    std::lock_guard lock(s.m_lock);
+    CFolder* pAdded = pFolder.get();
+    pFolder->nIndex = s.m_tops.size();
+    s.m_tops.push_back(std::move(pFolder));
+    s.m_frontier.insert(pAdded);
+    s.m_work.notify_all();
+    return pAdded;
+}
+
+bool CReadAhead::HoldsPaths(const CFolder* pFolder) {
+    return pFolder->bPaths;
+}
+
 CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder) {
     CShared& s = *m_pShared;
     // The folder object is there from the parent's listing on; only its
@@ -546,7 +576,8 @@ void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& m
     const char* pszName = pParent->SubName(pFolder->nIndex);
     RunListHook(pszName);
     listing.SetStatFolders(pFolder->bMountsBelow);
-    if (!listing.OpenAt(pParent->fd, pszName, pParent->nDevice)) {
+    if (pParent->bPaths ? !listing.OpenPath(pszName)
+                        : !listing.OpenAt(pParent->fd, pszName, pParent->nDevice)) {
         return;
     }
     CFolderEntry entry;
@@ -576,7 +607,17 @@ void CReadAhead::MakeSubs(const std::vector<std::string>& mountPoints, CFolder& 
         pSub->nIndex = n;
         pSub->nDepth = folder.nDepth + 1;
         pSub->bMountsBelow = folder.bMountsBelow;
-        if (pSub->bMountsBelow) {
+        if (folder.bPaths) {
+            // A whole path: the mount table holds it with links resolved,
+            // and when that fails every sub-folder is queried.
+            char* pszReal = ::realpath(folder.SubName(n), nullptr);
+            pSub->bMountsBelow = true;
+            if (pszReal != nullptr) {
+                pSub->strRealPath = pszReal;
+                std::free(pszReal);
+                pSub->bMountsBelow = HasMountsBelow(mountPoints, pSub->strRealPath);
+            }
+        } else if (pSub->bMountsBelow) {
             pSub->strRealPath = folder.strRealPath;
             DescendMountsBelow(mountPoints, folder.SubName(n), pSub->bMountsBelow,
                                pSub->strRealPath);

@@ -87,6 +87,15 @@ public:
     CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice, bool bMountsBelow,
                        const std::string& strRealPath, std::string strSubNames);
 
+    // Folders with whole paths (the drives of "My Computer"), strPaths each
+    // followed by a NUL: the pool lists them at once, each opened by its
+    // path, as the sub-folders of a new top that holds no descriptor. Null
+    // when there are none.
+    CFolder* AddPaths(std::string strPaths);
+    // Whether pFolder is such a top: its sub-folders are the folders with
+    // whole paths, the others' are those with a name only.
+    static bool HoldsPaths(const CFolder* pFolder);
+
     // Waits for sub-folder nIndex of pParent. With kListed, pFolder is set
     // to it: read its entries with CReplay; its descriptor stays with the
     // pool. Throws std::bad_alloc when a thread of the pool ran out of

@@ -208,8 +208,10 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
             Frame* pParent = m_frames.empty() ? nullptr : &m_frames.back();
             FindMounts(frame, pParent);
             CReadAhead::TakeResult taken = CReadAhead::TakeResult::kByWalk;
-            if (pParent != nullptr && pParent->pAhead != nullptr && pNode->m_bNameOnly &&
-                !pNode->m_bMountPoint) {
+            if (pParent != nullptr && pParent->pAhead != nullptr &&
+                (CReadAhead::HoldsPaths(pParent->pAhead)
+                     ? !pNode->m_bNameOnly
+                     : pNode->m_bNameOnly && !pNode->m_bMountPoint)) {
                 taken = m_pPool->Take(pParent->pAhead, pParent->nNextAhead++, frame.pAhead);
                 if (taken == CReadAhead::TakeResult::kStopped) {
                     pNode->ComputeBothShares();
@@ -248,6 +250,9 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
         frame.nCount = pNode->GetChildCount();
         CTreeLock lock(m_pThread);
         pNode->SetTotalsToOwn();
+    }
+    if (m_pPool != nullptr && !pNode->IsLocalFolder()) {
+        SharePathsWithPool(frame);
     }
     if (nDepth == 0) {
         pNode->ComputeBothShares();
@@ -481,7 +486,8 @@ void CTotalUpWalk::ShareWithPool(Frame& frame, const Frame* pParent) {
     // (the pool had no descriptor to spare above) the walk goes on alone.
     CReadAhead::CFolder* pAbove = nullptr;
     size_t nIndex = 0;
-    if (frame.pNode->m_bNameOnly) {
+    if (frame.pNode->m_bNameOnly || (pParent != nullptr && pParent->pAhead != nullptr &&
+                                     CReadAhead::HoldsPaths(pParent->pAhead))) {
         if (pParent == nullptr || pParent->pAhead == nullptr) {
             return;
         }
@@ -499,6 +505,19 @@ void CTotalUpWalk::ShareWithPool(Frame& frame, const Frame* pParent) {
     }
     frame.pAhead = m_pPool->AddListed(pAbove, nIndex, frame.fd, frame.nDevice, frame.bMountsBelow,
                                       frame.strRealPath, std::move(strSubNames));
+}
+
+void CTotalUpWalk::SharePathsWithPool(Frame& frame) {
+    std::string strPaths;
+    for (int i = 0; i < frame.nCount; ++i) {
+        CDirInfo* pChild = frame.pNode->GetChild(i);
+        if (pChild != nullptr && !pChild->m_bSelf && pChild->IsLocalFolder() &&
+            !pChild->m_bNameOnly && !pChild->m_bScanned) {
+            strPaths += pChild->GetPath();
+            strPaths.push_back('\0');
+        }
+    }
+    frame.pAhead = m_pPool->AddPaths(std::move(strPaths));
 }
 
 void CTotalUpWalk::FindMounts(Frame& frame, const Frame* pParent) {
