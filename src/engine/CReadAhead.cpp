@@ -23,8 +23,8 @@
 namespace {
 
 // Bytes of entries read ahead that the walk has not taken yet: beyond this
-// the threads wait, unless the walk itself waits for a folder.
-constexpr size_t kMaxBuffered = size_t{1} << 19;
+// the threads wait, but for the folder the walk itself waits for.
+constexpr size_t kMaxBuffered = size_t{1} << 20;
 // Threads held back by that bound wake again once the walk has taken the
 // buffer down to this, all at once rather than one per folder taken.
 constexpr size_t kResumeBuffered = kMaxBuffered / 2;
@@ -174,6 +174,9 @@ struct CReadAhead::CShared {
     std::atomic<size_t> m_nBuffered{0};
     int m_nOpen = 0;
     bool m_bWalkWaits = false;
+    // The folder the walk waits for: beyond the bound on buffered entries,
+    // a thread still lists this one when no thread has taken it up yet.
+    CFolder* m_pWaitedFor = nullptr;
     // Some thread waits only because of the bound on buffered entries.
     std::atomic<bool> m_bThrottled{false};
     bool m_bQuit = false;
@@ -421,9 +424,11 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
             return TakeResult::kStopped;
         }
         s.m_bWalkWaits = true;
+        s.m_pWaitedFor = pSub;
         s.m_work.notify_one();
         s.m_done.wait_for(lock, kStopCheck);
         s.m_bWalkWaits = false;
+        s.m_pWaitedFor = nullptr;
     }
 }
 
@@ -492,7 +497,9 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             if (s.m_frontier.empty() || s.m_nOpen >= s.m_nDescriptors) {
                 return false;
             }
-            if (s.m_nBuffered.load() < kMaxBuffered || s.m_bWalkWaits) {
+            const CFolder* pWaited = s.m_pWaitedFor;
+            if (s.m_nBuffered.load() < kMaxBuffered ||
+                (pWaited != nullptr && pWaited->pParent->nNextOpen <= pWaited->nIndex)) {
                 return true;
             }
             s.m_bThrottled = true;
