@@ -158,6 +158,14 @@ struct CReadAhead::CShared {
         }
     }
 
+    // Wakes a thread that waits for work, if any: a thread at work finds
+    // the new work itself.
+    void WakeOne() {
+        if (m_nIdle > 0) {
+            m_work.notify_one();
+        }
+    }
+
     const std::vector<std::string> m_mountPoints;
     const int m_nDescriptors;
     int m_nThreads = 0;
@@ -167,6 +175,8 @@ struct CReadAhead::CShared {
     std::condition_variable_any m_done;
     // The threads still in their loop, and their signal on leaving it.
     int m_nRunning = 0;
+    // The threads that wait for work.
+    int m_nIdle = 0;
     std::condition_variable_any m_ended;
     std::set<CFolder*, CEarlier> m_frontier;
     std::vector<std::unique_ptr<CFolder>> m_tops;
@@ -257,6 +267,7 @@ CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::st
     static std::once_flag s_arenas;
     std::call_once(s_arenas, [] { ::mallopt(M_ARENA_MAX, kMallocArenas); });
     m_released.reserve(kReleaseBatch);
+    m_freed.reserve(kReleaseBatch);
     CShared& s = *m_pShared;
     std::lock_guard lock(s.m_lock);
     for (int n = 0; n < nThreads; ++n) {
@@ -446,11 +457,15 @@ void CReadAhead::Release(CFolder* pFolder) {
     m_released.push_back(pFolder);
     if (m_released.size() >= kReleaseBatch) {
         CShared& s = *m_pShared;
-        std::lock_guard lock(s.m_lock);
-        for (CFolder* pLeft : m_released) {
-            ReleaseLocked(s, pLeft);
+        {
+            std::lock_guard lock(s.m_lock);
+            for (CFolder* pLeft : m_released) {
+                ReleaseLocked(s, pLeft);
+            }
         }
         m_released.clear();
+        // Freed outside the lock: nothing of the pool reaches them any more.
+        m_freed.clear();
     }
 }
 
@@ -471,7 +486,7 @@ void CReadAhead::ReleaseLocked(CShared& s, CFolder* pFolder) {
     std::unique_ptr<CFolder>& pSlot = pFolder->pParent == nullptr
                                           ? s.m_tops[pFolder->nIndex]
                                           : pFolder->pParent->subs[pFolder->nIndex];
-    pSlot.reset();
+    m_freed.push_back(std::move(pSlot));
 }
 
 void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
@@ -490,7 +505,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         leave();
     };
     for (;;) {
-        s.m_work.wait(lock, [&s] {
+        auto ready = [&s] {
             if (s.m_bQuit) {
                 return true;
             }
@@ -504,7 +519,12 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             }
             s.m_bThrottled = true;
             return false;
-        });
+        };
+        while (!ready()) {
+            ++s.m_nIdle;
+            s.m_work.wait(lock);
+            --s.m_nIdle;
+        }
         if (s.m_bQuit) {
             leave();
             return;
@@ -521,7 +541,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
                 return;
             }
             // One thread wakes the next while work is left.
-            s.m_work.notify_one();
+            s.WakeOne();
         }
         ++pParent->nOpening;
         ++s.m_nOpen;
@@ -558,7 +578,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
                     s.m_frontier.insert(pFolder);
                     pFolder->fd = fd;
                     bKept = true;
-                    s.m_work.notify_one();
+                    s.WakeOne();
                 } catch (const std::bad_alloc&) {
                     bKept = false;
                 }

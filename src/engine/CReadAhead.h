@@ -135,7 +135,9 @@ private:
     static void MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder);
     // The walk takes the entries of pFolder out of the buffered bytes.
     void TakeListed(const CFolder* pFolder);
-    static void ReleaseLocked(CShared& s, CFolder* pFolder);
+    // Takes pFolder out of the pool's tree into m_freed when nothing of the
+    // pool refers to it any more.
+    void ReleaseLocked(CShared& s, CFolder* pFolder);
     static void CloseIfDone(CShared& s, CFolder* pFolder);
     static void Free(CFolder* pFolder);
 
@@ -146,4 +148,5 @@ private:
     std::vector<std::thread> m_threads;
     // Folders the walk left that are not freed yet.
     std::vector<CFolder*> m_released;
+    std::vector<std::unique_ptr<CFolder>> m_freed;
 };
