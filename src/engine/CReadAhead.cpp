@@ -37,13 +37,16 @@ constexpr int kSpins = 2000;
 // under one hold of the lock.
 constexpr size_t kReleaseBatch = 64;
 
+// The read buffer of each thread's listings: a few hundred entries a call.
+constexpr size_t kListingBuffer = size_t{16} * 1024;
+
 // How often a thread tries the pool's lock before it sleeps on it.
 constexpr int kLockSpins = 200;
 
 // The malloc arenas of the process. The pool's threads allocate what they
 // list and the walk frees it: with an arena for each thread, every arena
 // would keep its own freed memory, megabytes in all.
-constexpr int kMallocArenas = 4;
+constexpr int kMallocArenas = 8;
 
 // More threads than this stop making a calculation faster.
 constexpr int kMaxChosenThreads = 16;
@@ -491,7 +494,7 @@ void CReadAhead::ReleaseLocked(CShared& s, CFolder* pFolder) {
 
 void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     CShared& s = *pShared;
-    CFolderListing listing;
+    CFolderListing listing(kListingBuffer);
     std::unique_lock lock(s.m_lock);
     // Leaves the loop: the end of the pool may stop waiting.
     auto leave = [&s] {

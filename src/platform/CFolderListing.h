@@ -21,7 +21,12 @@
 // file of size 0; the listing then counts as incomplete.
 class CFolderListing final : public IFolderReader {
 public:
+    static constexpr size_t kMinBufferBytes = 4096;
+
     CFolderListing();
+    // With a read buffer of nBufferBytes (at least kMinBufferBytes): many
+    // listings at once each keep a smaller one.
+    explicit CFolderListing(size_t nBufferBytes);
     CFolderListing(const CFolderListing&) = delete;
     CFolderListing& operator=(const CFolderListing&) = delete;
     ~CFolderListing() override;
@@ -65,6 +70,7 @@ private:
     // of the folder and the read that would return nothing can be spared.
     bool FillsReadsToTheEnd(int fd, uint64_t nDevice);
 
+    size_t m_nBufferBytes;
     std::unique_ptr<char[]> m_pBuffer;
     uint64_t m_nCheckedDevice = 0;
     bool m_bCheckedFills = false;
