@@ -19,6 +19,7 @@
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -495,9 +496,22 @@ void CReadAhead::ReleaseLocked(CShared& s, CFolder* pFolder) {
 void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     CShared& s = *pShared;
     CFolderListing listing(kListingBuffer);
+    // Descriptors done with, closed once the lock is let go; they count as
+    // open until then. At most two each round.
+    int closing[2] = {-1, -1};
+    int nClosing = 0;
+    auto closeAll = [&closing, &nClosing] {
+        for (int n = 0; n < nClosing; ++n) {
+            ::close(closing[n]);
+        }
+        const int nClosed = nClosing;
+        nClosing = 0;
+        return nClosed;
+    };
     std::unique_lock lock(s.m_lock);
     // Leaves the loop: the end of the pool may stop waiting.
-    auto leave = [&s] {
+    auto leave = [&s, &closeAll] {
+        s.m_nOpen -= closeAll();
         --s.m_nRunning;
         s.m_ended.notify_all();
         g_nLiveThreads.fetch_sub(1);
@@ -524,6 +538,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             return false;
         };
         while (!ready()) {
+            s.m_nOpen -= closeAll();
             ++s.m_nIdle;
             s.m_work.wait(lock);
             --s.m_nIdle;
@@ -549,6 +564,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         ++pParent->nOpening;
         ++s.m_nOpen;
         lock.unlock();
+        const int nClosed = closeAll();
         bool bOutOfMemory = false;
         try {
             List(listing, s.m_mountPoints, pParent, pFolder);
@@ -557,8 +573,11 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         }
         const int fd = listing.DetachFd();
         lock.lock();
+        s.m_nOpen -= nClosed;
         --pParent->nOpening;
-        CloseIfDone(s, pParent);
+        if (const int fdDone = TakeFdIfDone(pParent); fdDone >= 0) {
+            closing[nClosing++] = fdDone;
+        }
         if (bOutOfMemory) {
             if (fd >= 0) {
                 ::close(fd);
@@ -587,8 +606,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
                 }
             }
             if (!bKept) {
-                ::close(fd);
-                --s.m_nOpen;
+                closing[nClosing++] = fd;
                 for (const std::unique_ptr<CFolder>& pSub : pFolder->subs) {
                     pSub->state = CFolder::State::kByWalk;
                 }
@@ -656,12 +674,11 @@ void CReadAhead::MakeSubs(const std::vector<std::string>& mountPoints, CFolder& 
     }
 }
 
-void CReadAhead::CloseIfDone(CShared& s, CFolder* pFolder) {
+int CReadAhead::TakeFdIfDone(CFolder* pFolder) {
     if (pFolder->fd >= 0 && pFolder->nOpening == 0 && pFolder->nNextOpen == pFolder->subs.size()) {
-        ::close(pFolder->fd);
-        pFolder->fd = -1;
-        --s.m_nOpen;
+        return std::exchange(pFolder->fd, -1);
     }
+    return -1;
 }
 
 void CReadAhead::Free(CFolder* pFolder) {

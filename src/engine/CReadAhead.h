@@ -138,7 +138,9 @@ private:
     // Takes pFolder out of the pool's tree into m_freed when nothing of the
     // pool refers to it any more.
     void ReleaseLocked(CShared& s, CFolder* pFolder);
-    static void CloseIfDone(CShared& s, CFolder* pFolder);
+    // Takes the descriptor of pFolder once no sub-folder of it is left to
+    // open, for the caller to close; -1 when it stays open.
+    static int TakeFdIfDone(CFolder* pFolder);
     static void Free(CFolder* pFolder);
 
     CDirInfoThread* m_pThread;
