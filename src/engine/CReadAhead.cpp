@@ -25,7 +25,7 @@ namespace {
 
 // Bytes of entries read ahead that the walk has not taken yet: beyond this
 // the threads wait, but for the folder the walk itself waits for.
-constexpr size_t kMaxBuffered = size_t{1} << 20;
+constexpr size_t kMaxBuffered = size_t{768} * 1024;
 // Threads held back by that bound wake again once the walk has taken the
 // buffer down to this, all at once rather than one per folder taken.
 constexpr size_t kResumeBuffered = kMaxBuffered / 2;
