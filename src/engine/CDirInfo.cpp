@@ -214,7 +214,8 @@ int CDirInfo::ScanFolder(IFolderReader& reader) {
     CFolderEntry entry;
     auto accountEntry = [&] {
         if (m_nAllocUnit > 0) {
-            AddSaturating(nEntries, GetListedDirEntryCount(entry.strName));
+            AddSaturating(nEntries, entry.nDirEntries != 0 ? entry.nDirEntries
+                                                           : GetListedDirEntryCount(entry.strName));
             m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(nEntries);
         }
     };

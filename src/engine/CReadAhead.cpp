@@ -1,6 +1,7 @@
 #include "engine/CReadAhead.h"
 
 #include "engine/CDirInfoThread.h"
+#include "engine/DirEntry.h"
 #include "engine/MountsBelow.h"
 #include "platform/CFolderListing.h"
 #include "platform/DriveInfo.h"
@@ -9,19 +10,44 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 // Bytes of entries read ahead that the walk has not taken yet: beyond this
-// the threads wait, unless the walk itself waits for a folder.
-constexpr size_t kMaxBuffered = size_t{1} << 20;
+// the threads wait, but for the folder the walk itself waits for.
+constexpr size_t kMaxBuffered = size_t{768} * 1024;
+// Threads held back by that bound wake again once the walk has taken the
+// buffer down to this, all at once rather than one per folder taken.
+constexpr size_t kResumeBuffered = kMaxBuffered / 2;
+
+// How often a walk looks again for a folder not listed yet before it
+// sleeps: a listing often ends within that time.
+constexpr int kSpins = 2000;
+
+// The folders the walk has left are freed in batches of this many, each
+// under one hold of the lock.
+constexpr size_t kReleaseBatch = 64;
+
+// The read buffer of each thread's listings: a few hundred entries a call.
+constexpr size_t kListingBuffer = size_t{16} * 1024;
+
+// How often a thread tries the pool's lock before it sleeps on it.
+constexpr int kLockSpins = 200;
+
+// The malloc arenas of the process. The pool's threads allocate what they
+// list and the walk frees it: with an arena for each thread, every arena
+// would keep its own freed memory, megabytes in all.
+constexpr int kMallocArenas = 8;
 
 // More threads than this stop making a calculation faster.
 constexpr int kMaxChosenThreads = 16;
@@ -35,6 +61,14 @@ std::atomic<int> g_nLiveThreads{0};
 // How often a walk that waits for a folder checks for a stop.
 constexpr auto kStopCheck = std::chrono::milliseconds(10);
 
+void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 CReadAhead::ListHook& ListHookSlot() {
     static CReadAhead::ListHook hook;
     return hook;
@@ -45,27 +79,37 @@ CReadAhead::ListHook& ListHookSlot() {
 struct CReadAhead::CFolder {
     struct CEntry {
         uint32_t nName = 0; // offset of the name in strNames
+        uint16_t nLength = 0;
+        uint8_t nDirEntries = 0;
         bool bFolder = false;
         bool bMountPoint = false;
         bool bLink = false;
         uint64_t nSize = 0;
     };
-    enum class State { kRunning, kListed, kByWalk };
+    // kPending until a thread has listed it or left it to the walk; set
+    // under the lock, read by the walk also without it.
+    enum class State { kPending, kListed, kByWalk };
 
     CFolder* pParent = nullptr;
     // Its place among the parent's sub-folders, or among the tops.
     size_t nIndex = 0;
     size_t nDepth = 0;
-    State state = State::kRunning;
+    std::atomic<State> state{State::kPending};
     // The entries' names, each followed by a NUL.
     std::string strNames;
     std::vector<CEntry> entries;
     bool bIncomplete = false;
+    // The identity of what was listed; the inode is 0 for a folder the walk
+    // listed itself.
     uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+    // Its sub-folders are opened by their whole paths.
+    bool bPaths = false;
     bool bMountsBelow = false;
     std::string strRealPath;
     // The sub-folders the walk enters: their names' offsets, and the
-    // folders once the pool has taken them up.
+    // folders, made as soon as this one is listed and kept in their place
+    // until the walk has left them.
     std::vector<uint32_t> subNames;
     std::vector<std::unique_ptr<CFolder>> subs;
     size_t nNextOpen = 0;
@@ -75,8 +119,30 @@ struct CReadAhead::CFolder {
     int nOpening = 0;
     bool bLeft = false;
 
-    size_t Bytes() const { return strNames.size() + entries.size() * sizeof(CEntry); }
+    size_t Bytes() const {
+        return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder);
+    }
     const char* SubName(size_t n) const { return strNames.c_str() + subNames[n]; }
+};
+
+// A mutex that is tried a while before its taker sleeps: the pool's lock is
+// held briefly and often, and a sleep and a wake-up for each hand-over
+// would cost more than the work under it.
+struct CReadAhead::CSpinningMutex {
+    void lock() {
+        for (int nSpin = 0; nSpin < kLockSpins; ++nSpin) {
+            if (m_mutex.try_lock()) {
+                return;
+            }
+            SpinPause();
+        }
+        m_mutex.lock();
+    }
+    bool try_lock() { return m_mutex.try_lock(); }
+    void unlock() { m_mutex.unlock(); }
+
+private:
+    std::mutex m_mutex;
 };
 
 struct CEarlier {
@@ -96,23 +162,39 @@ struct CReadAhead::CShared {
         }
     }
 
+    // Wakes a thread that waits for work, if any: a thread at work finds
+    // the new work itself.
+    void WakeOne() {
+        if (m_nIdle > 0) {
+            m_work.notify_one();
+        }
+    }
+
     const std::vector<std::string> m_mountPoints;
     const int m_nDescriptors;
     int m_nThreads = 0;
 
-    std::mutex m_lock;
-    std::condition_variable m_work;
-    std::condition_variable m_done;
+    CSpinningMutex m_lock;
+    std::condition_variable_any m_work;
+    std::condition_variable_any m_done;
     // The threads still in their loop, and their signal on leaving it.
     int m_nRunning = 0;
-    std::condition_variable m_ended;
+    // The threads that wait for work.
+    int m_nIdle = 0;
+    std::condition_variable_any m_ended;
     std::set<CFolder*, CEarlier> m_frontier;
     std::vector<std::unique_ptr<CFolder>> m_tops;
-    size_t m_nBuffered = 0;
+    // Changed by the threads under the lock and by the walk without it.
+    std::atomic<size_t> m_nBuffered{0};
     int m_nOpen = 0;
     bool m_bWalkWaits = false;
+    // The folder the walk waits for: beyond the bound on buffered entries,
+    // a thread still lists this one when no thread has taken it up yet.
+    CFolder* m_pWaitedFor = nullptr;
+    // Some thread waits only because of the bound on buffered entries.
+    std::atomic<bool> m_bThrottled{false};
     bool m_bQuit = false;
-    bool m_bOutOfMemory = false;
+    std::atomic<bool> m_bOutOfMemory{false};
 };
 
 bool CReadAhead::CReplay::OpenPath(const std::string& /*strPath*/) {
@@ -124,7 +206,8 @@ bool CReadAhead::CReplay::Next(CFolderEntry& entry) {
         return false;
     }
     const CFolder::CEntry& listed = m_folder.entries[m_nNext++];
-    entry.strName = std::string_view(m_folder.strNames.c_str() + listed.nName);
+    entry.strName = std::string_view(m_folder.strNames.data() + listed.nName, listed.nLength);
+    entry.nDirEntries = listed.nDirEntries;
     entry.bFolder = listed.bFolder;
     entry.bMountPoint = listed.bMountPoint;
     entry.bLink = listed.bLink;
@@ -185,6 +268,10 @@ void CReadAhead::RunListHook(const char* pszName) {
 CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                        CDirInfoThread* pThread)
     : m_pThread(pThread), m_pShared(std::make_shared<CShared>(mountPoints, nDescriptors)) {
+    static std::once_flag s_arenas;
+    std::call_once(s_arenas, [] { ::mallopt(M_ARENA_MAX, kMallocArenas); });
+    m_released.reserve(kReleaseBatch);
+    m_freed.reserve(kReleaseBatch);
     CShared& s = *m_pShared;
     std::lock_guard lock(s.m_lock);
     for (int n = 0; n < nThreads; ++n) {
@@ -229,12 +316,16 @@ uint64_t CReadAhead::GetDevice(const CFolder* pFolder) {
     return pFolder->nDevice;
 }
 
+uint64_t CReadAhead::GetInode(const CFolder* pFolder) {
+    return pFolder->nInode;
+}
+
 CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int fd,
                                            uint64_t nDevice, bool bMountsBelow,
                                            const std::string& strRealPath,
                                            std::string strSubNames) {
     auto pFolder = std::make_unique<CFolder>();
-    pFolder->state = CFolder::State::kListed;
+    pFolder->state.store(CFolder::State::kListed);
     pFolder->nDevice = nDevice;
     pFolder->bMountsBelow = bMountsBelow;
     pFolder->strRealPath = strRealPath;
@@ -246,8 +337,13 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
     if (pFolder->subNames.empty()) {
         return nullptr;
     }
-    pFolder->subs.resize(pFolder->subNames.size());
+    if (pParent != nullptr) {
+        pFolder->pParent = pParent;
+        pFolder->nIndex = nIndex;
+        pFolder->nDepth = pParent->nDepth + 1;
+    }
     CShared& s = *m_pShared;
+    MakeSubs(s.m_mountPoints, *pFolder);
     std::lock_guard lock(s.m_lock);
     // The threads' own descriptors stay free, so that a listing can always
     // be started.
@@ -270,9 +366,6 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
         pFolder->nIndex = s.m_tops.size() - 1;
         s.m_tops.back() = std::move(pFolder);
     } else {
-        pFolder->pParent = pParent;
-        pFolder->nIndex = nIndex;
-        pFolder->nDepth = pParent->nDepth + 1;
         pParent->subs[nIndex] = std::move(pFolder);
     }
     s.m_frontier.insert(pAdded);
@@ -280,41 +373,107 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
     return pAdded;
 }
 
+CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths) {
+    auto pFolder = std::make_unique<CFolder>();
+    pFolder->state.store(CFolder::State::kListed);
+    pFolder->bPaths = true;
+    pFolder->strNames = std::move(strPaths);
+    for (size_t nPos = 0; nPos < pFolder->strNames.size();
+         nPos = pFolder->strNames.find('\0', nPos) + 1) {
+        pFolder->subNames.push_back(static_cast<uint32_t>(nPos));
+    }
+    if (pFolder->subNames.empty()) {
+        return nullptr;
+    }
+    CShared& s = *m_pShared;
+    MakeSubs(s.m_mountPoints, *pFolder);
+    std::lock_guard lock(s.m_lock);
+    CFolder* pAdded = pFolder.get();
+    pFolder->nIndex = s.m_tops.size();
+    s.m_tops.push_back(std::move(pFolder));
+    s.m_frontier.insert(pAdded);
+    s.m_work.notify_all();
+    return pAdded;
+}
+
+bool CReadAhead::HoldsPaths(const CFolder* pFolder) {
+    return pFolder->bPaths;
+}
+
 CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder) {
     CShared& s = *m_pShared;
-    std::unique_lock lock(s.m_lock);
-    for (;;) {
-        if (s.m_bOutOfMemory) {
+    // The folder object is there from the parent's listing on; only its
+    // state changes. Most folders are listed by the time the walk comes.
+    CFolder* pSub = pParent->subs[nIndex].get();
+    for (int nSpin = 0; nSpin < kSpins; ++nSpin) {
+        if (s.m_bOutOfMemory.load()) {
             throw std::bad_alloc();
         }
-        if (nIndex < pParent->nNextOpen) {
-            std::unique_ptr<CFolder>& pSub = pParent->subs[nIndex];
-            if (pSub->state == CFolder::State::kListed) {
-                s.m_nBuffered -= pSub->Bytes();
-                pFolder = pSub.get();
-                return TakeResult::kListed;
-            }
-            if (pSub->state == CFolder::State::kByWalk) {
-                pSub.reset();
-                return TakeResult::kByWalk;
-            }
-        } else if (pParent->fd < 0) {
-            // Its sub-folders were left to the walk.
+        if (pSub->state.load(std::memory_order_acquire) == CFolder::State::kListed) {
+            TakeListed(pSub);
+            pFolder = pSub;
+            return TakeResult::kListed;
+        }
+        if (pSub->state.load(std::memory_order_relaxed) == CFolder::State::kByWalk) {
+            break;
+        }
+        SpinPause();
+    }
+    std::unique_lock lock(s.m_lock);
+    for (;;) {
+        if (s.m_bOutOfMemory.load()) {
+            throw std::bad_alloc();
+        }
+        const CFolder::State state = pSub->state.load();
+        if (state == CFolder::State::kListed) {
+            lock.unlock();
+            TakeListed(pSub);
+            pFolder = pSub;
+            return TakeResult::kListed;
+        }
+        if (state == CFolder::State::kByWalk) {
+            pParent->subs[nIndex].reset();
             return TakeResult::kByWalk;
         }
         if (m_pThread != nullptr && !m_pThread->ShouldContinue()) {
             return TakeResult::kStopped;
         }
         s.m_bWalkWaits = true;
+        s.m_pWaitedFor = pSub;
         s.m_work.notify_one();
         s.m_done.wait_for(lock, kStopCheck);
         s.m_bWalkWaits = false;
+        s.m_pWaitedFor = nullptr;
+    }
+}
+
+void CReadAhead::TakeListed(const CFolder* pFolder) {
+    CShared& s = *m_pShared;
+    const size_t nBytes = pFolder->Bytes();
+    if (s.m_nBuffered.fetch_sub(nBytes) - nBytes <= kResumeBuffered && s.m_bThrottled.load()) {
+        std::lock_guard lock(s.m_lock);
+        s.m_bThrottled = false;
+        s.m_work.notify_all();
     }
 }
 
 void CReadAhead::Release(CFolder* pFolder) {
-    CShared& s = *m_pShared;
-    std::lock_guard lock(s.m_lock);
+    m_released.push_back(pFolder);
+    if (m_released.size() >= kReleaseBatch) {
+        CShared& s = *m_pShared;
+        {
+            std::lock_guard lock(s.m_lock);
+            for (CFolder* pLeft : m_released) {
+                ReleaseLocked(s, pLeft);
+            }
+        }
+        m_released.clear();
+        // Freed outside the lock: nothing of the pool reaches them any more.
+        m_freed.clear();
+    }
+}
+
+void CReadAhead::ReleaseLocked(CShared& s, CFolder* pFolder) {
     pFolder->bLeft = true;
     if ((pFolder->fd >= 0 && pFolder->nNextOpen < pFolder->subs.size()) || pFolder->nOpening > 0) {
         return; // the walk stopped: the pool frees it at its end
@@ -331,103 +490,128 @@ void CReadAhead::Release(CFolder* pFolder) {
     std::unique_ptr<CFolder>& pSlot = pFolder->pParent == nullptr
                                           ? s.m_tops[pFolder->nIndex]
                                           : pFolder->pParent->subs[pFolder->nIndex];
-    pSlot.reset();
+    m_freed.push_back(std::move(pSlot));
 }
 
 void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     CShared& s = *pShared;
-    CFolderListing listing;
+    CFolderListing listing(kListingBuffer);
+    // Descriptors done with, closed once the lock is let go; they count as
+    // open until then. At most two each round.
+    int closing[2] = {-1, -1};
+    int nClosing = 0;
+    auto closeAll = [&closing, &nClosing] {
+        for (int n = 0; n < nClosing; ++n) {
+            ::close(closing[n]);
+        }
+        const int nClosed = nClosing;
+        nClosing = 0;
+        return nClosed;
+    };
     std::unique_lock lock(s.m_lock);
     // Leaves the loop: the end of the pool may stop waiting.
-    auto leave = [&s] {
+    auto leave = [&s, &closeAll] {
+        s.m_nOpen -= closeAll();
         --s.m_nRunning;
         s.m_ended.notify_all();
         g_nLiveThreads.fetch_sub(1);
     };
+    auto outOfMemory = [&s, &leave] {
+        s.m_bOutOfMemory = true;
+        s.m_done.notify_all();
+        leave();
+    };
     for (;;) {
-        s.m_work.wait(lock, [&s] {
-            return s.m_bQuit || (!s.m_frontier.empty() && s.m_nOpen < s.m_nDescriptors &&
-                                 (s.m_nBuffered < kMaxBuffered || s.m_bWalkWaits));
-        });
+        auto ready = [&s] {
+            if (s.m_bQuit) {
+                return true;
+            }
+            if (s.m_frontier.empty() || s.m_nOpen >= s.m_nDescriptors) {
+                return false;
+            }
+            const CFolder* pWaited = s.m_pWaitedFor;
+            if (s.m_nBuffered.load() < kMaxBuffered ||
+                (pWaited != nullptr && pWaited->pParent->nNextOpen <= pWaited->nIndex)) {
+                return true;
+            }
+            s.m_bThrottled = true;
+            return false;
+        };
+        while (!ready()) {
+            s.m_nOpen -= closeAll();
+            ++s.m_nIdle;
+            s.m_work.wait(lock);
+            --s.m_nIdle;
+        }
         if (s.m_bQuit) {
             leave();
             return;
         }
         CFolder* pParent = *s.m_frontier.begin();
         s.m_frontier.erase(s.m_frontier.begin());
-        CFolder* pFolder = nullptr;
-        try {
-            const size_t nIndex = pParent->nNextOpen;
-            auto pNew = std::make_unique<CFolder>();
-            pNew->pParent = pParent;
-            pNew->nIndex = nIndex;
-            pNew->nDepth = pParent->nDepth + 1;
-            pNew->bMountsBelow = pParent->bMountsBelow;
-            if (pNew->bMountsBelow) {
-                pNew->strRealPath = pParent->strRealPath;
-                DescendMountsBelow(s.m_mountPoints, pParent->SubName(nIndex), pNew->bMountsBelow,
-                                   pNew->strRealPath);
-            }
-            pFolder = pNew.get();
-            pParent->subs[nIndex] = std::move(pNew);
-            ++pParent->nNextOpen;
-            if (pParent->nNextOpen < pParent->subs.size()) {
+        CFolder* pFolder = pParent->subs[pParent->nNextOpen].get();
+        ++pParent->nNextOpen;
+        if (pParent->nNextOpen < pParent->subs.size()) {
+            try {
                 s.m_frontier.insert(pParent);
-                // One thread wakes the next while work is left.
-                s.m_work.notify_one();
+            } catch (const std::bad_alloc&) {
+                outOfMemory();
+                return;
             }
-        } catch (const std::bad_alloc&) {
-            s.m_bOutOfMemory = true;
-            s.m_done.notify_all();
-            leave();
-            return;
+            // One thread wakes the next while work is left.
+            s.WakeOne();
         }
         ++pParent->nOpening;
         ++s.m_nOpen;
         lock.unlock();
+        const int nClosed = closeAll();
         bool bOutOfMemory = false;
         try {
-            List(listing, pParent, pFolder);
+            List(listing, s.m_mountPoints, pParent, pFolder);
         } catch (const std::bad_alloc&) {
             bOutOfMemory = true;
         }
         const int fd = listing.DetachFd();
         lock.lock();
+        s.m_nOpen -= nClosed;
         --pParent->nOpening;
-        CloseIfDone(s, pParent);
+        if (const int fdDone = TakeFdIfDone(pParent); fdDone >= 0) {
+            closing[nClosing++] = fdDone;
+        }
         if (bOutOfMemory) {
             if (fd >= 0) {
                 ::close(fd);
             }
             --s.m_nOpen;
             pFolder->state = CFolder::State::kByWalk;
-            s.m_bOutOfMemory = true;
-            s.m_done.notify_all();
-            leave();
+            outOfMemory();
             return;
         }
         if (fd < 0) {
             --s.m_nOpen;
             pFolder->state = CFolder::State::kByWalk;
         } else {
-            pFolder->state = CFolder::State::kListed;
             s.m_nBuffered += pFolder->Bytes();
             // It keeps its descriptor for its sub-folders only when that
-            // leaves each thread one of its own.
+            // leaves each thread one of its own; else they are the walk's.
+            bool bKept = false;
             if (!pFolder->subs.empty() && s.m_nOpen + s.m_nThreads <= s.m_nDescriptors) {
-                pFolder->fd = fd;
                 try {
                     s.m_frontier.insert(pFolder);
-                    s.m_work.notify_one();
+                    pFolder->fd = fd;
+                    bKept = true;
+                    s.WakeOne();
                 } catch (const std::bad_alloc&) {
-                    pFolder->fd = -1;
-                    ::close(fd);
-                    --s.m_nOpen;
+                    bKept = false;
                 }
-            } else {
-                ::close(fd);
-                --s.m_nOpen;
             }
+            if (!bKept) {
+                closing[nClosing++] = fd;
+                for (const std::unique_ptr<CFolder>& pSub : pFolder->subs) {
+                    pSub->state = CFolder::State::kByWalk;
+                }
+            }
+            pFolder->state.store(CFolder::State::kListed, std::memory_order_release);
         }
         if (s.m_bWalkWaits) {
             s.m_done.notify_all();
@@ -435,11 +619,13 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     }
 }
 
-void CReadAhead::List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder) {
+void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
+                      CFolder* pParent, CFolder* pFolder) {
     const char* pszName = pParent->SubName(pFolder->nIndex);
     RunListHook(pszName);
     listing.SetStatFolders(pFolder->bMountsBelow);
-    if (!listing.OpenAt(pParent->fd, pszName, pParent->nDevice)) {
+    if (pParent->bPaths ? !listing.OpenPath(pszName)
+                        : !listing.OpenAt(pParent->fd, pszName, pParent->nDevice)) {
         return;
     }
     CFolderEntry entry;
@@ -447,23 +633,52 @@ void CReadAhead::List(CFolderListing& listing, CFolder* pParent, CFolder* pFolde
         const auto nName = static_cast<uint32_t>(pFolder->strNames.size());
         pFolder->strNames.append(entry.strName);
         pFolder->strNames.push_back('\0');
-        pFolder->entries.push_back(
-            {nName, entry.bFolder, entry.bMountPoint, entry.bLink, entry.nSize});
+        // The walk's own work on each entry, done here.
+        pFolder->entries.push_back({nName, static_cast<uint16_t>(entry.strName.size()),
+                                    static_cast<uint8_t>(GetListedDirEntryCount(entry.strName)),
+                                    entry.bFolder, entry.bMountPoint, entry.bLink, entry.nSize});
         if (entry.bFolder && !entry.bMountPoint && entry.strName != "." && entry.strName != "..") {
             pFolder->subNames.push_back(nName);
         }
     }
     pFolder->bIncomplete = listing.IsIncomplete();
     pFolder->nDevice = listing.GetDevice();
-    pFolder->subs.resize(pFolder->subNames.size());
+    pFolder->nInode = listing.QueryInode();
+    MakeSubs(mountPoints, *pFolder);
 }
 
-void CReadAhead::CloseIfDone(CShared& s, CFolder* pFolder) {
-    if (pFolder->fd >= 0 && pFolder->nOpening == 0 && pFolder->nNextOpen == pFolder->subs.size()) {
-        ::close(pFolder->fd);
-        pFolder->fd = -1;
-        --s.m_nOpen;
+void CReadAhead::MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder) {
+    folder.subs.resize(folder.subNames.size());
+    for (size_t n = 0; n < folder.subs.size(); ++n) {
+        auto pSub = std::make_unique<CFolder>();
+        pSub->pParent = &folder;
+        pSub->nIndex = n;
+        pSub->nDepth = folder.nDepth + 1;
+        pSub->bMountsBelow = folder.bMountsBelow;
+        if (folder.bPaths) {
+            // A whole path: the mount table holds it with links resolved,
+            // and when that fails every sub-folder is queried.
+            char* pszReal = ::realpath(folder.SubName(n), nullptr);
+            pSub->bMountsBelow = true;
+            if (pszReal != nullptr) {
+                pSub->strRealPath = pszReal;
+                std::free(pszReal);
+                pSub->bMountsBelow = HasMountsBelow(mountPoints, pSub->strRealPath);
+            }
+        } else if (pSub->bMountsBelow) {
+            pSub->strRealPath = folder.strRealPath;
+            DescendMountsBelow(mountPoints, folder.SubName(n), pSub->bMountsBelow,
+                               pSub->strRealPath);
+        }
+        folder.subs[n] = std::move(pSub);
     }
+}
+
+int CReadAhead::TakeFdIfDone(CFolder* pFolder) {
+    if (pFolder->fd >= 0 && pFolder->nOpening == 0 && pFolder->nNextOpen == pFolder->subs.size()) {
+        return std::exchange(pFolder->fd, -1);
+    }
+    return -1;
 }
 
 void CReadAhead::Free(CFolder* pFolder) {

@@ -87,18 +87,30 @@ public:
     CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice, bool bMountsBelow,
                        const std::string& strRealPath, std::string strSubNames);
 
+    // Folders with whole paths (the drives of "My Computer"), strPaths each
+    // followed by a NUL: the pool lists them at once, each opened by its
+    // path, as the sub-folders of a new top that holds no descriptor. Null
+    // when there are none.
+    CFolder* AddPaths(std::string strPaths);
+    // Whether pFolder is such a top: its sub-folders are the folders with
+    // whole paths, the others' are those with a name only.
+    static bool HoldsPaths(const CFolder* pFolder);
+
     // Waits for sub-folder nIndex of pParent. With kListed, pFolder is set
     // to it: read its entries with CReplay; its descriptor stays with the
     // pool. Throws std::bad_alloc when a thread of the pool ran out of
     // memory.
     TakeResult Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder);
 
-    // The walk left pFolder: frees it once nothing of the pool refers to it.
+    // The walk left pFolder: frees it once nothing of the pool refers to it
+    // (the folders left are freed a batch at a time).
     void Release(CFolder* pFolder);
 
     // The number of sub-folders pFolder holds for the walk.
     static size_t GetSubCount(const CFolder* pFolder);
+    // The device and inode of the folder a thread of the pool listed.
     static uint64_t GetDevice(const CFolder* pFolder);
+    static uint64_t GetInode(const CFolder* pFolder);
 
     // For tests: called with a sub-folder's name just before it is opened
     // to be listed, on whichever thread lists it (a pool thread, or the
@@ -112,12 +124,23 @@ public:
     static int CountLiveThreads();
 
 private:
+    struct CSpinningMutex;
     struct CShared;
 
     static void ThreadMain(const std::shared_ptr<CShared>& pShared);
-    // Lists pFolder, a sub-folder of pParent, outside the lock.
-    static void List(CFolderListing& listing, CFolder* pParent, CFolder* pFolder);
-    static void CloseIfDone(CShared& s, CFolder* pFolder);
+    // Lists pFolder, a sub-folder of pParent, outside the lock, and makes
+    // the folders of its sub-folders.
+    static void List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
+                     CFolder* pParent, CFolder* pFolder);
+    static void MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder);
+    // The walk takes the entries of pFolder out of the buffered bytes.
+    void TakeListed(const CFolder* pFolder);
+    // Takes pFolder out of the pool's tree into m_freed when nothing of the
+    // pool refers to it any more.
+    void ReleaseLocked(CShared& s, CFolder* pFolder);
+    // Takes the descriptor of pFolder once no sub-folder of it is left to
+    // open, for the caller to close; -1 when it stays open.
+    static int TakeFdIfDone(CFolder* pFolder);
     static void Free(CFolder* pFolder);
 
     CDirInfoThread* m_pThread;
@@ -125,4 +148,7 @@ private:
     // it until the listing returns.
     std::shared_ptr<CShared> m_pShared;
     std::vector<std::thread> m_threads;
+    // Folders the walk left that are not freed yet.
+    std::vector<CFolder*> m_released;
+    std::vector<std::unique_ptr<CFolder>> m_freed;
 };

@@ -210,8 +210,10 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
             Frame* pParent = m_frames.empty() ? nullptr : &m_frames.back();
             FindMounts(frame, pParent);
             CReadAhead::TakeResult taken = CReadAhead::TakeResult::kByWalk;
-            if (pParent != nullptr && pParent->pAhead != nullptr && pNode->m_bNameOnly &&
-                !pNode->m_bMountPoint) {
+            if (pParent != nullptr && pParent->pAhead != nullptr &&
+                (CReadAhead::HoldsPaths(pParent->pAhead)
+                     ? !pNode->m_bNameOnly
+                     : pNode->m_bNameOnly && !pNode->m_bMountPoint)) {
                 taken = m_pPool->Take(pParent->pAhead, pParent->nNextAhead++, frame.pAhead);
                 if (taken == CReadAhead::TakeResult::kStopped) {
                     pNode->ComputeBothShares();
@@ -224,7 +226,10 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
                 if (m_pThread != nullptr && replay.IsIncomplete()) {
                     m_pThread->AddUnreadFolder();
                 }
+                // The very folder listed, for a check when it is reached
+                // again.
                 frame.nDevice = CReadAhead::GetDevice(frame.pAhead);
+                frame.nInode = CReadAhead::GetInode(frame.pAhead);
             } else {
                 m_listing.SetStatFolders(frame.bMountsBelow);
                 const OpenResult result =
@@ -247,6 +252,9 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
         frame.nCount = pNode->GetChildCount();
         CTreeLock lock(m_pThread);
         pNode->SetTotalsToOwn();
+    }
+    if (m_pPool != nullptr && !pNode->IsLocalFolder()) {
+        SharePathsWithPool(frame);
     }
     if (nDepth == 0) {
         pNode->ComputeBothShares();
@@ -318,7 +326,8 @@ bool CTotalUpWalk::ReachAgain(size_t nIndex) {
         hook(target.pNode->GetPath());
     }
     if (m_frames[nBase].fd < 0) {
-        // Scanned before the walk began, so never opened: by its path, once.
+        // Scanned before the walk began, or listed by the pool: by its
+        // path, once; what the pool listed must be that folder still.
         Frame& base = m_frames[nBase];
         const std::string strPath = base.pNode->GetPath();
         int fd = -1;
@@ -329,7 +338,15 @@ bool CTotalUpWalk::ReachAgain(size_t nIndex) {
                 return fd >= 0;
             },
             nBase);
-        if (fd < 0 || !IdentityOf(fd, base.nDevice, base.nInode)) {
+        uint64_t nDevice = 0;
+        uint64_t nInode = 0;
+        const bool bSame = fd >= 0 && IdentityOf(fd, nDevice, nInode) &&
+                           (base.nInode == 0 || (nDevice == base.nDevice && nInode == base.nInode));
+        if (bSame) {
+            base.nDevice = nDevice;
+            base.nInode = nInode;
+        }
+        if (!bSame) {
             if (fd >= 0) {
                 CloseTransient(fd);
             }
@@ -471,7 +488,8 @@ void CTotalUpWalk::ShareWithPool(Frame& frame, const Frame* pParent) {
     // (the pool had no descriptor to spare above) the walk goes on alone.
     CReadAhead::CFolder* pAbove = nullptr;
     size_t nIndex = 0;
-    if (frame.pNode->m_bNameOnly) {
+    if (frame.pNode->m_bNameOnly || (pParent != nullptr && pParent->pAhead != nullptr &&
+                                     CReadAhead::HoldsPaths(pParent->pAhead))) {
         if (pParent == nullptr || pParent->pAhead == nullptr) {
             return;
         }
@@ -489,6 +507,19 @@ void CTotalUpWalk::ShareWithPool(Frame& frame, const Frame* pParent) {
     }
     frame.pAhead = m_pPool->AddListed(pAbove, nIndex, frame.fd, frame.nDevice, frame.bMountsBelow,
                                       frame.strRealPath, std::move(strSubNames));
+}
+
+void CTotalUpWalk::SharePathsWithPool(Frame& frame) {
+    std::string strPaths;
+    for (int i = 0; i < frame.nCount; ++i) {
+        CDirInfo* pChild = frame.pNode->GetChild(i);
+        if (pChild != nullptr && !pChild->m_bSelf && pChild->IsLocalFolder() &&
+            !pChild->m_bNameOnly && !pChild->m_bScanned) {
+            strPaths += pChild->GetPath();
+            strPaths.push_back('\0');
+        }
+    }
+    frame.pAhead = m_pPool->AddPaths(std::move(strPaths));
 }
 
 void CTotalUpWalk::FindMounts(Frame& frame, const Frame* pParent) {

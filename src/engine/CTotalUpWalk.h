@@ -37,7 +37,8 @@ class CDirInfoThread;
 // others take the sub-folders' type from the listing.
 //
 // With more than one thread, a CReadAhead pool lists the folders below each
-// folder the walk lists itself, ahead of the walk and in its order; the walk
+// folder the walk lists itself, and all drives below "My Computer" at once,
+// ahead of the walk and in its order; the walk
 // builds and totals the tree from what the pool read, exactly as from its
 // own listings, and lists a folder itself only where the pool could not.
 // Each thread has its own descriptors out of the walk's budget.
@@ -114,6 +115,9 @@ private:
     // Hands a folder the walk listed itself to the pool, so that the pool
     // reads ahead below it.
     void ShareWithPool(Frame& frame, const Frame* pParent);
+    // Hands the folders with whole paths below a node that is no folder
+    // ("My Computer": its drives) to the pool, which reads them all at once.
+    void SharePathsWithPool(Frame& frame);
     void FindMounts(Frame& frame, const Frame* pParent);
 
     CFolderListing m_listing;

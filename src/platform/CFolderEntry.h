@@ -15,4 +15,7 @@ struct CFolderEntry {
     uint64_t nSize = 0;
     // A symbolic link (never followed by the listing), reported as a file.
     bool bLink = false;
+    // The directory entries the name takes, when the reader counted them
+    // already; 0 when it did not.
+    uint32_t nDirEntries = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/PathOpen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -46,7 +47,11 @@ bool IsDotOrDotDot(const char* psz) {
 
 } // namespace
 
-CFolderListing::CFolderListing() : m_pBuffer(new char[kBufferSize]) {}
+CFolderListing::CFolderListing() : CFolderListing(kBufferSize) {}
+
+CFolderListing::CFolderListing(size_t nBufferBytes)
+    : m_nBufferBytes(std::max(nBufferBytes, kMinBufferBytes)), m_pBuffer(new char[m_nBufferBytes]) {
+}
 
 CFolderListing::~CFolderListing() {
     Close();
@@ -90,6 +95,14 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
     return true;
 }
 
+uint64_t CFolderListing::QueryInode() {
+    struct statx stx;
+    if (m_nInode == 0 && m_fd >= 0 && ::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO, &stx) == 0) {
+        m_nInode = stx.stx_ino;
+    }
+    return m_nInode;
+}
+
 bool CFolderListing::FillsReadsToTheEnd(int fd, uint64_t nDevice) {
     if (!m_bCheckedFills || nDevice != m_nCheckedDevice) {
         struct statfs fs;
@@ -113,7 +126,7 @@ bool CFolderListing::Next(CFolderEntry& entry) {
                 m_bEnd = true;
                 return false;
             }
-            long n = ::syscall(SYS_getdents64, m_fd, m_pBuffer.get(), kBufferSize);
+            long n = ::syscall(SYS_getdents64, m_fd, m_pBuffer.get(), m_nBufferBytes);
             if (n <= 0) {
                 m_bIncomplete = m_bIncomplete || n < 0;
                 m_bEnd = true;
@@ -122,7 +135,7 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             m_nFilled = n;
             m_nPos = 0;
             m_bShortRead =
-                m_bShortReadIsEnd && n <= static_cast<long>(kBufferSize) - kMaxRecordSize;
+                m_bShortReadIsEnd && n <= static_cast<long>(m_nBufferBytes) - kMaxRecordSize;
         }
         auto* pRecord = reinterpret_cast<LinuxDirent64*>(m_pBuffer.get() + m_nPos);
         m_nPos += pRecord->d_reclen;

@@ -21,7 +21,12 @@
 // file of size 0; the listing then counts as incomplete.
 class CFolderListing final : public IFolderReader {
 public:
+    static constexpr size_t kMinBufferBytes = 4096;
+
     CFolderListing();
+    // With a read buffer of nBufferBytes (at least kMinBufferBytes): many
+    // listings at once each keep a smaller one.
+    explicit CFolderListing(size_t nBufferBytes);
     CFolderListing(const CFolderListing&) = delete;
     CFolderListing& operator=(const CFolderListing&) = delete;
     ~CFolderListing() override;
@@ -51,6 +56,9 @@ public:
     // The folder's inode when it was opened by path, else 0 (not queried,
     // to spare a system call per folder).
     uint64_t GetInode() const { return m_nInode; }
+    // The open folder's inode, queried now when the opening did not; 0 when
+    // nothing is open or the query fails.
+    uint64_t QueryInode();
 
 private:
     // Takes fd as the open folder; a zero device is read from the folder,
@@ -62,6 +70,7 @@ private:
     // of the folder and the read that would return nothing can be spared.
     bool FillsReadsToTheEnd(int fd, uint64_t nDevice);
 
+    size_t m_nBufferBytes;
     std::unique_ptr<char[]> m_pBuffer;
     uint64_t m_nCheckedDevice = 0;
     bool m_bCheckedFills = false;

@@ -3,11 +3,14 @@
 // to it during the calculation.
 
 #include "engine/CDirInfo.h"
+#include "engine/CMachineDirInfo.h"
 #include "engine/CReadAhead.h"
 #include "engine/CRecordingPoster.h"
 #include "engine/CTotalUpThread.h"
+#include "engine/CTotalUpWalk.h"
 #include "engine/TotalUpMessages.h"
 #include "engine/TreeTestUtil.h"
+#include "platform/CMountTable.h"
 #include "platform/DriveInfo.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
@@ -19,9 +22,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -278,15 +283,66 @@ TEST(ReadAhead, FoldersThatVanishBeforeTheirListingAreUnreadAlike) {
     EXPECT_EQ(eight, one);
 }
 
+// The pool lists p, but not p/victim (it vanishes just then, and is back
+// when the walk tries it); to list it, the walk reaches p again, and at that
+// moment p is replaced by another folder with a victim of its own. The walk
+// must check that it reached the very folder the pool listed: the stranger
+// is never counted, as with one thread, where victim stays unreadable.
+TEST(ReadAhead, FolderReplacedBeforeTheWalkReachesItAgainIsNotEntered) {
+    std::vector<Outcome> outcomes;
+    for (const int nThreads : {1, 8}) {
+        CTempTree tree;
+        tree.MakeFile("p/own", 11);
+        tree.MakeFile("p/victim/f", 5);
+        tree.MakeFile("other/f", 13);
+        const std::string strP = tree.Sub("p");
+        bool bHidden = false;
+        bool bSwapped = false;
+        CReadAhead::SetListHook([&](const std::string& strName) {
+            if (strName == "victim" && !bHidden) {
+                bHidden = true;
+                std::filesystem::rename(tree.Sub("p/victim"), tree.Sub("p/victim-away"));
+            }
+        });
+        CTotalUpWalk::SetReopenHook([&](const std::string& strPath) {
+            if (strPath == strP && !bSwapped) {
+                bSwapped = true;
+                std::filesystem::rename(tree.Sub("p/victim-away"), tree.Sub("p/victim"));
+                std::filesystem::rename(strP, tree.Sub("p-listed"));
+                tree.MakeFile("p/victim/f", 999);
+            }
+        });
+        outcomes.push_back(Calculate(tree.Path(), nThreads));
+        CReadAhead::SetListHook(nullptr);
+        CTotalUpWalk::SetReopenHook(nullptr);
+        EXPECT_TRUE(bHidden);
+        // With one thread the walk holds p's descriptor throughout.
+        EXPECT_EQ(bSwapped, nThreads > 1);
+        // The root's line: depth, name, then its size, without the stranger.
+        std::istringstream root(outcomes.back().strTree);
+        std::string strDepth;
+        std::string strName;
+        uint64_t nSize = 0;
+        root >> strDepth >> strName >> nSize;
+        EXPECT_EQ(nSize, 11u + 13u) << nThreads << " threads";
+    }
+    EXPECT_EQ(outcomes[0].nOutcome, TOTALUP_DONE);
+    EXPECT_EQ(outcomes[0].nUnread, 1u);
+    EXPECT_EQ(outcomes[1].nUnread, outcomes[0].nUnread);
+    EXPECT_EQ(outcomes[1].nOutcome, outcomes[0].nOutcome);
+}
+
 // A listing that hangs until released, on whichever thread lists it.
 class CHangingListing {
 public:
     explicit CHangingListing(std::string strName) : m_strName(std::move(strName)) {
         CReadAhead::SetListHook([this](const std::string& strListed) {
+            std::unique_lock lock(m_mutex);
+            m_listed.push_back(strListed);
+            m_cond.notify_all();
             if (strListed != m_strName) {
                 return;
             }
-            std::unique_lock lock(m_mutex);
             m_bHanging = true;
             m_cond.notify_all();
             m_cond.wait(lock, [this] { return m_bReleased; });
@@ -306,6 +362,13 @@ public:
         std::unique_lock lock(m_mutex);
         return m_cond.wait_for(lock, std::chrono::minutes(1), [this] { return m_bHanging; });
     }
+    // Waits until a folder named strName is about to be listed.
+    bool WaitUntilListed(const std::string& strName) {
+        std::unique_lock lock(m_mutex);
+        return m_cond.wait_for(lock, std::chrono::minutes(1), [&] {
+            return std::find(m_listed.begin(), m_listed.end(), strName) != m_listed.end();
+        });
+    }
     void Release() {
         std::lock_guard lock(m_mutex);
         m_bReleased = true;
@@ -318,6 +381,7 @@ private:
     std::condition_variable m_cond;
     bool m_bHanging = false;
     bool m_bReleased = false;
+    std::vector<std::string> m_listed;
 };
 
 TEST(ReadAhead, StopWhileAListingHangsEndsTheCalculationWithThePartialTree) {
@@ -342,6 +406,77 @@ TEST(ReadAhead, StopWhileAListingHangsEndsTheCalculationWithThePartialTree) {
     EXPECT_EQ(pStuck != nullptr ? pStuck->GetChildCount() : 0, 0);
     // The folders after c3 in the listing's order were never read.
     EXPECT_LT(pRoot->GetTotalFiles(), 7u);
+}
+
+// A mount table whose drives are the given folders, each a device of its
+// own.
+std::string DriveTable(const std::vector<std::string>& drives) {
+    std::string strTable;
+    int nDevice = 1;
+    for (const std::string& strDrive : drives) {
+        strTable += std::to_string(20 + nDevice) + " 1 254:" + std::to_string(nDevice) + " / " +
+                    strDrive + " rw - ext4 /dev/vd" + std::to_string(nDevice) + " rw\n";
+        ++nDevice;
+    }
+    return strTable;
+}
+
+// "My Computer" over drives read all at once: node by node the tree of one
+// thread, also when a drive vanished after the drives were found.
+TEST(ReadAhead, DrivesGiveTheTreeOfOneThread) {
+    CTempTree tree;
+    MakeMixed(tree, 600, 23);
+    std::vector<std::string> drives;
+    for (const char* pszDrive : {"d1", "d2", "gone", "d3"}) {
+        drives.push_back(tree.Sub(pszDrive));
+    }
+    tree.MakeFile("gone/f", 4);
+    std::vector<std::string> dumps;
+    for (const int nThreads : {1, 8}) {
+        CRecordingPoster poster;
+        CTotalUpThread calculation(GetCurrentThreadId(), tree.Path(), true, false, 512);
+        calculation.SetThreadCount(nThreads);
+        CMachineDirInfo machine(&calculation, "My Computer", true, false, 512);
+        ASSERT_EQ(machine.ScanDrives(CMountTable::Parse(DriveTable(drives))), 4);
+        std::filesystem::rename(tree.Sub("gone"), tree.Sub("went"));
+        EXPECT_TRUE(machine.TotalUp(0));
+        std::filesystem::rename(tree.Sub("went"), tree.Sub("gone"));
+        dumps.push_back(Dump(machine));
+    }
+    EXPECT_EQ(dumps[1], dumps[0]);
+    EXPECT_GT(dumps[0].size(), 600u * 20u);
+}
+
+// "My Computer" with three drives, the second of which hangs when it is
+// listed: the third is read all the same, to its deepest folder, while the
+// walk waits for the second; a stop ends the calculation.
+TEST(ReadAhead, DrivesAreReadAtOnceAndOneThatHangsHoldsUpNoOther) {
+    CTempTree tree;
+    tree.MakeFile("a/sub/f", 1);
+    tree.MakeFile("b/sub/f", 2);
+    tree.MakeFile("c/deep/deepest/f", 3);
+    const std::string strTable = DriveTable({tree.Sub("a"), tree.Sub("b"), tree.Sub("c")});
+    CHangingListing hanging(tree.Sub("b"));
+    CRecordingPoster poster;
+    CTotalUpThread calculation(GetCurrentThreadId(), tree.Path(), true, false, 0);
+    calculation.SetThreadCount(8);
+    CMachineDirInfo machine(&calculation, "My Computer", true, false, 0);
+    ASSERT_EQ(machine.ScanDrives(CMountTable::Parse(strTable)), 3);
+    std::promise<bool> ended;
+    std::thread walk([&] { ended.set_value(machine.TotalUp(0)); });
+    EXPECT_TRUE(hanging.WaitUntilHanging());
+    EXPECT_TRUE(hanging.WaitUntilListed("deepest"));
+    calculation.m_hStopEvent.Set();
+    std::future<bool> result = ended.get_future();
+    // Ends although the listing still hangs (generously timed, so that a
+    // slow machine never fails it).
+    const bool bEnded = result.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    if (!bEnded) {
+        hanging.Release();
+    }
+    walk.join();
+    ASSERT_TRUE(bEnded);
+    EXPECT_FALSE(result.get());
 }
 
 TEST(ReadAhead, StopAfterTheFirstChildKeepsThePartialTreeOfOneThread) {

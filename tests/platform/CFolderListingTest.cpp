@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -273,16 +274,22 @@ TEST(CFolderListing, ReadsAFolderLargerThanOneReadBuffer) {
     for (int i = 0; i < kFiles; ++i) {
         tree.MakeFile("big/" + name(i), static_cast<uint64_t>(i));
     }
-    CFolderListing listing;
-    ASSERT_TRUE(listing.OpenPath(tree.Sub("big")));
-    const std::map<std::string, Seen> seen = ReadAll(listing);
-    ASSERT_EQ(seen.size(), static_cast<size_t>(kFiles + 2));
-    for (int i = 0; i < kFiles; ++i) {
-        auto it = seen.find(name(i));
-        ASSERT_NE(it, seen.end()) << i;
-        EXPECT_EQ(it->second.nTimes, 1) << i;
-        EXPECT_EQ(it->second.nSize, static_cast<uint64_t>(i)) << i;
-        EXPECT_FALSE(it->second.bFolder) << i;
+    // The default buffer, a smaller one, and one asked below the least
+    // (it gets the least): each holds far fewer records than the folder.
+    for (const size_t nBuffer : {size_t{0}, size_t{16} * 1024, size_t{1}}) {
+        std::unique_ptr<CFolderListing> pListing = nBuffer == 0
+                                                       ? std::make_unique<CFolderListing>()
+                                                       : std::make_unique<CFolderListing>(nBuffer);
+        ASSERT_TRUE(pListing->OpenPath(tree.Sub("big")));
+        const std::map<std::string, Seen> seen = ReadAll(*pListing);
+        ASSERT_EQ(seen.size(), static_cast<size_t>(kFiles + 2)) << nBuffer;
+        for (int i = 0; i < kFiles; ++i) {
+            auto it = seen.find(name(i));
+            ASSERT_NE(it, seen.end()) << i << ", buffer " << nBuffer;
+            EXPECT_EQ(it->second.nTimes, 1) << i;
+            EXPECT_EQ(it->second.nSize, static_cast<uint64_t>(i)) << i;
+            EXPECT_FALSE(it->second.bFolder) << i;
+        }
     }
 }
 
