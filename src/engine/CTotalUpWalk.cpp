@@ -130,10 +130,12 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     }
     const int nSpare = CountSpareDescriptors();
     m_nBudget = std::clamp(nSpare / 2, kMinBudget, kMaxBudget);
-    // Only local folders are read ahead; the network's nodes scan alone.
-    const int nThreads = !pNode->IsLocalFolder() ? 1
-                         : m_nThreads > 0        ? m_nThreads
-                                                 : CReadAhead::ChooseThreadCount(pNode->GetPath());
+    // Only local folders and drives are read ahead; the network's nodes
+    // scan alone.
+    const bool bNetwork = !pNode->IsLocalFolder() && pNode->GetKind() != DIK_MACHINE;
+    const int nThreads = bNetwork         ? 1
+                         : m_nThreads > 0 ? m_nThreads
+                                          : CReadAhead::ChooseThreadCount(pNode->GetPath());
     if (nThreads > 1) {
         // The pool takes half of the walk's share, and a thread only where
         // it can also keep a few folders open for the threads to descend.
