@@ -1,12 +1,12 @@
 #include "network/CNetworkLayer.h"
 
+#include "network/CSmbLibrary.h"
 #include "network/SmbUrl.h"
 #include "platform/ShareReader.h"
 #include "res/StringTable.h"
 
 #include <cerrno>
 #include <cstring>
-#include <libsmbclient.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -43,14 +43,15 @@ bool IsLostConnection(int nError) {
 // list kind.
 template <typename Fn> int ReadDirents(SMBCCTX* pContext, const std::string& strUrl, Fn fnEach) {
     errno = 0;
-    SMBCFILE* pDir = smbc_getFunctionOpendir(pContext)(pContext, strUrl.c_str());
+    SMBCFILE* pDir = CSmbLibrary::Get()->pfnGetFunctionOpendir(pContext)(pContext, strUrl.c_str());
     if (pDir == nullptr) {
         return errno != 0 ? errno : EIO;
     }
-    while (const smbc_dirent* pEntry = smbc_getFunctionReaddir(pContext)(pContext, pDir)) {
+    while (const smbc_dirent* pEntry =
+               CSmbLibrary::Get()->pfnGetFunctionReaddir(pContext)(pContext, pDir)) {
         fnEach(*pEntry);
     }
-    smbc_getFunctionClosedir(pContext)(pContext, pDir);
+    CSmbLibrary::Get()->pfnGetFunctionClosedir(pContext)(pContext, pDir);
     return 0;
 }
 
@@ -97,7 +98,7 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
             m_thread.SetBrowsing(bBrowsing);
             int nError = attempt(pContext);
             if (IsLostConnection(nError)) {
-                smbc_getFunctionPurgeCachedServers(pContext)(pContext);
+                CSmbLibrary::Get()->pfnGetFunctionPurgeCachedServers(pContext)(pContext);
                 nError = attempt(pContext);
             }
             if (IsRefusal(nError) && login) {
@@ -354,13 +355,14 @@ bool CNetworkLayer::ListFolder(const std::string& strPath, const std::function<b
         [pEntries, strUrl](SMBCCTX* pContext) {
             pEntries->clear();
             errno = 0;
-            SMBCFILE* pDir = smbc_getFunctionOpendir(pContext)(pContext, strUrl.c_str());
+            SMBCFILE* pDir =
+                CSmbLibrary::Get()->pfnGetFunctionOpendir(pContext)(pContext, strUrl.c_str());
             if (pDir == nullptr) {
                 return errno != 0 ? errno : EIO;
             }
             struct stat st;
-            while (const libsmb_file_info* pInfo =
-                       smbc_getFunctionReaddirPlus2(pContext)(pContext, pDir, &st)) {
+            while (const libsmb_file_info* pInfo = CSmbLibrary::Get()->pfnGetFunctionReaddirPlus2(
+                       pContext)(pContext, pDir, &st)) {
                 CShareEntry entry;
                 entry.strName = pInfo->name != nullptr ? pInfo->name : "";
                 const bool bDirectory = S_ISDIR(st.st_mode) || (pInfo->attrs & kAttrDirectory) != 0;
@@ -371,7 +373,7 @@ bool CNetworkLayer::ListFolder(const std::string& strPath, const std::function<b
                 entry.nSize = entry.bFolder ? 0 : pInfo->size;
                 pEntries->push_back(std::move(entry));
             }
-            smbc_getFunctionClosedir(pContext)(pContext, pDir);
+            CSmbLibrary::Get()->pfnGetFunctionClosedir(pContext)(pContext, pDir);
             return 0;
         },
         false, kListTimeout, fnContinue);
@@ -390,7 +392,8 @@ bool CNetworkLayer::QueryVolume(const std::string& strPath, CVolumeFigures& figu
         [pVfs, strUrl](SMBCCTX* pContext) {
             errno = 0;
             std::string strCopy = strUrl;
-            if (smbc_getFunctionStatVFS(pContext)(pContext, strCopy.data(), pVfs.get()) != 0) {
+            if (CSmbLibrary::Get()->pfnGetFunctionStatVFS(pContext)(pContext, strCopy.data(),
+                                                                    pVfs.get()) != 0) {
                 return errno != 0 ? errno : EIO;
             }
             return 0;

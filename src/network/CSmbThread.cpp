@@ -1,7 +1,8 @@
 #include "network/CSmbThread.h"
 
+#include "network/CSmbLibrary.h"
+
 #include <cstdio>
-#include <libsmbclient.h>
 
 namespace {
 
@@ -18,7 +19,7 @@ void CopyInto(char* pszOut, int nSize, const std::string& str) {
 
 } // namespace
 
-CSmbThread::CSmbThread() : m_thread(&CSmbThread::ThreadMain, this) {}
+CSmbThread::CSmbThread() = default;
 
 CSmbThread::~CSmbThread() {
     {
@@ -30,7 +31,9 @@ CSmbThread::~CSmbThread() {
         m_queue.clear();
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
 }
 
 bool CSmbThread::Run(Job job, std::chrono::milliseconds nTimeout, const Continue& fnContinue) {
@@ -40,6 +43,9 @@ bool CSmbThread::Run(Job job, std::chrono::milliseconds nTimeout, const Continue
     std::unique_lock lock(m_mutex);
     if (m_bQuit) {
         return false;
+    }
+    if (!m_thread.joinable()) {
+        m_thread = std::thread(&CSmbThread::ThreadMain, this);
     }
     m_queue.push_back(pTask);
     m_wake.notify_one();
@@ -82,17 +88,18 @@ void CSmbThread::SetBrowsing(bool bBrowsing) {
     }
     m_bBrowsing = bBrowsing;
     // Process-wide in the library; only this thread ever calls it.
-    smbc_setOptionProtocols(m_pContext, "NT1", bBrowsing ? "NT1" : "SMB3");
+    const CSmbLibrary& library = *CSmbLibrary::Get();
+    library.pfnSetOptionProtocols(m_pContext, "NT1", bBrowsing ? "NT1" : "SMB3");
     // The library finds kept connections by the server's name or address
     // alone: one made for shares (SMB2/3, perhaps on another port) must not
     // serve a browse list, which needs SMB1, nor the other way round.
-    smbc_getFunctionPurgeCachedServers(m_pContext)(m_pContext);
+    library.pfnGetFunctionPurgeCachedServers(m_pContext)(m_pContext);
 }
 
 void CSmbThread::Authenticate(SMBCCTX* pContext, const char*, const char*, char* pszWorkgroup,
                               int nWorkgroupSize, char* pszUser, int nUserSize, char* pszPassword,
                               int nPasswordSize) {
-    auto* pThis = static_cast<CSmbThread*>(smbc_getOptionUserData(pContext));
+    auto* pThis = static_cast<CSmbThread*>(CSmbLibrary::Get()->pfnGetOptionUserData(pContext));
     if (!pThis->m_strDomain.empty()) {
         CopyInto(pszWorkgroup, nWorkgroupSize, pThis->m_strDomain);
     }
@@ -100,27 +107,35 @@ void CSmbThread::Authenticate(SMBCCTX* pContext, const char*, const char*, char*
     CopyInto(pszPassword, nPasswordSize, pThis->m_strPassword);
 }
 
+SMBCCTX* CSmbThread::MakeContext(const CSmbLibrary& library) {
+    SMBCCTX* pContext = library.pfnNewContext();
+    if (pContext == nullptr) {
+        return nullptr;
+    }
+    library.pfnSetOptionUserData(pContext, this);
+    library.pfnSetFunctionAuthDataWithContext(pContext, &CSmbThread::Authenticate);
+    library.pfnSetOptionUseKerberos(pContext, 0);
+    library.pfnSetOptionFallbackAfterKerberos(pContext, 1);
+    library.pfnSetOptionNoAutoAnonymousLogin(pContext, 0);
+    library.pfnSetOptionUseCCache(pContext, 0);
+    library.pfnSetTimeout(pContext, kCallTimeoutMs);
+    // The library's messages would mix with the program's output; they go
+    // nowhere.
+    library.pfnSetDebug(pContext, 0);
+    library.pfnSetOptionDebugToStderr(pContext, 1);
+    library.pfnSetLogCallback(pContext, nullptr, [](void*, int, const char*) {});
+    if (library.pfnInitContext(pContext) == nullptr) {
+        library.pfnFreeContext(pContext, 1);
+        return nullptr;
+    }
+    library.pfnSetOptionProtocols(pContext, "NT1", "SMB3");
+    return pContext;
+}
+
 void CSmbThread::ThreadMain() {
-    m_pContext = smbc_new_context();
-    if (m_pContext != nullptr) {
-        smbc_setOptionUserData(m_pContext, this);
-        smbc_setFunctionAuthDataWithContext(m_pContext, &CSmbThread::Authenticate);
-        smbc_setOptionUseKerberos(m_pContext, 0);
-        smbc_setOptionFallbackAfterKerberos(m_pContext, 1);
-        smbc_setOptionNoAutoAnonymousLogin(m_pContext, 0);
-        smbc_setOptionUseCCache(m_pContext, 0);
-        smbc_setTimeout(m_pContext, kCallTimeoutMs);
-        // The library's messages would mix with the program's output; they
-        // go nowhere.
-        smbc_setDebug(m_pContext, 0);
-        smbc_setOptionDebugToStderr(m_pContext, 1);
-        smbc_setLogCallback(m_pContext, nullptr, [](void*, int, const char*) {});
-        if (smbc_init_context(m_pContext) == nullptr) {
-            smbc_free_context(m_pContext, 1);
-            m_pContext = nullptr;
-        } else {
-            smbc_setOptionProtocols(m_pContext, "NT1", "SMB3");
-        }
+    const CSmbLibrary* pLibrary = CSmbLibrary::Get();
+    if (pLibrary != nullptr) {
+        m_pContext = MakeContext(*pLibrary);
     }
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -145,6 +160,6 @@ void CSmbThread::ThreadMain() {
     }
     lock.unlock();
     if (m_pContext != nullptr) {
-        smbc_free_context(m_pContext, 1);
+        pLibrary->pfnFreeContext(m_pContext, 1);
     }
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 struct _SMBCCTX;
+class CSmbLibrary;
 
 // The one thread that makes every libsmbclient call of the process, on one
 // context: the library is not thread-safe, and separate contexts used from
@@ -29,7 +30,7 @@ public:
     using Job = std::function<void(_SMBCCTX* pContext)>;
     using Continue = std::function<bool()>;
 
-    // Starts the thread; the context is made on it.
+    // The thread starts with the first job, and makes the context then.
     CSmbThread();
     CSmbThread(const CSmbThread&) = delete;
     CSmbThread& operator=(const CSmbThread&) = delete;
@@ -57,6 +58,8 @@ private:
     };
 
     void ThreadMain();
+    // A context set up for this thread's jobs; null when it cannot be made.
+    _SMBCCTX* MakeContext(const CSmbLibrary& library);
     static void Authenticate(_SMBCCTX* pContext, const char* pszServer, const char* pszShare,
                              char* pszWorkgroup, int nWorkgroupSize, char* pszUser, int nUserSize,
                              char* pszPassword, int nPasswordSize);
