@@ -1,5 +1,6 @@
 #include "engine/CReadAhead.h"
 
+#include "engine/CDirInfo.h"
 #include "engine/CDirInfoThread.h"
 #include "engine/DirEntry.h"
 #include "engine/MountsBelow.h"
@@ -77,14 +78,11 @@ CReadAhead::ListHook& ListHookSlot() {
 } // namespace
 
 struct CReadAhead::CFolder {
+    // A sub-folder found by the listing: the files are only summed up.
     struct CEntry {
         uint32_t nName = 0; // offset of the name in strNames
         uint16_t nLength = 0;
-        uint8_t nDirEntries = 0;
-        bool bFolder = false;
         bool bMountPoint = false;
-        bool bLink = false;
-        uint64_t nSize = 0;
     };
     // kPending until a thread has listed it or left it to the walk; set
     // under the lock, read by the walk also without it.
@@ -98,6 +96,9 @@ struct CReadAhead::CFolder {
     // The entries' names, each followed by a NUL.
     std::string strNames;
     std::vector<CEntry> entries;
+    CListedTotals totals;
+    // The allocation unit the files' allocated sizes are summed in.
+    uint32_t nAllocUnit = 0;
     bool bIncomplete = false;
     // The identity of what was listed; the inode is 0 for a folder the walk
     // listed itself.
@@ -207,16 +208,20 @@ bool CReadAhead::CReplay::Next(CFolderEntry& entry) {
     }
     const CFolder::CEntry& listed = m_folder.entries[m_nNext++];
     entry.strName = std::string_view(m_folder.strNames.data() + listed.nName, listed.nLength);
-    entry.nDirEntries = listed.nDirEntries;
-    entry.bFolder = listed.bFolder;
+    entry.nDirEntries = 0;
+    entry.bFolder = true;
     entry.bMountPoint = listed.bMountPoint;
-    entry.bLink = listed.bLink;
-    entry.nSize = listed.nSize;
+    entry.bLink = false;
+    entry.nSize = 0;
     return true;
 }
 
 bool CReadAhead::CReplay::IsIncomplete() const {
     return m_folder.bIncomplete;
+}
+
+const CListedTotals& CReadAhead::CReplay::GetTotals() const {
+    return m_folder.totals;
 }
 
 // Orders the folders that have sub-folders left to open by the depth-first
@@ -321,11 +326,12 @@ uint64_t CReadAhead::GetInode(const CFolder* pFolder) {
 }
 
 CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int fd,
-                                           uint64_t nDevice, bool bMountsBelow,
+                                           uint64_t nDevice, uint32_t nAllocUnit, bool bMountsBelow,
                                            const std::string& strRealPath,
                                            std::string strSubNames) {
     auto pFolder = std::make_unique<CFolder>();
     pFolder->state.store(CFolder::State::kListed);
+    pFolder->nAllocUnit = nAllocUnit;
     pFolder->nDevice = nDevice;
     pFolder->bMountsBelow = bMountsBelow;
     pFolder->strRealPath = strRealPath;
@@ -373,7 +379,8 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
     return pAdded;
 }
 
-CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths) {
+CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths,
+                                          const std::vector<uint32_t>& allocUnits) {
     auto pFolder = std::make_unique<CFolder>();
     pFolder->state.store(CFolder::State::kListed);
     pFolder->bPaths = true;
@@ -387,6 +394,9 @@ CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths) {
     }
     CShared& s = *m_pShared;
     MakeSubs(s.m_mountPoints, *pFolder);
+    for (size_t n = 0; n < pFolder->subs.size() && n < allocUnits.size(); ++n) {
+        pFolder->subs[n]->nAllocUnit = allocUnits[n];
+    }
     std::lock_guard lock(s.m_lock);
     CFolder* pAdded = pFolder.get();
     pFolder->nIndex = s.m_tops.size();
@@ -628,16 +638,25 @@ void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& m
                         : !listing.OpenAt(pParent->fd, pszName, pParent->nDevice)) {
         return;
     }
+    // The walk's own work on each entry, done here: the files and the
+    // directory entries are summed, only the sub-folders are kept.
+    CListedTotals& totals = pFolder->totals;
     CFolderEntry entry;
     while (listing.Next(entry)) {
+        totals.AddDirEntries(GetListedDirEntryCount(entry.strName));
+        if (!entry.bFolder) {
+            totals.AddFile(entry.nSize, CDirInfo::AllocatedSize(entry.nSize, pFolder->nAllocUnit));
+            continue;
+        }
+        if (entry.strName == "." || entry.strName == "..") {
+            continue;
+        }
         const auto nName = static_cast<uint32_t>(pFolder->strNames.size());
         pFolder->strNames.append(entry.strName);
         pFolder->strNames.push_back('\0');
-        // The walk's own work on each entry, done here.
-        pFolder->entries.push_back({nName, static_cast<uint16_t>(entry.strName.size()),
-                                    static_cast<uint8_t>(GetListedDirEntryCount(entry.strName)),
-                                    entry.bFolder, entry.bMountPoint, entry.bLink, entry.nSize});
-        if (entry.bFolder && !entry.bMountPoint && entry.strName != "." && entry.strName != "..") {
+        pFolder->entries.push_back(
+            {nName, static_cast<uint16_t>(entry.strName.size()), entry.bMountPoint});
+        if (!entry.bMountPoint) {
             pFolder->subNames.push_back(nName);
         }
     }
@@ -655,6 +674,7 @@ void CReadAhead::MakeSubs(const std::vector<std::string>& mountPoints, CFolder& 
         pSub->nIndex = n;
         pSub->nDepth = folder.nDepth + 1;
         pSub->bMountsBelow = folder.bMountsBelow;
+        pSub->nAllocUnit = folder.nAllocUnit;
         if (folder.bPaths) {
             // A whole path: the mount table holds it with links resolved,
             // and when that fails every sub-folder is queried.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CListedTotals.h"
 #include "platform/CFolderEntry.h"
 #include "platform/IFolderReader.h"
 
@@ -44,6 +45,9 @@ public:
         void Close() override { m_bOpen = false; }
         bool IsOpen() const override { return m_bOpen; }
         bool IsIncomplete() const override;
+        // What the folder's files and entries add to its figures: Next
+        // gives its sub-folders only.
+        const CListedTotals& GetTotals() const;
 
     private:
         const CFolder& m_folder;
@@ -79,19 +83,22 @@ public:
     bool IsRunning() const { return !m_threads.empty(); }
 
     // A folder the walk listed itself, open at fd (the pool opens its own
-    // descriptor of it), on device nDevice, whose sub-folders to enter are
+    // descriptor of it), on device nDevice, whose files are sized in
+    // allocation unit nAllocUnit, as are those below; its sub-folders to enter are
     // strSubNames (each name followed by a NUL), with what is known of mount
     // points below it. It takes the place of sub-folder nIndex of pParent,
     // or is a new top when pParent is null. Null when the pool cannot take
     // it (no descriptor to spare); then the walk lists its sub-folders.
-    CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice, bool bMountsBelow,
-                       const std::string& strRealPath, std::string strSubNames);
+    CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice,
+                       uint32_t nAllocUnit, bool bMountsBelow, const std::string& strRealPath,
+                       std::string strSubNames);
 
     // Folders with whole paths (the drives of "My Computer"), strPaths each
     // followed by a NUL: the pool lists them at once, each opened by its
-    // path, as the sub-folders of a new top that holds no descriptor. Null
-    // when there are none.
-    CFolder* AddPaths(std::string strPaths);
+    // path, as the sub-folders of a new top that holds no descriptor; the
+    // files below each are sized in its unit of allocUnits. Null when there
+    // are none.
+    CFolder* AddPaths(std::string strPaths, const std::vector<uint32_t>& allocUnits);
     // Whether pFolder is such a top: its sub-folders are the folders with
     // whole paths, the others' are those with a name only.
     static bool HoldsPaths(const CFolder* pFolder);
