@@ -18,14 +18,15 @@ class CFolderListing;
 // Lists folders ahead of the depth-first walk on a pool of threads.
 //
 // The pool keeps a tree of folders of its own that mirrors the walk's:
-// each listed folder holds its entries (until the walk takes them) and the
-// names of the sub-folders the walk will enter, in the walk's order. Its
+// each listed folder holds the totals of its files and its folder entries
+// (until the walk takes them), and the sub-folders the walk will enter, in
+// the walk's order. Its
 // threads always list next the sub-folder that comes first in depth-first
 // order among those not yet taken up, each relative to its parent's
 // descriptor (never through a link, never onto another mount), so the walk
 // finds the folders it enters already read, in its own order.
 //
-// The read-ahead is bounded by the bytes of entries the walk has not taken
+// The read-ahead is bounded by the bytes of folders the walk has not taken
 // yet, and by a share of the walk's descriptors: a listed folder keeps its
 // descriptor only while its sub-folders are being opened, and only when
 // that fits in the share; otherwise the walk lists its sub-folders itself.
@@ -136,10 +137,16 @@ private:
 
     static void ThreadMain(const std::shared_ptr<CShared>& pShared);
     // Lists pFolder, a sub-folder of pParent, outside the lock, and makes
-    // the folders of its sub-folders.
+    // the folders of its sub-folders (subNames: room for their names'
+    // offsets).
     static void List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
-                     CFolder* pParent, CFolder* pFolder);
-    static void MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder);
+                     CFolder* pParent, CFolder* pFolder, std::vector<uint32_t>& subNames);
+    // Makes the folders of the sub-folders of folder whose names start at
+    // subNames in its names.
+    static void MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder,
+                         const std::vector<uint32_t>& subNames);
+    // The offsets of the names in strNames, each followed by a NUL.
+    static std::vector<uint32_t> NameOffsets(const std::string& strNames);
     // The walk takes the entries of pFolder out of the buffered bytes.
     void TakeListed(const CFolder* pFolder);
     // Takes pFolder out of the pool's tree into m_freed when nothing of the
