@@ -127,7 +127,6 @@ struct CReadAhead::CFolder {
     size_t Bytes() const {
         return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder);
     }
-    const char* SubName(size_t n) const { return strNames.c_str() + subs[n]->nName; }
 };
 
 // A mutex that is tried a while before its taker sleeps: the pool's lock is
@@ -630,7 +629,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
 
 void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
                       CFolder* pParent, CFolder* pFolder, std::vector<uint32_t>& subNames) {
-    const char* pszName = pParent->SubName(pFolder->nIndex);
+    const char* pszName = pParent->strNames.c_str() + pFolder->nName;
     RunListHook(pszName);
     listing.SetStatFolders(pFolder->bMountsBelow);
     if (pParent->bPaths ? !listing.OpenPath(pszName)

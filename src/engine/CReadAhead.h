@@ -36,8 +36,8 @@ class CReadAhead {
 public:
     struct CFolder;
 
-    // Replays the entries of a listed folder as the folder reader the scan
-    // reads.
+    // Replays the sub-folders of a listed folder as the folder reader the
+    // scan reads, with the totals of its files for the scan to add at once.
     class CReplay final : public IFolderReader {
     public:
         explicit CReplay(const CFolder& folder) : m_folder(folder) {}
