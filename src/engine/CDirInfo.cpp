@@ -2,6 +2,7 @@
 
 #include "engine/AsciiCase.h"
 #include "engine/CDirInfoThread.h"
+#include "engine/CListedTotals.h"
 #include "engine/CTotalUpWalk.h"
 #include "engine/CTreeLock.h"
 #include "engine/DirEntry.h"
@@ -173,14 +174,14 @@ void CDirInfo::ClearFigures() {
     m_nOwnDirSize = m_nTotalDirSize = 0;
 }
 
-uint64_t CDirInfo::AllocatedSize(uint64_t nSize) const {
-    if (m_nAllocUnit == 0) {
+uint64_t CDirInfo::AllocatedSize(uint64_t nSize, uint32_t nUnit) {
+    if (nUnit == 0) {
         return nSize;
     }
-    const uint64_t nUnits = nSize / m_nAllocUnit + (nSize % m_nAllocUnit != 0 ? 1 : 0);
-    return nUnits > std::numeric_limits<uint64_t>::max() / m_nAllocUnit
+    const uint64_t nUnits = nSize / nUnit + (nSize % nUnit != 0 ? 1 : 0);
+    return nUnits > std::numeric_limits<uint64_t>::max() / nUnit
                ? std::numeric_limits<uint64_t>::max()
-               : nUnits * m_nAllocUnit;
+               : nUnits * nUnit;
 }
 
 uint32_t CDirInfo::ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit) {
@@ -205,15 +206,24 @@ bool CDirInfo::BeginScan() {
     return true;
 }
 
-int CDirInfo::ScanFolder(IFolderReader& reader) {
+int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles) {
     if (!BeginScan()) {
         return GetChildCount();
     }
     uint32_t nEntries = 0;
     int nIndex = 1;
     CFolderEntry entry;
-    auto accountEntry = [&] {
+    if (pFiles != nullptr) {
+        CTreeLock lock(m_pThread);
+        m_nOwnSize = m_nTotalSize = pFiles->nSize;
+        m_nOwnAlloc = m_nTotalAlloc = pFiles->nAlloc;
+        m_nOwnFiles = m_nTotalFiles = pFiles->nFiles;
         if (m_nAllocUnit > 0) {
+            m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(pFiles->nDirEntries);
+        }
+    }
+    auto accountEntry = [&] {
+        if (m_nAllocUnit > 0 && pFiles == nullptr) {
             AddSaturating(nEntries, entry.nDirEntries != 0 ? entry.nDirEntries
                                                            : GetListedDirEntryCount(entry.strName));
             m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(nEntries);

@@ -11,6 +11,7 @@
 
 class CDirInfoThread;
 class IFolderReader;
+struct CListedTotals;
 struct CFolderEntry;
 
 // One node of the folder tree: a folder, a drive or share root, or a
@@ -84,6 +85,9 @@ public:
     void SetExclDirEnt(bool bExclDirEnt);
     // Bytes of nEntries directory entries rounded up to the unit (unit > 0).
     uint64_t GetDirEntrySpace(uint32_t nEntries) const;
+    // The allocated size of a file of nSize bytes under allocation unit
+    // nUnit (0: the size itself).
+    static uint64_t AllocatedSize(uint64_t nSize, uint32_t nUnit);
     // Sorts every children array of the sub-tree.
     bool Sort(SortOrder nOrder);
 
@@ -97,8 +101,9 @@ protected:
     virtual std::unique_ptr<CDirInfo> MakeSubFolder(const CFolderEntry& entry, int nIndex);
     // The folder scan over the folder open in reader (no entries when
     // nothing is open). The reader stays open on return so that the walk can
-    // keep its descriptor.
-    int ScanFolder(IFolderReader& reader);
+    // keep its descriptor. With pFiles, reader gives the sub-folders only
+    // (no "." or "..") and pFiles what all entries add to the figures.
+    int ScanFolder(IFolderReader& reader, const CListedTotals* pFiles = nullptr);
     // Sets the own and total figures of all five pairs to zero.
     void ClearFigures();
     // The start of every scan: false when the node was scanned already;
@@ -108,7 +113,7 @@ protected:
     // compressed volume, else the cluster size (0 when it cannot be read).
     static uint32_t ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit);
     // The allocated size of a file of nSize bytes under this node's unit.
-    uint64_t AllocatedSize(uint64_t nSize) const;
+    uint64_t AllocatedSize(uint64_t nSize) const { return AllocatedSize(nSize, m_nAllocUnit); }
     // Appends a child found by a scan, which this node owns from now on, and
     // counts it among its folders; under the lock.
     void AdoptChild(std::unique_ptr<CDirInfo> pChild);

@@ -1,5 +1,7 @@
 #include "engine/CReadAhead.h"
 
+#include "engine/CCompactString.h"
+#include "engine/CDirInfo.h"
 #include "engine/CDirInfoThread.h"
 #include "engine/DirEntry.h"
 #include "engine/MountsBelow.h"
@@ -23,9 +25,11 @@
 
 namespace {
 
-// Bytes of entries read ahead that the walk has not taken yet: beyond this
-// the threads wait, but for the folder the walk itself waits for.
-constexpr size_t kMaxBuffered = size_t{768} * 1024;
+// Bytes of folders read ahead that the walk has not taken yet (the names
+// and records of their sub-folders; files are only summed up): beyond this
+// the threads wait, but for the folder the walk itself waits for. It lets
+// the threads read on while the walk waits for a large folder.
+constexpr size_t kMaxBuffered = size_t{1536} * 1024;
 // Threads held back by that bound wake again once the walk has taken the
 // buffer down to this, all at once rather than one per folder taken.
 constexpr size_t kResumeBuffered = kMaxBuffered / 2;
@@ -77,52 +81,52 @@ CReadAhead::ListHook& ListHookSlot() {
 } // namespace
 
 struct CReadAhead::CFolder {
+    // A sub-folder found by the listing: the files are only summed up.
     struct CEntry {
         uint32_t nName = 0; // offset of the name in strNames
         uint16_t nLength = 0;
-        uint8_t nDirEntries = 0;
-        bool bFolder = false;
         bool bMountPoint = false;
-        bool bLink = false;
-        uint64_t nSize = 0;
     };
     // kPending until a thread has listed it or left it to the walk; set
     // under the lock, read by the walk also without it.
-    enum class State { kPending, kListed, kByWalk };
+    enum class State : uint8_t { kPending, kListed, kByWalk };
 
     CFolder* pParent = nullptr;
-    // Its place among the parent's sub-folders, or among the tops.
-    size_t nIndex = 0;
-    size_t nDepth = 0;
-    std::atomic<State> state{State::kPending};
     // The entries' names, each followed by a NUL.
     std::string strNames;
     std::vector<CEntry> entries;
-    bool bIncomplete = false;
+    // The sub-folders the walk enters, made as soon as this one is listed
+    // and kept in their place until the walk has left them.
+    std::vector<std::unique_ptr<CFolder>> subs;
+    CListedTotals totals;
     // The identity of what was listed; the inode is 0 for a folder the walk
     // listed itself.
     uint64_t nDevice = 0;
     uint64_t nInode = 0;
-    // Its sub-folders are opened by their whole paths.
-    bool bPaths = false;
-    bool bMountsBelow = false;
-    std::string strRealPath;
-    // The sub-folders the walk enters: their names' offsets, and the
-    // folders, made as soon as this one is listed and kept in their place
-    // until the walk has left them.
-    std::vector<uint32_t> subNames;
-    std::vector<std::unique_ptr<CFolder>> subs;
-    size_t nNextOpen = 0;
+    // With mount points below: the path with links resolved.
+    CCompactString strRealPath;
+    // Its place among the parent's sub-folders, or among the tops, and the
+    // offset of its name among the parent's names.
+    uint32_t nIndex = 0;
+    uint32_t nDepth = 0;
+    uint32_t nName = 0;
+    uint32_t nNextOpen = 0;
+    // The allocation unit the files' allocated sizes are summed in.
+    uint32_t nAllocUnit = 0;
     // The pool's descriptor of it while sub-folders are left to open, and
     // how many threads are opening one below it now.
     int fd = -1;
     int nOpening = 0;
+    std::atomic<State> state{State::kPending};
+    bool bIncomplete = false;
+    // Its sub-folders are opened by their whole paths.
+    bool bPaths = false;
+    bool bMountsBelow = false;
     bool bLeft = false;
 
     size_t Bytes() const {
         return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder);
     }
-    const char* SubName(size_t n) const { return strNames.c_str() + subNames[n]; }
 };
 
 // A mutex that is tried a while before its taker sleeps: the pool's lock is
@@ -207,16 +211,20 @@ bool CReadAhead::CReplay::Next(CFolderEntry& entry) {
     }
     const CFolder::CEntry& listed = m_folder.entries[m_nNext++];
     entry.strName = std::string_view(m_folder.strNames.data() + listed.nName, listed.nLength);
-    entry.nDirEntries = listed.nDirEntries;
-    entry.bFolder = listed.bFolder;
+    entry.nDirEntries = 0;
+    entry.bFolder = true;
     entry.bMountPoint = listed.bMountPoint;
-    entry.bLink = listed.bLink;
-    entry.nSize = listed.nSize;
+    entry.bLink = false;
+    entry.nSize = 0;
     return true;
 }
 
 bool CReadAhead::CReplay::IsIncomplete() const {
     return m_folder.bIncomplete;
+}
+
+const CListedTotals& CReadAhead::CReplay::GetTotals() const {
+    return m_folder.totals;
 }
 
 // Orders the folders that have sub-folders left to open by the depth-first
@@ -309,7 +317,7 @@ int CReadAhead::CountLiveThreads() {
 }
 
 size_t CReadAhead::GetSubCount(const CFolder* pFolder) {
-    return pFolder->subNames.size();
+    return pFolder->subs.size();
 }
 
 uint64_t CReadAhead::GetDevice(const CFolder* pFolder) {
@@ -321,29 +329,26 @@ uint64_t CReadAhead::GetInode(const CFolder* pFolder) {
 }
 
 CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int fd,
-                                           uint64_t nDevice, bool bMountsBelow,
+                                           uint64_t nDevice, uint32_t nAllocUnit, bool bMountsBelow,
                                            const std::string& strRealPath,
                                            std::string strSubNames) {
     auto pFolder = std::make_unique<CFolder>();
     pFolder->state.store(CFolder::State::kListed);
+    pFolder->nAllocUnit = nAllocUnit;
     pFolder->nDevice = nDevice;
     pFolder->bMountsBelow = bMountsBelow;
-    pFolder->strRealPath = strRealPath;
+    pFolder->strRealPath = CCompactString(strRealPath);
     pFolder->strNames = std::move(strSubNames);
-    for (size_t nPos = 0; nPos < pFolder->strNames.size();
-         nPos = pFolder->strNames.find('\0', nPos) + 1) {
-        pFolder->subNames.push_back(static_cast<uint32_t>(nPos));
-    }
-    if (pFolder->subNames.empty()) {
+    if (pFolder->strNames.empty()) {
         return nullptr;
     }
     if (pParent != nullptr) {
         pFolder->pParent = pParent;
-        pFolder->nIndex = nIndex;
+        pFolder->nIndex = static_cast<uint32_t>(nIndex);
         pFolder->nDepth = pParent->nDepth + 1;
     }
     CShared& s = *m_pShared;
-    MakeSubs(s.m_mountPoints, *pFolder);
+    MakeSubs(s.m_mountPoints, *pFolder, NameOffsets(pFolder->strNames));
     std::lock_guard lock(s.m_lock);
     // The threads' own descriptors stay free, so that a listing can always
     // be started.
@@ -363,7 +368,7 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
     ++s.m_nOpen;
     CFolder* pAdded = pFolder.get();
     if (pParent == nullptr) {
-        pFolder->nIndex = s.m_tops.size() - 1;
+        pFolder->nIndex = static_cast<uint32_t>(s.m_tops.size() - 1);
         s.m_tops.back() = std::move(pFolder);
     } else {
         pParent->subs[nIndex] = std::move(pFolder);
@@ -373,23 +378,23 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
     return pAdded;
 }
 
-CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths) {
+CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths,
+                                          const std::vector<uint32_t>& allocUnits) {
     auto pFolder = std::make_unique<CFolder>();
     pFolder->state.store(CFolder::State::kListed);
     pFolder->bPaths = true;
     pFolder->strNames = std::move(strPaths);
-    for (size_t nPos = 0; nPos < pFolder->strNames.size();
-         nPos = pFolder->strNames.find('\0', nPos) + 1) {
-        pFolder->subNames.push_back(static_cast<uint32_t>(nPos));
-    }
-    if (pFolder->subNames.empty()) {
+    if (pFolder->strNames.empty()) {
         return nullptr;
     }
     CShared& s = *m_pShared;
-    MakeSubs(s.m_mountPoints, *pFolder);
+    MakeSubs(s.m_mountPoints, *pFolder, NameOffsets(pFolder->strNames));
+    for (size_t n = 0; n < pFolder->subs.size() && n < allocUnits.size(); ++n) {
+        pFolder->subs[n]->nAllocUnit = allocUnits[n];
+    }
     std::lock_guard lock(s.m_lock);
     CFolder* pAdded = pFolder.get();
-    pFolder->nIndex = s.m_tops.size();
+    pFolder->nIndex = static_cast<uint32_t>(s.m_tops.size());
     s.m_tops.push_back(std::move(pFolder));
     s.m_frontier.insert(pAdded);
     s.m_work.notify_all();
@@ -496,6 +501,8 @@ void CReadAhead::ReleaseLocked(CShared& s, CFolder* pFolder) {
 void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     CShared& s = *pShared;
     CFolderListing listing(kListingBuffer);
+    // The offsets of the sub-folders' names in the folder being listed.
+    std::vector<uint32_t> subNames;
     // Descriptors done with, closed once the lock is let go; they count as
     // open until then. At most two each round.
     int closing[2] = {-1, -1};
@@ -567,7 +574,8 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         const int nClosed = closeAll();
         bool bOutOfMemory = false;
         try {
-            List(listing, s.m_mountPoints, pParent, pFolder);
+            subNames.clear();
+            List(listing, s.m_mountPoints, pParent, pFolder, subNames);
         } catch (const std::bad_alloc&) {
             bOutOfMemory = true;
         }
@@ -620,55 +628,77 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
 }
 
 void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
-                      CFolder* pParent, CFolder* pFolder) {
-    const char* pszName = pParent->SubName(pFolder->nIndex);
+                      CFolder* pParent, CFolder* pFolder, std::vector<uint32_t>& subNames) {
+    const char* pszName = pParent->strNames.c_str() + pFolder->nName;
     RunListHook(pszName);
     listing.SetStatFolders(pFolder->bMountsBelow);
     if (pParent->bPaths ? !listing.OpenPath(pszName)
                         : !listing.OpenAt(pParent->fd, pszName, pParent->nDevice)) {
         return;
     }
+    // The walk's own work on each entry, done here: the files and the
+    // directory entries are summed, only the sub-folders are kept.
+    CListedTotals& totals = pFolder->totals;
     CFolderEntry entry;
     while (listing.Next(entry)) {
+        totals.AddDirEntries(GetListedDirEntryCount(entry.strName));
+        if (!entry.bFolder) {
+            totals.AddFile(entry.nSize, CDirInfo::AllocatedSize(entry.nSize, pFolder->nAllocUnit));
+            continue;
+        }
+        if (entry.strName == "." || entry.strName == "..") {
+            continue;
+        }
         const auto nName = static_cast<uint32_t>(pFolder->strNames.size());
         pFolder->strNames.append(entry.strName);
         pFolder->strNames.push_back('\0');
-        // The walk's own work on each entry, done here.
-        pFolder->entries.push_back({nName, static_cast<uint16_t>(entry.strName.size()),
-                                    static_cast<uint8_t>(GetListedDirEntryCount(entry.strName)),
-                                    entry.bFolder, entry.bMountPoint, entry.bLink, entry.nSize});
-        if (entry.bFolder && !entry.bMountPoint && entry.strName != "." && entry.strName != "..") {
-            pFolder->subNames.push_back(nName);
+        pFolder->entries.push_back(
+            {nName, static_cast<uint16_t>(entry.strName.size()), entry.bMountPoint});
+        if (!entry.bMountPoint) {
+            subNames.push_back(nName);
         }
     }
     pFolder->bIncomplete = listing.IsIncomplete();
     pFolder->nDevice = listing.GetDevice();
     pFolder->nInode = listing.QueryInode();
-    MakeSubs(mountPoints, *pFolder);
+    MakeSubs(mountPoints, *pFolder, subNames);
 }
 
-void CReadAhead::MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder) {
-    folder.subs.resize(folder.subNames.size());
+std::vector<uint32_t> CReadAhead::NameOffsets(const std::string& strNames) {
+    std::vector<uint32_t> offsets;
+    for (size_t nPos = 0; nPos < strNames.size(); nPos = strNames.find('\0', nPos) + 1) {
+        offsets.push_back(static_cast<uint32_t>(nPos));
+    }
+    return offsets;
+}
+
+void CReadAhead::MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder,
+                          const std::vector<uint32_t>& subNames) {
+    folder.subs.resize(subNames.size());
     for (size_t n = 0; n < folder.subs.size(); ++n) {
         auto pSub = std::make_unique<CFolder>();
         pSub->pParent = &folder;
-        pSub->nIndex = n;
+        pSub->nIndex = static_cast<uint32_t>(n);
         pSub->nDepth = folder.nDepth + 1;
+        pSub->nName = subNames[n];
+        const char* pszName = folder.strNames.c_str() + subNames[n];
         pSub->bMountsBelow = folder.bMountsBelow;
+        pSub->nAllocUnit = folder.nAllocUnit;
         if (folder.bPaths) {
             // A whole path: the mount table holds it with links resolved,
             // and when that fails every sub-folder is queried.
-            char* pszReal = ::realpath(folder.SubName(n), nullptr);
+            char* pszReal = ::realpath(pszName, nullptr);
             pSub->bMountsBelow = true;
             if (pszReal != nullptr) {
-                pSub->strRealPath = pszReal;
+                const std::string strReal = pszReal;
                 std::free(pszReal);
-                pSub->bMountsBelow = HasMountsBelow(mountPoints, pSub->strRealPath);
+                pSub->bMountsBelow = HasMountsBelow(mountPoints, strReal);
+                pSub->strRealPath = CCompactString(strReal);
             }
         } else if (pSub->bMountsBelow) {
-            pSub->strRealPath = folder.strRealPath;
-            DescendMountsBelow(mountPoints, folder.SubName(n), pSub->bMountsBelow,
-                               pSub->strRealPath);
+            std::string strReal(folder.strRealPath.View());
+            DescendMountsBelow(mountPoints, pszName, pSub->bMountsBelow, strReal);
+            pSub->strRealPath = CCompactString(strReal);
         }
         folder.subs[n] = std::move(pSub);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CListedTotals.h"
 #include "platform/CFolderEntry.h"
 #include "platform/IFolderReader.h"
 
@@ -17,14 +18,15 @@ class CFolderListing;
 // Lists folders ahead of the depth-first walk on a pool of threads.
 //
 // The pool keeps a tree of folders of its own that mirrors the walk's:
-// each listed folder holds its entries (until the walk takes them) and the
-// names of the sub-folders the walk will enter, in the walk's order. Its
+// each listed folder holds the totals of its files and its folder entries
+// (until the walk takes them), and the sub-folders the walk will enter, in
+// the walk's order. Its
 // threads always list next the sub-folder that comes first in depth-first
 // order among those not yet taken up, each relative to its parent's
 // descriptor (never through a link, never onto another mount), so the walk
 // finds the folders it enters already read, in its own order.
 //
-// The read-ahead is bounded by the bytes of entries the walk has not taken
+// The read-ahead is bounded by the bytes of folders the walk has not taken
 // yet, and by a share of the walk's descriptors: a listed folder keeps its
 // descriptor only while its sub-folders are being opened, and only when
 // that fits in the share; otherwise the walk lists its sub-folders itself.
@@ -34,8 +36,8 @@ class CReadAhead {
 public:
     struct CFolder;
 
-    // Replays the entries of a listed folder as the folder reader the scan
-    // reads.
+    // Replays the sub-folders of a listed folder as the folder reader the
+    // scan reads, with the totals of its files for the scan to add at once.
     class CReplay final : public IFolderReader {
     public:
         explicit CReplay(const CFolder& folder) : m_folder(folder) {}
@@ -44,6 +46,9 @@ public:
         void Close() override { m_bOpen = false; }
         bool IsOpen() const override { return m_bOpen; }
         bool IsIncomplete() const override;
+        // What the folder's files and entries add to its figures: Next
+        // gives its sub-folders only.
+        const CListedTotals& GetTotals() const;
 
     private:
         const CFolder& m_folder;
@@ -79,19 +84,22 @@ public:
     bool IsRunning() const { return !m_threads.empty(); }
 
     // A folder the walk listed itself, open at fd (the pool opens its own
-    // descriptor of it), on device nDevice, whose sub-folders to enter are
+    // descriptor of it), on device nDevice, whose files are sized in
+    // allocation unit nAllocUnit, as are those below; its sub-folders to enter are
     // strSubNames (each name followed by a NUL), with what is known of mount
     // points below it. It takes the place of sub-folder nIndex of pParent,
     // or is a new top when pParent is null. Null when the pool cannot take
     // it (no descriptor to spare); then the walk lists its sub-folders.
-    CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice, bool bMountsBelow,
-                       const std::string& strRealPath, std::string strSubNames);
+    CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice,
+                       uint32_t nAllocUnit, bool bMountsBelow, const std::string& strRealPath,
+                       std::string strSubNames);
 
     // Folders with whole paths (the drives of "My Computer"), strPaths each
     // followed by a NUL: the pool lists them at once, each opened by its
-    // path, as the sub-folders of a new top that holds no descriptor. Null
-    // when there are none.
-    CFolder* AddPaths(std::string strPaths);
+    // path, as the sub-folders of a new top that holds no descriptor; the
+    // files below each are sized in its unit of allocUnits. Null when there
+    // are none.
+    CFolder* AddPaths(std::string strPaths, const std::vector<uint32_t>& allocUnits);
     // Whether pFolder is such a top: its sub-folders are the folders with
     // whole paths, the others' are those with a name only.
     static bool HoldsPaths(const CFolder* pFolder);
@@ -129,10 +137,16 @@ private:
 
     static void ThreadMain(const std::shared_ptr<CShared>& pShared);
     // Lists pFolder, a sub-folder of pParent, outside the lock, and makes
-    // the folders of its sub-folders.
+    // the folders of its sub-folders (subNames: room for their names'
+    // offsets).
     static void List(CFolderListing& listing, const std::vector<std::string>& mountPoints,
-                     CFolder* pParent, CFolder* pFolder);
-    static void MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder);
+                     CFolder* pParent, CFolder* pFolder, std::vector<uint32_t>& subNames);
+    // Makes the folders of the sub-folders of folder whose names start at
+    // subNames in its names.
+    static void MakeSubs(const std::vector<std::string>& mountPoints, CFolder& folder,
+                         const std::vector<uint32_t>& subNames);
+    // The offsets of the names in strNames, each followed by a NUL.
+    static std::vector<uint32_t> NameOffsets(const std::string& strNames);
     // The walk takes the entries of pFolder out of the buffered bytes.
     void TakeListed(const CFolder* pFolder);
     // Takes pFolder out of the pool's tree into m_freed when nothing of the

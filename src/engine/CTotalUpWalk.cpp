@@ -224,7 +224,7 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
             }
             if (taken == CReadAhead::TakeResult::kListed) {
                 CReadAhead::CReplay replay(*frame.pAhead);
-                frame.nCount = pNode->ScanFolder(replay);
+                frame.nCount = pNode->ScanFolder(replay, &replay.GetTotals());
                 if (m_pThread != nullptr && replay.IsIncomplete()) {
                     m_pThread->AddUnreadFolder();
                 }
@@ -507,21 +507,24 @@ void CTotalUpWalk::ShareWithPool(Frame& frame, const Frame* pParent) {
             strSubNames.push_back('\0');
         }
     }
-    frame.pAhead = m_pPool->AddListed(pAbove, nIndex, frame.fd, frame.nDevice, frame.bMountsBelow,
-                                      frame.strRealPath, std::move(strSubNames));
+    frame.pAhead =
+        m_pPool->AddListed(pAbove, nIndex, frame.fd, frame.nDevice, frame.pNode->GetAllocUnit(),
+                           frame.bMountsBelow, frame.strRealPath, std::move(strSubNames));
 }
 
 void CTotalUpWalk::SharePathsWithPool(Frame& frame) {
     std::string strPaths;
+    std::vector<uint32_t> allocUnits;
     for (int i = 0; i < frame.nCount; ++i) {
         CDirInfo* pChild = frame.pNode->GetChild(i);
         if (pChild != nullptr && !pChild->m_bSelf && pChild->IsLocalFolder() &&
             !pChild->m_bNameOnly && !pChild->m_bScanned) {
             strPaths += pChild->GetPath();
             strPaths.push_back('\0');
+            allocUnits.push_back(pChild->GetAllocUnit());
         }
     }
-    frame.pAhead = m_pPool->AddPaths(std::move(strPaths));
+    frame.pAhead = m_pPool->AddPaths(std::move(strPaths), allocUnits);
 }
 
 void CTotalUpWalk::FindMounts(Frame& frame, const Frame* pParent) {

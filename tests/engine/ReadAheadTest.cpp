@@ -8,6 +8,7 @@
 #include "engine/CRecordingPoster.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/CTotalUpWalk.h"
+#include "engine/DirInfoKind.h"
 #include "engine/TotalUpMessages.h"
 #include "engine/TreeTestUtil.h"
 #include "platform/CMountTable.h"
@@ -81,11 +82,20 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
                << outcome.strTree.substr(0, 4000);
 }
 
+// The calculation options that change how the files are counted.
+struct Options {
+    bool bInclMyself = true;
+    bool bExclDirEnt = false;
+    uint32_t nAllocUnit = 512;
+};
+
 // A whole calculation of strPath on nThreads threads, as the window runs it.
 Outcome Calculate(const std::string& strPath, int nThreads,
-                  const std::function<void(CDirInfoThread&)>& fnOnProgress = nullptr) {
+                  const std::function<void(CDirInfoThread&)>& fnOnProgress = nullptr,
+                  const Options& options = {}) {
     CRecordingPoster poster;
-    CTotalUpThread calculation(GetCurrentThreadId(), strPath, true, false, 512);
+    CTotalUpThread calculation(GetCurrentThreadId(), strPath, options.bInclMyself,
+                               options.bExclDirEnt, options.nAllocUnit);
     if (fnOnProgress) {
         poster.m_hook = [&](uint32_t nMsg) {
             if (nMsg == WM_TOTALUP_PROGRESS) {
@@ -149,6 +159,30 @@ TEST_P(ReadAheadTrees, EightThreadsGiveTheTreeOfOne) {
     CTempTree tree;
     GetParam().fnMake(tree);
     ExpectSameOnEightThreads(tree.Path());
+}
+
+// The pool sums up each folder's files as it lists them, in the unit of
+// the calculation: the figures are those of one thread in every unit, with
+// and without the own-files entries and the folder-entry space.
+TEST(ReadAhead, EightThreadsGiveTheFiguresOfOneUnderEveryOption) {
+    CTempTree tree;
+    MakeMixed(tree, 400, 11);
+    tree.MakeFile("d5/empty", 0);
+    tree.MakeFile("d5/one-byte", 1);
+    tree.MakeFile("d5/a-unit", 4096);
+    tree.MakeFile("d5/past-a-unit", 4097);
+    const Options cases[] = {
+        {true, false, 0},   {true, false, 1},    {false, false, 512},
+        {true, true, 4096}, {false, true, 3000}, {true, false, ALLOC_UNIT_CLUSTER},
+    };
+    for (const Options& options : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "unit " << options.nAllocUnit << ", own files " << options.bInclMyself
+                     << ", no entry space " << options.bExclDirEnt);
+        const Outcome one = Calculate(tree.Path(), 1, nullptr, options);
+        EXPECT_EQ(one.nOutcome, TOTALUP_DONE);
+        EXPECT_EQ(Calculate(tree.Path(), 8, nullptr, options), one);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
