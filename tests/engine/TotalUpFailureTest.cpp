@@ -123,7 +123,11 @@ TEST(TotalUpFailure, MemoryExhaustedOnAListingThreadEndsWithFailure) {
             tree.MakeFile("c" + std::to_string(i) + "/s" + std::to_string(j) + "/f", 1);
         }
     }
-    tree.MakeFile("c3/fails/f", 1);
+    // Sub-folders, so that listing "fails" allocates more than once: the
+    // pool keeps a record per sub-folder, while it only sums up the files.
+    for (const char* pszSub : {"a", "b", "c", "d"}) {
+        tree.MakeFile(std::string("c3/fails/") + pszSub + "/f", 1);
+    }
     CRecordingPoster poster;
     std::thread::id worker;
     poster.m_hook = [&worker](uint32_t) { worker = std::this_thread::get_id(); };
