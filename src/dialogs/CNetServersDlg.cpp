@@ -1,6 +1,6 @@
 #include "dialogs/CNetServersDlg.h"
 
-#include "dialogs/ServerNames.h"
+#include "platform/ServerNames.h"
 #include "platform/FormatMessage.h"
 #include "platform/ui/MessageBox.h"
 #include "res/ResourceIds.h"

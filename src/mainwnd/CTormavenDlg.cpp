@@ -9,7 +9,7 @@
 #include "dialogs/CNetServersDlg.h"
 #include "dialogs/CShownPartsDlg.h"
 #include "dialogs/CTipLayoutItem.h"
-#include "dialogs/ServerNames.h"
+#include "platform/ServerNames.h"
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/FileQueries.h"

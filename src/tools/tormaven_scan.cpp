@@ -20,11 +20,11 @@
 #include "listchart/FieldEscape.h"
 #include "network/CNetworkLayer.h"
 #include "network/NetworkLayer.h"
-#include "network/ServerList.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/FileReplace.h"
 #include "platform/LogicalPath.h"
+#include "platform/ServerNames.h"
 #include "platform/ShareReader.h"
 #include "res/ResourceLanguage.h"
 #include "tools/CMessageQueue.h"
@@ -327,7 +327,7 @@ bool WriteExport(CTotalUpThread& calculation, const CExportSettings& settings,
 void PrepareNetwork(const Options& options) {
     CNetworkLayer& layer = InstallNetworkLayer();
     layer.SetNamedServers(
-        ParseServerList(CRegistryReader(kSettingsKeyPath).ReadString("NetServers", "")));
+        GoodServerNames(CRegistryReader(kSettingsKeyPath).ReadString("NetServers", "")));
     if (!options.bUser) {
         return;
     }

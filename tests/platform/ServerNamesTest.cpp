@@ -1,7 +1,7 @@
 // The text of the setting NetServers: its names split, cleaned, checked and
 // joined again.
 
-#include "dialogs/ServerNames.h"
+#include "platform/ServerNames.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -40,6 +40,24 @@ TEST(ServerNames, JoinedNamesSplitBackToTheSameNames) {
     EXPECT_EQ(strText, "files,nas:4445,192.168.1.9");
     EXPECT_EQ(SplitServerNames(strText), names);
     EXPECT_EQ(JoinServerNames({}), "");
+}
+
+TEST(ServerNames, SettingValueNamesAreSplitAtCommasWithoutTheirBlanks) {
+    struct CCase {
+        std::string strValue;
+        std::vector<std::string> servers;
+    };
+    const CCase cases[] = {
+        {"", {}},
+        {" , ,", {}},
+        {"nas", {"nas"}},
+        {"nas,files:4445", {"nas", "files:4445"}},
+        {"  nas  ,\tfiles:4445 , ", {"nas", "files:4445"}},
+        {"a b,c", {"a b", "c"}},
+    };
+    for (const CCase& c : cases) {
+        EXPECT_EQ(SplitServerNames(c.strValue), c.servers) << "'" << c.strValue << "'";
+    }
 }
 
 } // namespace

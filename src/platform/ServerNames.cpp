@@ -1,4 +1,4 @@
-#include "dialogs/ServerNames.h"
+#include "platform/ServerNames.h"
 
 #include <algorithm>
 
