@@ -3,6 +3,7 @@
 #include "engine/AsciiCase.h"
 #include "engine/CDirInfoThread.h"
 #include "engine/CListedTotals.h"
+#include "engine/CNetworkWaitScope.h"
 #include "engine/CTotalUpWalk.h"
 #include "engine/CTreeLock.h"
 #include "engine/DirEntry.h"
@@ -12,6 +13,7 @@
 #include "platform/CNotSupportedException.h"
 #include "platform/DriveInfo.h"
 #include "platform/PathOpen.h"
+#include "platform/ShareReader.h"
 
 #include <fcntl.h>
 #include <limits>
@@ -258,6 +260,18 @@ int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles) {
         m_children.FreeExtra();
     }
     return GetChildCount();
+}
+
+int CDirInfo::ScanShareFolder(const std::string& strPath) {
+    CNetworkWaitScope waitScope(m_pThread);
+    std::unique_ptr<IFolderReader> pReader = CreateShareReader();
+    const bool bOpened = IsNetworkPath(strPath) && pReader->OpenPath(strPath);
+    const int nCount = ScanFolder(*pReader);
+    if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
+        (!bOpened || pReader->IsIncomplete())) {
+        m_pThread->AddUnreadFolder();
+    }
+    return nCount;
 }
 
 std::unique_ptr<CDirInfo> CDirInfo::MakeSubFolder(const CFolderEntry& entry, int nIndex) {

@@ -104,6 +104,11 @@ protected:
     // keep its descriptor. With pFiles, reader gives the sub-folders only
     // (no "." or "..") and pFiles what all entries add to the figures.
     int ScanFolder(IFolderReader& reader, const CListedTotals* pFiles = nullptr);
+    // The folder scan of strPath, a share or a folder of one, through the
+    // network layer's share reader, whose waits end at a stop of the
+    // calculation. A folder that cannot be read (refused, gone, not a
+    // network path) counts as unread, unless a stop ended its reading.
+    int ScanShareFolder(const std::string& strPath);
     // Sets the own and total figures of all five pairs to zero.
     void ClearFigures();
     // The start of every scan: false when the node was scanned already;

@@ -1,12 +1,10 @@
 #include "engine/CNetDirInfo.h"
 
-#include "engine/CDirInfoThread.h"
 #include "engine/CNetworkWaitScope.h"
 #include "engine/CShareDirInfo.h"
 #include "engine/CTreeLock.h"
 #include "engine/FileQueries.h"
 #include "platform/CException.h"
-#include "platform/ShareReader.h"
 
 #include <cstring>
 #include <memory>
@@ -142,20 +140,10 @@ int CNetDirInfo::Scan() {
     if (m_bConnectable) {
         // A share is read by the network layer, never as a local path; a
         // record without a remote name has nothing to read.
-        std::unique_ptr<IFolderReader> pReader = CShareDirInfo::CreateReaderFor(m_pThread);
-        const std::string strPath = GetPath();
         if (m_bScanned) {
             return GetChildCount();
         }
-        // A share that cannot be read (refused, gone) counts as unread.
-        const bool bOpened = IsNetworkPath(strPath) && pReader->OpenPath(strPath);
-        const int nCount = ScanFolder(*pReader);
-        // A listing ended by a stop is no unread folder.
-        if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
-            (!bOpened || pReader->IsIncomplete())) {
-            m_pThread->AddUnreadFolder();
-        }
-        return nCount;
+        return ScanShareFolder(GetPath());
     }
     if (!BeginScan()) {
         return GetChildCount();

@@ -1,10 +1,7 @@
 #include "engine/CShareDirInfo.h"
 
-#include "engine/CDirInfoThread.h"
 #include "engine/CNetworkWaitScope.h"
 #include "engine/CTreeLock.h"
-#include "platform/IFolderReader.h"
-#include "platform/ShareReader.h"
 
 CShareDirInfo::CShareDirInfo(CDirInfoThread* pThread, const std::string& strPath, bool bInclMyself,
                              bool bExclDirEnt, uint32_t nAllocUnit)
@@ -14,13 +11,6 @@ CShareDirInfo::CShareDirInfo(CDirInfoThread* pThread, const std::string& strPath
 CShareDirInfo::CShareDirInfo(CDirInfoThread* pThread, CDirInfo* pParent, const CFolderEntry& entry,
                              bool bInclMyself, bool bExclDirEnt, uint32_t nAllocUnit, int nIndex)
     : CDirInfo(pThread, pParent, entry, bInclMyself, bExclDirEnt, nAllocUnit, nIndex) {}
-
-std::unique_ptr<IFolderReader> CShareDirInfo::CreateReaderFor(CDirInfoThread* pThread) {
-    if (pThread == nullptr) {
-        return CreateShareReader(ShareReaderContinue());
-    }
-    return CreateShareReader([pThread] { return pThread->ShouldContinue(); });
-}
 
 int CShareDirInfo::Scan() {
     if (m_bScanned) {
@@ -34,15 +24,7 @@ int CShareDirInfo::Scan() {
         m_nAllocUnit = nUnit;
         m_bUnitPending = false;
     }
-    std::unique_ptr<IFolderReader> pReader = CreateReaderFor(m_pThread);
-    const bool bOpened = pReader->OpenPath(strPath);
-    const int nCount = ScanFolder(*pReader);
-    // A listing ended by a stop is no unread folder.
-    if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
-        (!bOpened || pReader->IsIncomplete())) {
-        m_pThread->AddUnreadFolder();
-    }
-    return nCount;
+    return ScanShareFolder(strPath);
 }
 
 std::unique_ptr<CDirInfo> CShareDirInfo::MakeSubFolder(const CFolderEntry& entry, int nIndex) {

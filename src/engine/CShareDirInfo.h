@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-class IFolderReader;
-
 // A folder of a network share ("//server/share/dir"), or the share or
 // share folder a calculation starts from. It is listed by the share reader
 // of the network layer and never opened as a local path, so the walk keeps
@@ -32,10 +30,6 @@ public:
     DirInfoKind GetKind() override { return DIK_FOLDER; }
     std::string GetLabel() override { return std::string(); }
     int Scan() override;
-
-    // A share reader whose waits end when pThread (may be null) is asked
-    // to stop.
-    static std::unique_ptr<IFolderReader> CreateReaderFor(CDirInfoThread* pThread);
 
 protected:
     std::unique_ptr<CDirInfo> MakeSubFolder(const CFolderEntry& entry, int nIndex) override;

@@ -346,8 +346,7 @@ void CNetworkLayer::SetNamedServers(const std::vector<std::string>& servers) {
     m_namedServers = servers;
 }
 
-bool CNetworkLayer::ListFolder(const std::string& strPath, const std::function<bool()>& fnContinue,
-                               std::vector<CShareEntry>& entries) {
+bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries) {
     auto pEntries = std::make_shared<std::vector<CShareEntry>>();
     const std::string strUrl = ToSmbUrl(strPath);
     const int nError = RunWithLogins(
@@ -376,7 +375,7 @@ bool CNetworkLayer::ListFolder(const std::string& strPath, const std::function<b
             CSmbLibrary::Get()->pfnGetFunctionClosedir(pContext)(pContext, pDir);
             return 0;
         },
-        false, kListTimeout, fnContinue);
+        false, kListTimeout, &ShouldNetworkWaitContinue);
     if (nError != 0) {
         return false;
     }

@@ -55,9 +55,9 @@ public:
 
     // Lists the folder "//server/share[/dir]" into entries ("." and ".."
     // included, as a local listing has them); false when it cannot be
-    // listed, in time, or before fnContinue (may be empty) returns false.
-    bool ListFolder(const std::string& strPath, const std::function<bool()>& fnContinue,
-                    std::vector<CShareEntry>& entries);
+    // listed, in time, or before the thread's network wait check
+    // (ShouldNetworkWaitContinue) says to stop.
+    bool ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries);
     // The volume figures of the share holding strPath.
     bool QueryVolume(const std::string& strPath, CVolumeFigures& figures);
 

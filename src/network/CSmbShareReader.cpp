@@ -2,17 +2,14 @@
 
 #include "platform/ShareReader.h"
 
-#include <utility>
-
-CSmbShareReader::CSmbShareReader(CNetworkLayer& layer, std::function<bool()> fnContinue)
-    : m_layer(layer), m_fnContinue(std::move(fnContinue)) {}
+CSmbShareReader::CSmbShareReader(CNetworkLayer& layer) : m_layer(layer) {}
 
 bool CSmbShareReader::OpenPath(const std::string& strPath) {
     Close();
     if (!IsNetworkPath(strPath)) {
         return false;
     }
-    m_bOpen = m_layer.ListFolder(strPath, m_fnContinue, m_entries);
+    m_bOpen = m_layer.ListFolder(strPath, m_entries);
     return m_bOpen;
 }
 

@@ -3,17 +3,17 @@
 #include "network/CNetworkLayer.h"
 #include "platform/IFolderReader.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 // Reads a folder of a share through the network layer: the whole listing
 // (names, kinds and sizes) comes in one round trip when the folder is
 // opened, and Next hands it out. A wait for the network ends as soon as the
-// predicate given says to stop; the folder then counts as not opened.
+// calling thread's network wait check says to stop; the folder then counts
+// as not opened.
 class CSmbShareReader final : public IFolderReader {
 public:
-    CSmbShareReader(CNetworkLayer& layer, std::function<bool()> fnContinue);
+    explicit CSmbShareReader(CNetworkLayer& layer);
 
     bool OpenPath(const std::string& strPath) override;
     bool Next(CFolderEntry& entry) override;
@@ -23,7 +23,6 @@ public:
 
 private:
     CNetworkLayer& m_layer;
-    std::function<bool()> m_fnContinue;
     std::vector<CNetworkLayer::CShareEntry> m_entries;
     size_t m_nNext = 0;
     bool m_bOpen = false;

@@ -15,11 +15,7 @@ CNetworkLayer& Layer() {
 }
 
 std::unique_ptr<IFolderReader> CreateReader() {
-    return std::make_unique<CSmbShareReader>(Layer(), std::function<bool()>());
-}
-
-std::unique_ptr<IFolderReader> CreateCancellableReader(const ShareReaderContinue& fnContinue) {
-    return std::make_unique<CSmbShareReader>(Layer(), fnContinue);
+    return std::make_unique<CSmbShareReader>(Layer());
 }
 
 bool QueryShareVolume(const std::string& strPath, CVolumeFigures& figures) {
@@ -33,7 +29,6 @@ CNetworkLayer& InstallNetworkLayer() {
     SetNetworkEnumerator(&layer);
     SetNetworkAccess(&layer);
     SetShareReaderFactory(&CreateReader);
-    SetCancellableShareReaderFactory(&CreateCancellableReader);
     SetNetworkVolumeQuery(&QueryShareVolume);
     return layer;
 }

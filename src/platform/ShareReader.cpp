@@ -19,7 +19,6 @@ std::unique_ptr<IFolderReader> CreateNullShareReader() {
 }
 
 std::atomic<ShareReaderFactory> g_pFactory{&CreateNullShareReader};
-std::atomic<CancellableShareReaderFactory> g_pCancellableFactory{nullptr};
 
 } // namespace
 
@@ -29,17 +28,6 @@ std::unique_ptr<IFolderReader> CreateShareReader() {
 
 void SetShareReaderFactory(ShareReaderFactory pFactory) {
     g_pFactory.store(pFactory != nullptr ? pFactory : &CreateNullShareReader);
-}
-
-std::unique_ptr<IFolderReader> CreateShareReader(const ShareReaderContinue& fnContinue) {
-    if (CancellableShareReaderFactory pFactory = g_pCancellableFactory.load()) {
-        return pFactory(fnContinue);
-    }
-    return CreateShareReader();
-}
-
-void SetCancellableShareReaderFactory(CancellableShareReaderFactory pFactory) {
-    g_pCancellableFactory.store(pFactory);
 }
 
 bool IsNetworkPath(const std::string& strPath) {
