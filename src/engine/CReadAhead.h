@@ -20,11 +20,10 @@ class CFolderListing;
 // The pool keeps a tree of folders of its own that mirrors the walk's:
 // each listed folder holds the totals of its files and its folder entries
 // (until the walk takes them), and the sub-folders the walk will enter, in
-// the walk's order. Its
-// threads always list next the sub-folder that comes first in depth-first
-// order among those not yet taken up, each relative to its parent's
-// descriptor (never through a link, never onto another mount), so the walk
-// finds the folders it enters already read, in its own order.
+// the walk's order. Its threads always list next the sub-folder that comes
+// first in depth-first order among those not yet taken up, each relative to
+// its parent's descriptor (never through a link, never onto another mount),
+// so the walk finds the folders it enters already read, in its own order.
 //
 // The read-ahead is bounded by the bytes of folders the walk has not taken
 // yet, and by a share of the walk's descriptors: a listed folder keeps its
@@ -85,9 +84,9 @@ public:
 
     // A folder the walk listed itself, open at fd (the pool opens its own
     // descriptor of it), on device nDevice, whose files are sized in
-    // allocation unit nAllocUnit, as are those below; its sub-folders to enter are
-    // strSubNames (each name followed by a NUL), with what is known of mount
-    // points below it. It takes the place of sub-folder nIndex of pParent,
+    // allocation unit nAllocUnit, as are those below; its sub-folders to
+    // enter are strSubNames (each name followed by a NUL), with what is
+    // known of mount points below it. It takes the place of sub-folder nIndex of pParent,
     // or is a new top when pParent is null. Null when the pool cannot take
     // it (no descriptor to spare); then the walk lists its sub-folders.
     CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice,

@@ -344,10 +344,6 @@ bool CTotalUpWalk::ReachAgain(size_t nIndex) {
         uint64_t nInode = 0;
         const bool bSame = fd >= 0 && IdentityOf(fd, nDevice, nInode) &&
                            (base.nInode == 0 || (nDevice == base.nDevice && nInode == base.nInode));
-        if (bSame) {
-            base.nDevice = nDevice;
-            base.nInode = nInode;
-        }
         if (!bSame) {
             if (fd >= 0) {
                 CloseTransient(fd);
@@ -355,6 +351,8 @@ bool CTotalUpWalk::ReachAgain(size_t nIndex) {
             base.bGone = target.bGone = true;
             return false;
         }
+        base.nDevice = nDevice;
+        base.nInode = nInode;
         base.bAnchor = true;
         Hold(nBase, fd);
     }
