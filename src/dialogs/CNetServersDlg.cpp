@@ -1,7 +1,7 @@
 #include "dialogs/CNetServersDlg.h"
 
-#include "platform/ServerNames.h"
 #include "platform/FormatMessage.h"
+#include "platform/ServerNames.h"
 #include "platform/ui/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
