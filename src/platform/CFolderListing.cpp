@@ -19,14 +19,13 @@ namespace {
 // Large enough that most folders are read with one call.
 constexpr size_t kBufferSize = size_t{64} * 1024;
 
-// The largest record getdents64 can return: header, a 255-byte name and
-// its NUL, rounded up to 8 bytes.
-constexpr long kMaxRecordSize = 280;
-
-// File systems whose folder reading fills the caller's buffer until the
-// folder ends: ext2/3/4 (one magic number), xfs, btrfs, tmpfs.
-constexpr uint64_t kFillingFileSystems[] = {EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC,
-                                            TMPFS_MAGIC};
+// A short read is not the end of a folder: the kernel also stops filling
+// the buffer when a signal is pending. ext2/3/4 (one magic number) give the
+// last record of a folder an offset that no other record can have, the end
+// of its hashed order (64-bit hashes, or 32-bit ones for old callers), so
+// there the read that would return nothing can be spared.
+constexpr uint64_t kEndMarkingFileSystem = EXT4_SUPER_MAGIC;
+constexpr int64_t kEndOffsets[] = {INT64_MAX, INT32_MAX};
 
 // The kernel's record layout of getdents64.
 struct LinuxDirent64 {
@@ -87,11 +86,11 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
     }
     m_bIncomplete = false;
     m_fd = fd;
-    m_bShortReadIsEnd = FillsReadsToTheEnd(fd, m_nDevice);
+    m_bMarksEnd = MarksTheEnd(fd, m_nDevice);
     m_nFilled = 0;
     m_nPos = 0;
+    m_nLastOffset = 0;
     m_bEnd = false;
-    m_bShortRead = false;
     return true;
 }
 
@@ -103,26 +102,33 @@ uint64_t CFolderListing::QueryInode() {
     return m_nInode;
 }
 
-bool CFolderListing::FillsReadsToTheEnd(int fd, uint64_t nDevice) {
-    if (!m_bCheckedFills || nDevice != m_nCheckedDevice) {
+bool CFolderListing::MarksTheEnd(int fd, uint64_t nDevice) {
+    if (!m_bCheckedMarks || nDevice != m_nCheckedDevice) {
         struct statfs fs;
-        m_bCheckedFills = true;
+        m_bCheckedMarks = true;
         m_nCheckedDevice = nDevice;
-        m_bFillsReads = false;
-        if (::fstatfs(fd, &fs) == 0) {
-            const uint64_t nType = static_cast<uint64_t>(fs.f_type) & 0xFFFFFFFFu;
-            for (uint64_t nFilling : kFillingFileSystems) {
-                m_bFillsReads = m_bFillsReads || nType == nFilling;
-            }
+        m_bDeviceMarksEnd = ::fstatfs(fd, &fs) == 0 && (static_cast<uint64_t>(fs.f_type) &
+                                                        0xFFFFFFFFu) == kEndMarkingFileSystem;
+    }
+    return m_bDeviceMarksEnd;
+}
+
+bool CFolderListing::ReachedTheEndMark() const {
+    if (!m_bMarksEnd || m_nFilled == 0) {
+        return false;
+    }
+    for (int64_t nEnd : kEndOffsets) {
+        if (m_nLastOffset == nEnd) {
+            return true;
         }
     }
-    return m_bFillsReads;
+    return false;
 }
 
 bool CFolderListing::Next(CFolderEntry& entry) {
     while (!m_bEnd) {
         if (m_nPos >= m_nFilled) {
-            if (m_bShortRead) {
+            if (ReachedTheEndMark()) {
                 m_bEnd = true;
                 return false;
             }
@@ -134,11 +140,10 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             }
             m_nFilled = n;
             m_nPos = 0;
-            m_bShortRead =
-                m_bShortReadIsEnd && n <= static_cast<long>(m_nBufferBytes) - kMaxRecordSize;
         }
         auto* pRecord = reinterpret_cast<LinuxDirent64*>(m_pBuffer.get() + m_nPos);
         m_nPos += pRecord->d_reclen;
+        m_nLastOffset = pRecord->d_off;
         const char* pszName =
             m_pBuffer.get() + m_nPos - pRecord->d_reclen + offsetof(LinuxDirent64, d_name);
         // "." and "..", and sub-folders whose type the listing gives when

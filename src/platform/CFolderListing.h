@@ -65,23 +65,25 @@ private:
     // with its inode.
     bool Start(int fd, uint64_t nDevice);
 
-    // Whether the file system of device nDevice is known to fill a read
-    // buffer as far as its folder reaches, so that a short read is the end
-    // of the folder and the read that would return nothing can be spared.
-    bool FillsReadsToTheEnd(int fd, uint64_t nDevice);
+    // Whether the file system of device nDevice marks the last record of a
+    // folder by its offset, so that the read that would return nothing can
+    // be spared.
+    bool MarksTheEnd(int fd, uint64_t nDevice);
+    // Whether the records read so far end with that mark.
+    bool ReachedTheEndMark() const;
 
     size_t m_nBufferBytes;
     std::unique_ptr<char[]> m_pBuffer;
     uint64_t m_nCheckedDevice = 0;
-    bool m_bCheckedFills = false;
-    bool m_bFillsReads = false;
-    // This folder's file system ends a folder with a short read, and the
-    // last read was short.
-    bool m_bShortReadIsEnd = false;
-    bool m_bShortRead = false;
+    bool m_bCheckedMarks = false;
+    bool m_bDeviceMarksEnd = false;
+    // This folder's file system marks the end of a folder.
+    bool m_bMarksEnd = false;
     int m_fd = -1;
     long m_nFilled = 0;
     long m_nPos = 0;
+    // The offset of the last record handed out.
+    int64_t m_nLastOffset = 0;
     bool m_bEnd = false;
     bool m_bStatFolders = true;
     bool m_bIncomplete = false;

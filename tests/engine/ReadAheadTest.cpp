@@ -18,9 +18,12 @@
 #include "support/PrivateMounts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -30,7 +33,9 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -218,6 +223,74 @@ INSTANTIATE_TEST_SUITE_P(
                                  }
                              }}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.pszName); });
+
+// Sends a caught signal, over and over, to every thread of the process but
+// the test's own and the sender, as a shell's stop and continue reach every
+// thread of a job: a listing read then returns early.
+class SignalStorm {
+public:
+    SignalStorm() {
+        struct sigaction action = {};
+        action.sa_handler = [](int) {};
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGUSR2, &action, &m_previous);
+        m_sender = std::thread([this] { Send(); });
+    }
+    SignalStorm(const SignalStorm&) = delete;
+    SignalStorm& operator=(const SignalStorm&) = delete;
+    ~SignalStorm() {
+        m_bStop = true;
+        m_sender.join();
+        ::sigaction(SIGUSR2, &m_previous, nullptr);
+    }
+    uint64_t Sent() const { return m_nSent; }
+
+private:
+    void Send() {
+        const pid_t nSelf = static_cast<pid_t>(::syscall(SYS_gettid));
+        while (!m_bStop) {
+            DIR* pTasks = ::opendir("/proc/self/task");
+            if (pTasks == nullptr) {
+                return;
+            }
+            while (const dirent* pTask = ::readdir(pTasks)) {
+                const pid_t nTid = static_cast<pid_t>(std::atoi(pTask->d_name));
+                if (nTid > 0 && nTid != nSelf && nTid != ::getpid() &&
+                    ::syscall(SYS_tgkill, ::getpid(), nTid, SIGUSR2) == 0) {
+                    ++m_nSent;
+                }
+            }
+            ::closedir(pTasks);
+        }
+    }
+
+    struct sigaction m_previous = {};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<uint64_t> m_nSent{0};
+    std::thread m_sender;
+};
+
+class ReadAheadSignals : public testing::TestWithParam<int> {};
+
+// A read cut short by a signal is not the end of the folder.
+TEST_P(ReadAheadSignals, SignalsDuringTheListingsLoseNoEntry) {
+    CTempTree tree;
+    MakeMixed(tree, 300, 5);
+    for (int i = 0; i < 3000; ++i) {
+        tree.MakeFile("d7/many/file-with-a-longer-name-" + std::to_string(i), i);
+    }
+    const Outcome quiet = Calculate(tree.Path(), GetParam());
+    ASSERT_EQ(quiet.nOutcome, TOTALUP_DONE);
+    SignalStorm storm;
+    for (int nRound = 0; nRound < 5; ++nRound) {
+        SCOPED_TRACE(testing::Message() << "round " << nRound);
+        EXPECT_EQ(Calculate(tree.Path(), GetParam()), quiet);
+    }
+    EXPECT_GT(storm.Sent(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ReadAheadSignals, testing::Values(1, 8));
 
 TEST(ReadAhead, HundredThousandFoldersInOneUnderSixtyFourDescriptors) {
     CTempTree tree;
