@@ -5,7 +5,9 @@
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CursorResources.h"
 #include "platform/ui/IconResources.h"
+#include "res/CTextOverlay.h"
 #include "res/IndicatorImages.h"
+#include "res/JapaneseTexts.h"
 #include "res/ResourceIds.h"
 #include "res/ResourceLanguage.h"
 #include "res/WaitCursors.h"
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <vector>
 
 extern const CDialogTemplate kDialog100;
 extern const CDialogTemplate kDialog102;
@@ -21,27 +24,50 @@ extern const CDialogTemplate kDialog157;
 extern const CDialogTemplate kDialog159;
 extern const CDialogTemplate kDialog170;
 extern const CDialogTemplate kDialog171;
-extern const CDialogTemplate kDialog102Ja;
-extern const CDialogTemplate kDialog148Ja;
-extern const CDialogTemplate kDialog157Ja;
-extern const CDialogTemplate kDialog159Ja;
-extern const CDialogTemplate kDialog170Ja;
-extern const CDialogTemplate kDialog171Ja;
 extern const CMenuTemplate kMenu128;
-extern const CMenuTemplate kMenu128Ja;
 extern const CAcceleratorTable kAccelerators128;
 
+namespace {
+
+// The templates that exist in both languages (the About box is English only).
+const CDialogTemplate* const kTranslated[] = {&kDialog102, &kDialog148, &kDialog157,
+                                              &kDialog159, &kDialog170, &kDialog171};
+
+// The Japanese set: the English templates with the Japanese texts laid over
+// them, made once.
+struct JapaneseSet {
+    std::vector<const CDialogTemplate*> dialogs;
+    const CMenuTemplate* pMenu = nullptr;
+};
+
+const JapaneseSet& Japanese() {
+    static CTextOverlay overlay(JapaneseTexts());
+    static const JapaneseSet set = [] {
+        JapaneseSet made;
+        for (const CDialogTemplate* pDialog : kTranslated) {
+            made.dialogs.push_back(overlay.Apply(*pDialog));
+        }
+        made.pMenu = overlay.Apply(kMenu128);
+        return made;
+    }();
+    return set;
+}
+
+} // namespace
+
 void RegisterResources() {
-    // The About box exists in English only.
-    const bool bJapanese = GetResourceLanguage() == ResourceLanguage::Japanese;
     RegisterDialogTemplate(&kDialog100);
-    RegisterDialogTemplate(bJapanese ? &kDialog102Ja : &kDialog102);
-    RegisterDialogTemplate(bJapanese ? &kDialog148Ja : &kDialog148);
-    RegisterDialogTemplate(bJapanese ? &kDialog157Ja : &kDialog157);
-    RegisterDialogTemplate(bJapanese ? &kDialog159Ja : &kDialog159);
-    RegisterDialogTemplate(bJapanese ? &kDialog170Ja : &kDialog170);
-    RegisterDialogTemplate(bJapanese ? &kDialog171Ja : &kDialog171);
-    RegisterMenuTemplate(bJapanese ? &kMenu128Ja : &kMenu128);
+    if (GetResourceLanguage() == ResourceLanguage::Japanese) {
+        for (const CDialogTemplate* pDialog : Japanese().dialogs) {
+            RegisterDialogTemplate(pDialog);
+        }
+        RegisterMenuTemplate(Japanese().pMenu);
+    } else {
+        for (const CDialogTemplate* pDialog : kTranslated) {
+            RegisterDialogTemplate(pDialog);
+        }
+        RegisterMenuTemplate(&kMenu128);
+    }
     RegisterAcceleratorTable(&kAccelerators128);
     RegisterIconResource(IDR_MAINFRAME, &LoadProgramIcon);
     RegisterBitmapResource(IDB_BANNER, &LoadBannerBitmap);

@@ -4,6 +4,8 @@
 #include "platform/Win32Types.h"
 #include "platform/ui/CDialogTemplate.h"
 #include "platform/ui/CMenuTemplate.h"
+#include "res/CTextOverlay.h"
+#include "res/JapaneseTexts.h"
 #include "res/ResourceIds.h"
 #include "res/ResourceLanguage.h"
 #include "res/Resources.h"
@@ -203,6 +205,63 @@ TEST_F(JapaneseResourcesTest, TheMenuHasTheEnglishItemsCommandsAndMnemonics) {
     ASSERT_NE(pEnglish, pJapanese);
     ExpectSameMenus(pEnglish->pItems, pEnglish->nItems, pJapanese->pItems, pJapanese->nItems, "");
     EXPECT_STREQ(pJapanese->pItems[0].pszText, "ファイル(&F)");
+}
+
+// Every Japanese text names an item that the English templates and menu have.
+TEST_F(JapaneseResourcesTest, EveryTextOfTheOverlayMatchesAnItem) {
+    Use(ResourceLanguage::English);
+    CTextOverlay overlay(JapaneseTexts());
+    for (int nId : kTranslatedDialogs) {
+        overlay.Apply(*FindDialogTemplate(nId));
+    }
+    overlay.Apply(*FindMenuTemplate(IDR_MAINFRAME));
+    for (const COverlayText& text : overlay.Unused()) {
+        ADD_FAILURE() << "no item for " << text.nResourceId << "/" << text.nId << " "
+                      << (text.pszEnglish ? text.pszEnglish : "") << ": " << text.pszText;
+    }
+}
+
+// Items that share an id are told apart by their English text; the rest keep their own.
+TEST(TextOverlay, ReplacesTheTextsOfItsTableAndNothingElse) {
+    constexpr CControlTemplate kControls[] = {
+        {IDC_STATIC, "STATIC", "&Name:", SS_LEFT, 0, 0, 10, 10},
+        {IDC_STATIC, "STATIC", "&Size:", SS_LEFT, 0, 10, 10, 10},
+        {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON, 0, 20, 10, 10},
+        {IDCANCEL, "BUTTON", "Cancel", BS_PUSHBUTTON, 20, 20, 10, 10},
+    };
+    const CDialogTemplate dialog = {7, 40, 40, "Arial", 8, "Caption", 0, 0, kControls, 4};
+    static constexpr CMenuItemTemplate kPopup[] = {{"&Go", 5, 0, nullptr, 0},
+                                                   {"", 0, MF_SEPARATOR, nullptr, 0}};
+    static constexpr CMenuItemTemplate kBar[] = {{"&File", 0, MF_POPUP, kPopup, 2}};
+    const CMenuTemplate menu = {9, kBar, 1};
+    constexpr COverlayText kTable[] = {
+        {7, IDC_STATIC, "&Size:", "大きさ(&S):"},
+        {7, IDCANCEL, nullptr, "キャンセル"},
+        {7, kOverlayCaption, nullptr, "見出し"},
+        {9, kOverlayPopup, "&File", "ファイル(&F)"},
+        {9, 5, nullptr, "移動(&G)"},
+        {7, IDC_STATIC, "&Gone:", "なし"},
+    };
+    CTextOverlay overlay(kTable);
+    const CDialogTemplate* pDialog = overlay.Apply(dialog);
+    ASSERT_EQ(pDialog->nControls, 4u);
+    EXPECT_STREQ(pDialog->pszCaption, "見出し");
+    EXPECT_STREQ(pDialog->pControls[0].pszText, "&Name:");
+    EXPECT_STREQ(pDialog->pControls[1].pszText, "大きさ(&S):");
+    EXPECT_STREQ(pDialog->pControls[2].pszText, "OK");
+    EXPECT_STREQ(pDialog->pControls[3].pszText, "キャンセル");
+    EXPECT_EQ(QRect(pDialog->pControls[3].x, pDialog->pControls[3].y, pDialog->pControls[3].cx,
+                    pDialog->pControls[3].cy),
+              QRect(20, 20, 10, 10));
+    const CMenuTemplate* pMenu = overlay.Apply(menu);
+    EXPECT_STREQ(pMenu->pItems[0].pszText, "ファイル(&F)");
+    EXPECT_STREQ(pMenu->pItems[0].pItems[0].pszText, "移動(&G)");
+    EXPECT_EQ(pMenu->pItems[0].pItems[0].nId, 5);
+    EXPECT_EQ(pMenu->pItems[0].pItems[1].dwFlags, MF_SEPARATOR);
+    EXPECT_STREQ(dialog.pControls[1].pszText, "&Size:") << "the source stays as it was";
+    const std::vector<COverlayText> unused = overlay.Unused();
+    ASSERT_EQ(unused.size(), 1u);
+    EXPECT_STREQ(unused[0].pszEnglish, "&Gone:");
 }
 
 // Width in pixels that a control's text needs, beside the control's own parts.
