@@ -41,7 +41,7 @@ void CToolTipCtrl::HideOwnTip() {
 
 int CToolTipCtrl::FindTool(const QWidget* pHolder, uintptr_t uId) const {
     for (size_t i = 0; i < m_tools.size(); ++i) {
-        if (m_tools[i].info.hwnd == pHolder && m_tools[i].info.uId == uId) {
+        if (m_tools[i].info.pHolder == pHolder && m_tools[i].info.uId == uId) {
             return static_cast<int>(i);
         }
     }
@@ -56,19 +56,19 @@ bool CToolTipCtrl::AddTool(QWidget* pWnd, uint32_t nIDText, const RECT* pRectToo
     CTool tool;
     tool.info.nIDText = nIDText;
     if (pRectTool != nullptr && nIDTool != 0) {
-        tool.info.hwnd = pWnd;
+        tool.info.pHolder = pWnd;
         tool.info.uId = nIDTool;
         tool.info.rect = *pRectTool;
     } else {
         tool.info.uFlags = TTF_IDISHWND;
-        tool.info.hwnd = pWnd->parentWidget();
+        tool.info.pHolder = pWnd->parentWidget();
         tool.info.uId = reinterpret_cast<uintptr_t>(pWnd);
         tool.pToolWnd = pWnd;
     }
-    if (FindTool(tool.info.hwnd, tool.info.uId) >= 0) {
+    if (FindTool(tool.info.pHolder, tool.info.uId) >= 0) {
         return false;
     }
-    tool.pHolder = tool.info.hwnd;
+    tool.pGuardedHolder = tool.info.pHolder;
     m_tools.push_back(tool);
     return true;
 }
@@ -122,7 +122,7 @@ bool CToolTipCtrl::HitTest(QWidget* pWnd, POINT pt, CToolInfo* pInfo) const {
         }
     }
     for (const CTool& tool : m_tools) {
-        QWidget* pHolder = tool.pHolder;
+        QWidget* pHolder = tool.pGuardedHolder;
         if ((tool.info.uFlags & TTF_IDISHWND) || pHolder == nullptr ||
             (pHolder != pWnd && !pHolder->isAncestorOf(pWnd))) {
             continue;
@@ -158,7 +158,7 @@ bool CToolTipCtrl::RelayEvent(QObject* pReceiver, QEvent* pEvent) {
         pTipWidget = reinterpret_cast<QWidget*>(info.uId);
         rcTip = pTipWidget->rect();
     } else {
-        pTipWidget = info.hwnd;
+        pTipWidget = info.pHolder;
         rcTip = QRect(info.rect.left, info.rect.top, info.rect.Width(), info.rect.Height());
     }
     QToolTip::showText(pHelp->globalPos(),

@@ -23,10 +23,10 @@ public:
     // What the control knows of one tool.
     struct CToolInfo {
         uint32_t uFlags = 0;
-        QWidget* hwnd = nullptr; // the window holding the tool (the parent for window tools)
-        uintptr_t uId = 0;       // tool id, or the tool's window for TTF_IDISHWND
-        RECT rect;               // in hwnd's coordinates; empty for window tools
-        uint32_t nIDText = 0;    // string resource of the text
+        QWidget* pHolder = nullptr; // the window holding the tool (the parent for window tools)
+        uintptr_t uId = 0;          // tool id, or the tool's window for TTF_IDISHWND
+        RECT rect;                  // in pHolder's coordinates; empty for window tools
+        uint32_t nIDText = 0;       // string resource of the text
     };
 
     CToolTipCtrl() = default;
@@ -71,8 +71,8 @@ public:
 private:
     struct CTool {
         CToolInfo info;
-        QPointer<QWidget> pHolder;  // info.hwnd, guarded
-        QPointer<QWidget> pToolWnd; // the tool's window for TTF_IDISHWND
+        QPointer<QWidget> pGuardedHolder; // info.pHolder, guarded
+        QPointer<QWidget> pToolWnd;       // the tool's window for TTF_IDISHWND
     };
 
     int FindTool(const QWidget* pHolder, uintptr_t uId) const;

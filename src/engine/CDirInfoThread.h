@@ -18,8 +18,9 @@ class CDirInfo;
 // of CDirInfo, moves m_pCurrent with GoUp/GoDown, and stops, sorts, changes
 // options and deletes only after StopAndWait or once HasEnded is true. The
 // worker runs InitInstance, takes the lock only around each update of a node
-// (never while it reads a folder or posts), checks ShouldContinue once per
-// folder and posts its messages; m_hEndEvent is set as the worker's very
+// (never while it reads a folder or posts), checks ShouldContinue before
+// each folder and while it waits (for the read-ahead pool, for a spare
+// descriptor, on the network) and posts its messages; m_hEndEvent is set as the worker's very
 // last act. The lock is re-entrant, so a walk over a sub-tree may hold it
 // throughout.
 class CDirInfoThread {

@@ -1,5 +1,6 @@
 #include "listchart/CValueCell.h"
 
+#include "listchart/CFontMeasure.h"
 #include "listchart/CPercentFormat.h"
 #include "listchart/GdiPaint.h"
 
@@ -43,7 +44,7 @@ int CValueCell::GetWidth(const QFontMetrics& dc, const RECT& rcRef) const {
         nWidth += GetWidestPercentWidth(dc);
     }
     if (m_pValue != nullptr) {
-        nWidth += m_pValue->GetTextExtent(dc).cx;
+        nWidth += m_pValue->GetTextExtent(CFontMeasure(dc)).cx;
     }
     return nWidth;
 }
@@ -57,5 +58,5 @@ POINT CValueCell::GetTextOrigin(const QFontMetrics& dc, const RECT& rc) const {
 int CValueCell::GetWidestPercentWidth(const QFontMetrics& dc) const {
     CPercentFormat widest = *m_pPercent;
     widest.m_dRatio = 1.0;
-    return widest.GetTextExtent(dc).cx;
+    return widest.GetTextExtent(CFontMeasure(dc)).cx;
 }

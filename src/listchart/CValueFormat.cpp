@@ -10,3 +10,7 @@ std::string CValueFormat::GetText() const {
     text.resize(std::strlen(text.c_str()));
     return text;
 }
+
+SIZE CValueFormat::GetTextExtent(const ITextMeasure& dc) const {
+    return dc.Measure(GetText());
+}

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "listchart/ITextMeasure.h"
 #include "platform/Win32Types.h"
 
 #include <cstddef>
 #include <string>
-
-class QFontMetrics;
 
 // Base of the value formatters: small value objects that turn one figure into display text.
 class CValueFormat {
@@ -22,9 +21,9 @@ public:
     // Size of the scratch buffer GetText hands to Format; always at least the minimum.
     virtual size_t GetTextBufferSize() const = 0;
 
-    // Width and height of GetText() in the given font (the device context's selected font);
+    // Width and height of GetText() as dc measures it (the device context's selected font);
     // the folder list measures with it to reserve room for the widest text.
-    SIZE GetTextExtent(const QFontMetrics& dc) const;
+    SIZE GetTextExtent(const ITextMeasure& dc) const;
 
 protected:
     CValueFormat() = default;
