@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/DirInfoKind.h"
+#include "platform/ui/CBackgroundQuery.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -39,7 +39,6 @@ public:
     CNodeScanQuery(QObject* pReceiver, Arrived fnArrived);
     CNodeScanQuery(const CNodeScanQuery&) = delete;
     CNodeScanQuery& operator=(const CNodeScanQuery&) = delete;
-    ~CNodeScanQuery();
 
     // Fills pNode, a node of the tree pRoot; a node already being filled is
     // not asked for again.
@@ -51,11 +50,7 @@ public:
     static int GetRunningCount();
 
 private:
-    struct CShared;
-
-    void Arrive(CDirInfo* pNode, const std::vector<CChild>& children);
-
-    std::shared_ptr<CShared> m_pShared;
+    CBackgroundQuery m_query;
     Arrived m_fnArrived;
     std::set<const CDirInfo*> m_pending;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/CSubFolderList.h"
+#include "platform/ui/CBackgroundQuery.h"
+
 #include <functional>
-#include <memory>
 #include <string>
 
-class CSubFolderList;
 class QObject;
 
 // Reads the sub-folders of a folder on a thread of its own and puts them in
@@ -23,7 +23,6 @@ public:
     CSubFolderQuery(QObject* pReceiver, Arrived fnArrived);
     CSubFolderQuery(const CSubFolderQuery&) = delete;
     CSubFolderQuery& operator=(const CSubFolderQuery&) = delete;
-    ~CSubFolderQuery();
 
     // Reads strPath; the answer of an earlier request is dropped.
     void Request(const std::string& strPath);
@@ -33,12 +32,7 @@ public:
     bool IsPending() const { return m_bPending; }
 
 private:
-    struct CShared;
-
-    void Arrive(uint64_t nSerial, const std::string& strPath, const CSubFolderList* pList);
-
-    std::shared_ptr<CShared> m_pShared;
+    CBackgroundQuery m_query;
     Arrived m_fnArrived;
-    uint64_t m_nSerial = 0;
     bool m_bPending = false;
 };

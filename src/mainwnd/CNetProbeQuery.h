@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/NetworkAccess.h"
+#include "platform/ui/CBackgroundQuery.h"
 
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 class QObject;
@@ -23,7 +22,6 @@ public:
     CNetProbeQuery(QObject* pReceiver, Arrived fnArrived);
     CNetProbeQuery(const CNetProbeQuery&) = delete;
     CNetProbeQuery& operator=(const CNetProbeQuery&) = delete;
-    ~CNetProbeQuery();
 
     // Probes strPath; the answer of an earlier request is dropped. The
     // answer always comes later, never from within this call.
@@ -34,12 +32,7 @@ public:
     bool IsPending() const { return m_bPending; }
 
 private:
-    struct CShared;
-
-    void Arrive(uint64_t nSerial, const std::string& strPath, NetworkAccessResult nResult);
-
-    std::shared_ptr<CShared> m_pShared;
+    CBackgroundQuery m_query;
     Arrived m_fnArrived;
-    uint64_t m_nSerial = 0;
     bool m_bPending = false;
 };

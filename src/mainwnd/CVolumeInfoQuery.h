@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/ui/CBackgroundQuery.h"
+
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 class QObject;
@@ -27,7 +28,6 @@ public:
     CVolumeInfoQuery(QObject* pReceiver, std::function<void()> fnArrived);
     CVolumeInfoQuery(const CVolumeInfoQuery&) = delete;
     CVolumeInfoQuery& operator=(const CVolumeInfoQuery&) = delete;
-    ~CVolumeInfoQuery();
 
     // Queries the volume holding strPath on behalf of pKey (the node whose
     // volume it is); the figures held so far are dropped.
@@ -40,14 +40,11 @@ public:
     void Clear();
 
 private:
-    struct CShared;
+    void Arrive(const CFigures& figures);
 
-    void Arrive(uint64_t nSerial, const CFigures& figures);
-
-    std::shared_ptr<CShared> m_pShared;
+    CBackgroundQuery m_query;
     std::function<void()> m_fnArrived;
     const void* m_pKey = nullptr;
-    uint64_t m_nSerial = 0;
     bool m_bArrived = false;
     CFigures m_figures;
 };
