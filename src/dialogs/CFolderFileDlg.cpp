@@ -8,6 +8,7 @@
 #include "platform/Win32Types.h"
 #include "platform/ui/GuardedHandler.h"
 #include "platform/ui/Sound.h"
+#include "res/StringTable.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -28,13 +29,17 @@
 
 namespace {
 
-constexpr const char* kCaption = "Select A Folder To Start From";
 constexpr int kDefaultWidth = 560;
 constexpr int kDefaultHeight = 400;
 constexpr int kPlacesWidth = 170;
 constexpr int kIconSize = 16;
 // A reading that takes longer than this says so.
 constexpr int kReadingNoteDelay = 250;
+// A text of the string table.
+QString Text(int nId) {
+    return QString::fromUtf8(GetResourceString(nId));
+}
+
 // The item role that holds an entry's name or a place's path as bytes.
 constexpr int kBytesRole = Qt::UserRole;
 
@@ -95,7 +100,7 @@ CFolderFileDlg::CFolderFileDlg(QWidget* pParent)
           this, [this](const std::string& strPath, const CSubFolderList& list) {
               RunGuarded([&] { TypedPathArrived(strPath, list); });
           })) {
-    setWindowTitle(kCaption);
+    setWindowTitle(Text(IDS_PICKER_CAPTION));
     setSizeGripEnabled(true);
     BuildControls();
     resize(kDefaultWidth, kDefaultHeight);
@@ -104,15 +109,16 @@ CFolderFileDlg::CFolderFileDlg(QWidget* pParent)
 CFolderFileDlg::~CFolderFileDlg() = default;
 
 void CFolderFileDlg::BuildControls() {
-    auto* pFolderLabel = new QLabel("&Folder:", this);
+    auto* pFolderLabel = new QLabel(Text(IDS_PICKER_FOLDER), this);
     m_pFolderLine = new QLineEdit(this);
     m_pFolderLine->setObjectName("folder");
     pFolderLabel->setBuddy(m_pFolderLine);
-    auto* pUp = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogToParent), "&Up", this);
+    auto* pUp = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogToParent),
+                                Text(IDS_PICKER_UP), this);
     pUp->setObjectName("up");
     pUp->setAutoDefault(false);
 
-    auto* pPlacesLabel = new QLabel("Dri&ve:", this);
+    auto* pPlacesLabel = new QLabel(Text(IDS_PICKER_DRIVE), this);
     m_pPlaces = new QListWidget(this);
     m_pPlaces->setObjectName("places");
     m_pPlaces->setFixedWidth(kPlacesWidth);
@@ -128,7 +134,7 @@ void CFolderFileDlg::BuildControls() {
         pItem->setToolTip(pItem->text());
     }
 
-    auto* pListLabel = new QLabel("Su&b-folders:", this);
+    auto* pListLabel = new QLabel(Text(IDS_PICKER_SUB_FOLDERS), this);
     m_pSubFolders = new QListWidget(this);
     m_pSubFolders->setObjectName("subFolders");
     m_pSubFolders->setUniformItemSizes(true);
@@ -139,10 +145,10 @@ void CFolderFileDlg::BuildControls() {
     m_pNote->setWordWrap(true);
     m_pNote->setTextFormat(Qt::PlainText);
 
-    auto* pOK = new QPushButton("OK", this);
+    auto* pOK = new QPushButton(Text(IDS_PICKER_OK), this);
     pOK->setObjectName("ok");
     pOK->setDefault(true);
-    auto* pCancel = new QPushButton("Cancel", this);
+    auto* pCancel = new QPushButton(Text(IDS_PICKER_CANCEL), this);
     pCancel->setObjectName("cancel");
     pCancel->setAutoDefault(false);
 
@@ -370,12 +376,12 @@ void CFolderFileDlg::TypedPathArrived(const std::string& strPath, const CSubFold
     if (!list.IsFolder()) {
         const QString strShown = DisplayText(strPath);
         if (list.GetError() == ENOTDIR) {
-            m_pNote->setText(QString("\u201C%1\u201D is not a folder.").arg(strShown));
+            m_pNote->setText(Text(IDS_PICKER_NOT_A_FOLDER).arg(strShown));
         } else if (list.GetError() == ENOENT) {
-            m_pNote->setText(QString("\u201C%1\u201D does not exist.").arg(strShown));
+            m_pNote->setText(Text(IDS_PICKER_MISSING).arg(strShown));
         } else {
-            m_pNote->setText(QString("\u201C%1\u201D cannot be opened: %2.")
-                                 .arg(strShown, ErrorText(list.GetError())));
+            m_pNote->setText(
+                Text(IDS_PICKER_CANNOT_OPEN).arg(strShown, ErrorText(list.GetError())));
         }
         MessageBeep(MB_ICONSTOP);
         return;
@@ -411,10 +417,9 @@ void CFolderFileDlg::FillList(const CSubFolderList& list) {
     }
     m_pSubFolders->setUpdatesEnabled(true);
     if (list.GetError() != 0) {
-        m_pNote->setText(
-            QString("This folder cannot be read: %1.").arg(ErrorText(list.GetError())));
+        m_pNote->setText(Text(IDS_PICKER_UNREADABLE).arg(ErrorText(list.GetError())));
     } else if (list.IsIncomplete()) {
-        m_pNote->setText("Some entries of this folder could not be read.");
+        m_pNote->setText(Text(IDS_PICKER_INCOMPLETE));
     } else {
         m_pNote->clear();
     }
@@ -422,8 +427,8 @@ void CFolderFileDlg::FillList(const CSubFolderList& list) {
 
 void CFolderFileDlg::ShowReadingNote() {
     if (m_pListQuery->IsPending()) {
-        m_pNote->setText("Reading the folder...");
+        m_pNote->setText(Text(IDS_PICKER_READING));
     } else if (m_pTypedQuery->IsPending()) {
-        m_pNote->setText("Looking for the folder...");
+        m_pNote->setText(Text(IDS_PICKER_LOOKING));
     }
 }

@@ -42,6 +42,22 @@ enum StringId : int {
     IDS_LOGIN_CAPTION = 50,
     // A name in the Network Servers dialog that is not a server name.
     IDS_BAD_SERVER_NAME = 51,
+    // The folder picker: its caption, labels and buttons, and its notes (with
+    // Qt's inserts: a name, and the system's reason after it).
+    IDS_PICKER_CAPTION = 60,
+    IDS_PICKER_FOLDER = 61,
+    IDS_PICKER_UP = 62,
+    IDS_PICKER_DRIVE = 63,
+    IDS_PICKER_SUB_FOLDERS = 64,
+    IDS_PICKER_OK = 65,
+    IDS_PICKER_CANCEL = 66,
+    IDS_PICKER_NOT_A_FOLDER = 67,
+    IDS_PICKER_MISSING = 68,
+    IDS_PICKER_CANNOT_OPEN = 69,
+    IDS_PICKER_UNREADABLE = 70,
+    IDS_PICKER_INCOMPLETE = 71,
+    IDS_PICKER_READING = 72,
+    IDS_PICKER_LOOKING = 73,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,

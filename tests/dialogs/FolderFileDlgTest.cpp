@@ -9,6 +9,7 @@
 #include "platform/LogicalPath.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Sound.h"
+#include "res/ResourceLanguage.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
 #include "support/QtWait.h"
@@ -187,6 +188,31 @@ TEST_F(FolderFileDlgTest, ListsTheSubFoldersWithTheFirstSelected) {
     };
     EXPECT_GT(highlighted(0), 100);
     EXPECT_EQ(highlighted(1), 0);
+}
+
+// The Japanese set gives the picker its texts too.
+TEST_F(FolderFileDlgTest, SpeaksTheLanguageOfTheResourceSet) {
+    struct CJapanese {
+        CJapanese() { SetResourceLanguage(ResourceLanguage::Japanese); }
+        CJapanese(const CJapanese&) = delete;
+        CJapanese& operator=(const CJapanese&) = delete;
+        ~CJapanese() { SetResourceLanguage(ResourceLanguage::English); }
+    } japanese;
+    CFolderFileDlg& dlg = Open(m_tree.Path());
+    EXPECT_EQ(dlg.windowTitle(), "開始するフォルダの選択");
+    EXPECT_EQ(Child<QPushButton>("cancel")->text(), "キャンセル");
+    EXPECT_EQ(Child<QPushButton>("up")->text(), "上へ(&U)");
+    QStringList labels;
+    for (const QLabel* pLabel : dlg.findChildren<QLabel*>()) {
+        if (pLabel->buddy() != nullptr) {
+            labels << pLabel->text();
+        }
+    }
+    labels.sort();
+    EXPECT_EQ(labels, QStringList({"サブフォルダ(&B):", "ドライブ(&V):", "フォルダ(&F):"}));
+    FolderLine()->setText(Shown(m_tree.Path() + "/nowhere"));
+    QTest::keyClick(FolderLine(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Note().contains("ありません"); })) << Note().toStdString();
 }
 
 // Found by type-ahead, entered with Enter, chosen with Enter (the default
