@@ -15,8 +15,10 @@ constexpr char kPrefixName[] = ".";
 constexpr char kProgramPlace[] = "/" TORMAVEN_PROGRAM_DIR;
 constexpr size_t kReadSize = 65536;
 
-// A listed path and its tag (a SHA-256, "link" or "folder").
+// A listed path, relative to the prefix and in full, and its tag (a
+// SHA-256, "link" or "folder").
 struct ManifestEntry {
+    std::string strRel;
     std::string strPath;
     std::string strTag;
 };
@@ -114,13 +116,17 @@ std::vector<ManifestEntry> ReadEntries(const std::string& strFolder,
         if (strRel == kPrefixName) {
             strPath = strPrefix.empty() ? "/" : strPrefix;
         }
-        entries.push_back({strPath, strLine.substr(nTab + 1)});
+        entries.push_back({strRel, strPath, strLine.substr(nTab + 1)});
     }
     return entries;
 }
 
-size_t CountSlashes(const std::string& strPath) {
-    return static_cast<size_t>(std::count(strPath.begin(), strPath.end(), '/'));
+// The number of folders from the prefix down to the entry.
+size_t GetDepth(const ManifestEntry& entry) {
+    if (entry.strRel == kPrefixName) {
+        return 0;
+    }
+    return static_cast<size_t>(std::count(entry.strRel.begin(), entry.strRel.end(), '/')) + 1;
 }
 
 } // namespace
@@ -148,15 +154,14 @@ std::vector<std::string> ReadInstallManifest(const std::string& strFolder,
 
 std::vector<std::string> ReadInstallManifestFolders(const std::string& strFolder,
                                                     const std::string& strManifestPath) {
+    std::vector<ManifestEntry> entries = ReadEntries(strFolder, strManifestPath);
+    std::erase_if(entries, [](const ManifestEntry& entry) { return entry.strTag != kFolderTag; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const ManifestEntry& a, const ManifestEntry& b) { return GetDepth(a) > GetDepth(b); });
     std::vector<std::string> folders;
-    for (const ManifestEntry& entry : ReadEntries(strFolder, strManifestPath)) {
-        if (entry.strTag == kFolderTag) {
-            folders.push_back(entry.strPath);
-        }
+    for (const ManifestEntry& entry : entries) {
+        folders.push_back(entry.strPath);
     }
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::string& a, const std::string& b) {
-                         return CountSlashes(a) > CountSlashes(b);
-                     });
     return folders;
 }
