@@ -78,18 +78,20 @@ TEST(InstallManifestTest, PathsThatLeaveThePrefixAreRefused) {
     tree.MakeFile("home/prefix/lib/tormaven/tormaven", 10);
     tree.MakeDir("home/prefix/bin");
     tree.MakeLink("home/prefix/bin/tormaven", "../lib/tormaven/tormaven");
+    tree.MakeDir("victim");
     WriteText(tree.Sub("victim/out.txt"), "abc");
     tree.MakeLink("victim/tormaven", strFolder + "/tormaven");
     const std::string strManifest = strFolder + "/tormaven.manifest";
     std::string strLines;
     for (const std::string& strRel :
-         {std::string("../../../victim/out.txt"), std::string("../../victim/out.txt"),
+         {std::string("../../../../victim/out.txt"), std::string("../../victim/out.txt"),
           std::string("lib/tormaven/../../../../victim/out.txt"),
           std::string("share/../../../victim/out.txt"), std::string(".."), std::string("./.."),
           tree.Sub("victim/out.txt"), "/" + tree.Sub("victim/out.txt")}) {
         strLines += strRel + "\t" + kAbcHash + "\n" + strRel + "\tfolder\n";
     }
-    strLines += std::string("../../../victim/tormaven\tlink\n") + "bin/../bin/tormaven\tlink\n" +
+    strLines += std::string("../../../../victim/tormaven\tlink\n") +
+                "../../victim/tormaven\tlink\n" + "bin/../bin/tormaven\tlink\n" +
                 "lib/tormaven/../tormaven/tormaven\t" + kAbcHash + "\n" + "../victim\tfolder\n";
     WriteText(strManifest, strLines);
     EXPECT_EQ(ReadInstallManifest(strFolder, strManifest), std::vector<std::string>());

@@ -266,7 +266,7 @@ for name in 'semi;colon' 'back\slash' $'new\nline' $'tab\there'; do
     if out=$(cmake --install "$build" --prefix "$work/cases/refused/pre $name" 2>&1); then
         fail "installed"
     fi
-    grep -q "cannot be installed" <<<"$out" || fail "no message: $out"
+    grep -q "cannot be installed" <<<"$out" || fail "no message: $(head -c 200 <<<"$out")"
     [[ -z "$(ls -A "$work/cases/refused")" ]] ||
         fail "written: $(cd "$work/cases/refused" && find . | tr '\n' ' ')"
 done
