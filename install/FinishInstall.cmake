@@ -41,18 +41,22 @@ foreach(nSize ${TORMAVEN_ICON_SIZES})
     list(APPEND installed "${root}/share/icons/hicolor/${nSize}x${nSize}/apps/tormaven.png")
 endforeach()
 
-# The manifest: each file relative to the program's folder, a tab, and its
-# SHA-256 (or "link").
-set(manifest "# Files this installation of Tormaven put in place, relative to this folder:\n")
-string(APPEND manifest "# the path, a tab, and the file's SHA-256 (or \"link\" for a symbolic link).\n")
+# The manifest: each file relative to the prefix, a tab, and its SHA-256
+# (or "link"); then the folders this installation made.
+set(manifest "# What this installation of Tormaven put in place, relative to the prefix:\n")
+string(APPEND manifest "# the path, a tab, and the file's SHA-256, \"link\" for a symbolic link,\n")
+string(APPEND manifest "# or \"folder\" for a folder it made (\".\" is the prefix).\n")
 foreach(path ${installed})
-    file(RELATIVE_PATH rel "${folder}" "${path}")
+    file(RELATIVE_PATH rel "${root}" "${path}")
     if(IS_SYMLINK "${path}")
         set(tag link)
     else()
         file(SHA256 "${path}" tag)
     endif()
     string(APPEND manifest "${rel}\t${tag}\n")
+endforeach()
+foreach(rel ${TORMAVEN_MADE_DIRS})
+    string(APPEND manifest "${rel}\tfolder\n")
 endforeach()
 file(WRITE "${folder}/tormaven.manifest" "${manifest}")
 message(STATUS "Installing: ${folder}/tormaven.manifest")

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -9,7 +10,18 @@
 namespace {
 
 constexpr char kLinkTag[] = "link";
+constexpr char kFolderTag[] = "folder";
+constexpr char kPrefixName[] = ".";
+constexpr char kProgramPlace[] = "/" TORMAVEN_PROGRAM_DIR;
 constexpr size_t kReadSize = 65536;
+
+// A listed path, relative to the prefix and in full, and its tag (a
+// SHA-256, "link" or "folder").
+struct ManifestEntry {
+    std::string strRel;
+    std::string strPath;
+    std::string strTag;
+};
 
 // The canonical path (links resolved), or empty.
 std::string RealPath(const std::string& strPath) {
@@ -52,6 +64,71 @@ bool HasHash(const std::string& strPath, const std::string& strHash) {
     return in.eof() && hash.result().toHex().toStdString() == strHash;
 }
 
+// The folder the manifest's paths are relative to; empty for the root.
+std::string GetPrefix(const std::string& strFolder) {
+    if (strFolder.ends_with(kProgramPlace)) {
+        return strFolder.substr(0,
+                                strFolder.size() - std::char_traits<char>::length(kProgramPlace));
+    }
+    return strFolder;
+}
+
+// True for a path relative to the prefix that stays inside it: not
+// absolute, every component named, none of them "..".
+bool StaysInPrefix(const std::string& strRel) {
+    if (strRel.empty() || strRel[0] == '/') {
+        return false;
+    }
+    size_t nStart = 0;
+    while (true) {
+        const size_t nSlash = strRel.find('/', nStart);
+        const std::string strName = strRel.substr(nStart, nSlash - nStart);
+        if (strName.empty() || strName == "..") {
+            return false;
+        }
+        if (nSlash == std::string::npos) {
+            return true;
+        }
+        nStart = nSlash + 1;
+    }
+}
+
+// The manifest's lines that name a path inside the prefix, as full paths.
+std::vector<ManifestEntry> ReadEntries(const std::string& strFolder,
+                                       const std::string& strManifestPath) {
+    std::vector<ManifestEntry> entries;
+    std::ifstream in(strManifestPath, std::ios::binary);
+    const std::string strPrefix = GetPrefix(strFolder);
+    std::string strLine;
+    while (std::getline(in, strLine)) {
+        if (strLine.empty() || strLine[0] == '#') {
+            continue;
+        }
+        const size_t nTab = strLine.rfind('\t');
+        if (nTab == std::string::npos) {
+            continue;
+        }
+        const std::string strRel = strLine.substr(0, nTab);
+        if (!StaysInPrefix(strRel)) {
+            continue;
+        }
+        std::string strPath = strPrefix + "/" + strRel;
+        if (strRel == kPrefixName) {
+            strPath = strPrefix.empty() ? "/" : strPrefix;
+        }
+        entries.push_back({strRel, strPath, strLine.substr(nTab + 1)});
+    }
+    return entries;
+}
+
+// The number of folders from the prefix down to the entry.
+size_t GetDepth(const ManifestEntry& entry) {
+    if (entry.strRel == kPrefixName) {
+        return 0;
+    }
+    return static_cast<size_t>(std::count(entry.strRel.begin(), entry.strRel.end(), '/')) + 1;
+}
+
 } // namespace
 
 std::string GetInstallManifestName(const std::string& strBaseName) {
@@ -61,28 +138,30 @@ std::string GetInstallManifestName(const std::string& strBaseName) {
 std::vector<std::string> ReadInstallManifest(const std::string& strFolder,
                                              const std::string& strManifestPath) {
     std::vector<std::string> paths;
-    std::ifstream in(strManifestPath, std::ios::binary);
     const std::string strRealFolder = RealPath(strFolder);
-    std::string strLine;
-    while (std::getline(in, strLine)) {
-        if (strLine.empty() || strLine[0] == '#') {
+    for (const ManifestEntry& entry : ReadEntries(strFolder, strManifestPath)) {
+        if (entry.strTag == kFolderTag) {
             continue;
         }
-        const size_t nTab = strLine.rfind('\t');
-        if (nTab == std::string::npos || nTab == 0) {
-            continue;
-        }
-        const std::string strRel = strLine.substr(0, nTab);
-        const std::string strTag = strLine.substr(nTab + 1);
-        if (strRel[0] == '/' || strRel == "." || strRel == "..") {
-            continue;
-        }
-        const std::string strPath = strFolder + "/" + strRel;
-        const bool bPlainName = strRel.find('/') == std::string::npos;
-        if (strTag == kLinkTag ? LinksIntoFolder(strPath, strRealFolder)
-                               : (bPlainName || HasHash(strPath, strTag))) {
-            paths.push_back(strPath);
+        const bool bInFolder = entry.strPath.substr(0, entry.strPath.rfind('/')) == strFolder;
+        if (entry.strTag == kLinkTag ? LinksIntoFolder(entry.strPath, strRealFolder)
+                                     : (bInFolder || HasHash(entry.strPath, entry.strTag))) {
+            paths.push_back(entry.strPath);
         }
     }
     return paths;
+}
+
+std::vector<std::string> ReadInstallManifestFolders(const std::string& strFolder,
+                                                    const std::string& strManifestPath) {
+    std::vector<ManifestEntry> entries = ReadEntries(strFolder, strManifestPath);
+    std::erase_if(entries, [](const ManifestEntry& entry) { return entry.strTag != kFolderTag; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const ManifestEntry& a, const ManifestEntry& b) { return GetDepth(a) > GetDepth(b); });
+    std::vector<std::string> folders;
+    for (const ManifestEntry& entry : entries) {
+        folders.push_back(entry.strPath);
+    }
+    return folders;
 }

@@ -24,27 +24,33 @@ std::string QuoteShellWord(const std::string& strText) {
 }
 
 std::string BuildUninstallScript(const UninstallScriptParts& parts) {
-    std::string strScript = "#!/bin/sh\n"
-                            "# Removes the program's files once the program has ended.\n"
-                            "while kill -0 " +
-                            std::to_string(parts.nProgramPid) +
-                            " 2>/dev/null; do\n"
-                            "    sleep 1\n"
-                            "done\n"
-                            "remove() {\n"
-                            "    if [ -e \"$1\" ] || [ -L \"$1\" ]; then\n"
-                            "        printf 'rm %s\\n' \"$1\"\n"
-                            "        rm -f -- \"$1\"\n"
-                            "    fi\n"
-                            "}\n";
+    std::string strScript =
+        "#!/bin/sh\n"
+        "# Removes the program's files once the program has ended.\n"
+        "while kill -0 " +
+        std::to_string(parts.nProgramPid) +
+        " 2>/dev/null; do\n"
+        "    sleep 1\n"
+        "done\n"
+        "remove() {\n"
+        "    if [ -e \"$1\" ] || [ -L \"$1\" ]; then\n"
+        "        printf 'rm %s\\n' \"$1\"\n"
+        "        rm -f -- \"$1\"\n"
+        "    fi\n"
+        "}\n"
+        "remove_folder() {\n"
+        "    if [ -d \"$1\" ] && [ ! -L \"$1\" ] && [ -z \"$(ls -A -- \"$1\")\" ]; then\n"
+        "        printf 'rmdir %s\\n' \"$1\"\n"
+        "        rmdir -- \"$1\"\n"
+        "    fi\n"
+        "}\n";
     for (const std::string& strFile : parts.files) {
         strScript += "remove " + QuoteShellWord(strFile) + "\n";
     }
-    const std::string strFolder = QuoteShellWord(parts.strFolder);
-    strScript += "if [ -d " + strFolder + " ] && [ -z \"$(ls -A -- " + strFolder +
-                 ")\" ]; then\n"
-                 "    printf 'rmdir %s\\n' " +
-                 strFolder + "\n    rmdir -- " + strFolder + "\nfi\n";
+    strScript += "remove_folder " + QuoteShellWord(parts.strFolder) + "\n";
+    for (const std::string& strFolder : parts.madeFolders) {
+        strScript += "remove_folder " + QuoteShellWord(strFolder) + "\n";
+    }
     const std::string strRow(kAsteriskRow, '*');
     strScript += PrintLine("*") + PrintLine(strRow) + PrintLine(parts.strDoneMessage) +
                  PrintLine(parts.strIgnoreMessage) + PrintLine(strRow) + PrintLine("*");

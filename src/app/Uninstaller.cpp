@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,13 +48,17 @@ std::pair<std::string, std::string> SplitAtTab(const std::string& strText) {
     return {strText.substr(0, nTab), strText.substr(nTab + 1)};
 }
 
+std::string GetManifestPath(const ProgramNames& names) {
+    return names.strFolder + "/" + GetInstallManifestName(names.strBase);
+}
+
 // The files to remove, in order: the help, contents and index files, the
 // program, the other files of the manifest, and the manifest itself.
 std::vector<std::string> GetFilesToRemove(const ProgramNames& names) {
     const std::string strStem = names.strFolder + "/" + names.strBase;
     std::vector<std::string> files{strStem + ".hlp", strStem + ".cnt", strStem + ".gid",
                                    names.strFolder + "/" + names.strFileName};
-    const std::string strManifest = names.strFolder + "/" + GetInstallManifestName(names.strBase);
+    const std::string strManifest = GetManifestPath(names);
     for (const std::string& strPath : ReadInstallManifest(names.strFolder, strManifest)) {
         if (std::find(files.begin(), files.end(), strPath) == files.end() &&
             strPath != strManifest) {
@@ -62,6 +67,43 @@ std::vector<std::string> GetFilesToRemove(const ProgramNames& names) {
     }
     files.push_back(strManifest);
     return files;
+}
+
+// The folders the installation made, but the program's folder, which goes
+// first in any case.
+std::vector<std::string> GetMadeFolders(const ProgramNames& names) {
+    std::vector<std::string> folders =
+        ReadInstallManifestFolders(names.strFolder, GetManifestPath(names));
+    std::erase(folders, names.strFolder);
+    return folders;
+}
+
+std::string GetParentFolder(const std::string& strPath) {
+    const size_t nSlash = strPath.rfind('/');
+    if (nSlash == 0 || nSlash == std::string::npos) {
+        return "/";
+    }
+    return strPath.substr(0, nSlash);
+}
+
+// True when this process may remove the path, or when there is nothing to
+// remove: the folder that holds it can be written and searched, and, when
+// that folder is sticky, this process owns the path or the folder (or is
+// root).
+bool MayRemove(const std::string& strPath) {
+    struct stat st;
+    if (::lstat(strPath.c_str(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR;
+    }
+    const std::string strParent = GetParentFolder(strPath);
+    struct stat parent;
+    if (::stat(strParent.c_str(), &parent) != 0 ||
+        ::faccessat(AT_FDCWD, strParent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+    const uid_t nUser = ::geteuid();
+    return (parent.st_mode & S_ISVTX) == 0 || nUser == 0 || nUser == st.st_uid ||
+           nUser == parent.st_uid;
 }
 
 bool WriteAll(int fd, const std::string& strText) {
@@ -91,7 +133,19 @@ bool ConfirmUninstall() {
     return MessageBox(nullptr, strText, strCaption, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
+bool CanRemoveAll(const std::vector<std::string>& paths) {
+    return std::all_of(paths.begin(), paths.end(), MayRemove);
+}
+
 bool RunUninstall() {
+    // Nothing is deleted, the settings neither, when the program's files or
+    // its folder cannot be removed.
+    const ProgramNames names = GetProgramNames();
+    std::vector<std::string> paths = GetFilesToRemove(names);
+    paths.push_back(names.strFolder);
+    if (!CanRemoveAll(paths)) {
+        return false;
+    }
     CTormavenDlg::DeleteSettings();
     const std::string strScript = WriteUninstallBatch();
     if (strScript.empty()) {
@@ -123,6 +177,7 @@ std::string WriteUninstallBatch() {
     parts.nProgramPid = ::getpid();
     parts.files = GetFilesToRemove(names);
     parts.strFolder = names.strFolder;
+    parts.madeFolders = GetMadeFolders(names);
     parts.strDoneMessage = GetResourceString(IDS_UNINSTALL_DONE);
     parts.strIgnoreMessage = GetResourceString(IDS_UNINSTALL_IGNORE_ERRORS);
     parts.strTempBase = strTempBase;

@@ -1,19 +1,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The uninstaller, run instead of the main window by "/Uninstall": it asks,
 // deletes the settings, writes an sh script into the temporary folder and
 // starts it detached at the lowest priority; the script removes the
-// program's files once this process has ended (UninstallScript.h), and the
-// files the installation listed in its manifest (InstallManifest.h).
+// program's files once this process has ended (UninstallScript.h), the
+// files the installation listed in its manifest (InstallManifest.h), and the
+// folders it made, once they are empty.
 
 // Asks the question of string 28 (no owner window); true for Yes.
 bool ConfirmUninstall();
 
-// Deletes the settings, then writes and starts the script; false when the
-// script could not be written or started (the settings are gone anyway).
+// Checks that the program's files and its folder can be removed, deletes
+// the settings, then writes and starts the script; false when the files
+// cannot be removed (the settings are kept then) or when the script could
+// not be written or started (the settings are gone then).
 bool RunUninstall();
+
+// True when this process may remove each of the paths that exists: the
+// folder that holds it can be written and searched, and a sticky folder's
+// rule allows it.
+bool CanRemoveAll(const std::vector<std::string>& paths);
 
 // Writes the script as T.sh, T being a fresh "TMPxxxxxx" base made in the
 // temporary folder with its empty T.TMP; its full path, or empty on

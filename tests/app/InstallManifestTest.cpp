@@ -1,6 +1,7 @@
-// The install manifest: which listed paths the uninstaller removes (plain
-// names in the folder; links into the folder; files that still have their
-// recorded content) and which it leaves alone.
+// The install manifest: which listed paths the uninstaller removes (files
+// in the program's folder; links into the folder; files that still have
+// their recorded content; the folders the installation made) and which it
+// leaves alone (anything outside the prefix).
 
 #include "app/InstallManifest.h"
 #include "support/CTempTree.h"
@@ -20,7 +21,8 @@ void WriteText(const std::string& strPath, const std::string& strText) {
 
 TEST(InstallManifestTest, ListsWhatStillBelongsToTheInstallation) {
     CTempTree tree;
-    const std::string strFolder = tree.Sub("p r'e$fix/lib/tormaven");
+    const std::string strPrefix = tree.Sub("p r'e$fix");
+    const std::string strFolder = strPrefix + "/lib/tormaven";
     tree.MakeDir("p r'e$fix/lib/tormaven");
     tree.MakeFile("p r'e$fix/lib/tormaven/tormaven", 10);
     tree.MakeFile("p r'e$fix/lib/tormaven/tormaven-scan", 10);
@@ -43,29 +45,91 @@ TEST(InstallManifestTest, ListsWhatStillBelongsToTheInstallation) {
     tree.MakeLink("p r'e$fix/share/apps/linked.desktop", tree.Sub("elsewhere/copy"));
     WriteText(tree.Sub("p r'e$fix/share/apps/empty.png"), "");
     const std::string strManifest = strFolder + "/tormaven.manifest";
-    WriteText(
-        strManifest,
-        std::string("# comment\n\n") + "tormaven\t" + kAbcHash + "\n" + "tormaven-scan\tlink\n" +
-            "tormaven.hlp\t" + kAbcHash + "\n" + "../../bin/tormaven\tlink\n" +
-            "../../bin/tormaven-scan\tlink\n" + "../../bin/other\tlink\n" + "../../bin/up\tlink\n" +
-            "../../bin/dangling\tlink\n" + "../../share/apps/ours.desktop\t" + kAbcHash + "\n" +
-            "../../share/apps/changed.desktop\t" + kAbcHash + "\n" +
-            "../../share/apps/linked.desktop\t" + kAbcHash + "\n" +
-            "../../share/apps/missing.png\t" + kAbcHash + "\n" + "../../share/apps/empty.png\t" +
-            kEmptyHash + "\n" + "../../share/apps/ours.desktop\tlink\n" +
-            tree.Sub("elsewhere/copy") + "\t" + kAbcHash + "\n" + "no tab here\n" + "..\t" +
-            kAbcHash + "\n" + "\t" + kAbcHash + "\n" + "../../share/apps/ours.desktop\n");
-    // Plain names are the program's own, whatever their content or kind;
-    // the plain name listed as a link is a file, not a link, and stays.
+    WriteText(strManifest,
+              std::string("# comment\n\n") + "lib/tormaven/tormaven\t" + kAbcHash + "\n" +
+                  "lib/tormaven/tormaven-scan\tlink\n" + "lib/tormaven/tormaven.hlp\t" + kAbcHash +
+                  "\n" + "bin/tormaven\tlink\n" + "bin/tormaven-scan\tlink\n" +
+                  "bin/other\tlink\n" + "bin/up\tlink\n" + "bin/dangling\tlink\n" +
+                  "share/apps/ours.desktop\t" + kAbcHash + "\n" + "share/apps/changed.desktop\t" +
+                  kAbcHash + "\n" + "share/apps/linked.desktop\t" + kAbcHash + "\n" +
+                  "share/apps/missing.png\t" + kAbcHash + "\n" + "share/apps/empty.png\t" +
+                  kEmptyHash + "\n" + "share/apps/ours.desktop\tlink\n" + "share/apps\tfolder\n" +
+                  "no tab here\n" + "\t" + kAbcHash + "\n" + "share/apps/ours.desktop\n");
+    // Files in the program's folder are the program's own, whatever their
+    // content or kind; the one listed as a link is a file, not a link, and
+    // stays.
     const std::vector<std::string> expected{
         strFolder + "/tormaven",
         strFolder + "/tormaven.hlp",
-        strFolder + "/../../bin/tormaven",
-        strFolder + "/../../bin/tormaven-scan",
-        strFolder + "/../../share/apps/ours.desktop",
-        strFolder + "/../../share/apps/empty.png",
+        strPrefix + "/bin/tormaven",
+        strPrefix + "/bin/tormaven-scan",
+        strPrefix + "/share/apps/ours.desktop",
+        strPrefix + "/share/apps/empty.png",
     };
     EXPECT_EQ(ReadInstallManifest(strFolder, strManifest), expected);
+}
+
+// A manifest that names a file outside the prefix, with that file's true
+// SHA-256 or as a link into the program's folder: the path is refused
+// however it is written, and so is a ".." that comes back inside.
+TEST(InstallManifestTest, PathsThatLeaveThePrefixAreRefused) {
+    CTempTree tree;
+    const std::string strFolder = tree.Sub("home/prefix/lib/tormaven");
+    tree.MakeFile("home/prefix/lib/tormaven/tormaven", 10);
+    tree.MakeDir("home/prefix/bin");
+    tree.MakeLink("home/prefix/bin/tormaven", "../lib/tormaven/tormaven");
+    tree.MakeDir("victim");
+    WriteText(tree.Sub("victim/out.txt"), "abc");
+    tree.MakeLink("victim/tormaven", strFolder + "/tormaven");
+    const std::string strManifest = strFolder + "/tormaven.manifest";
+    std::string strLines;
+    for (const std::string& strRel :
+         {std::string("../../../../victim/out.txt"), std::string("../../victim/out.txt"),
+          std::string("lib/tormaven/../../../../victim/out.txt"),
+          std::string("share/../../../victim/out.txt"), std::string(".."), std::string("./.."),
+          tree.Sub("victim/out.txt"), "/" + tree.Sub("victim/out.txt")}) {
+        strLines += strRel + "\t" + kAbcHash + "\n" + strRel + "\tfolder\n";
+    }
+    strLines += std::string("../../../../victim/tormaven\tlink\n") +
+                "../../victim/tormaven\tlink\n" + "bin/../bin/tormaven\tlink\n" +
+                "lib/tormaven/../tormaven/tormaven\t" + kAbcHash + "\n" + "../victim\tfolder\n";
+    WriteText(strManifest, strLines);
+    EXPECT_EQ(ReadInstallManifest(strFolder, strManifest), std::vector<std::string>());
+    EXPECT_EQ(ReadInstallManifestFolders(strFolder, strManifest), std::vector<std::string>());
+}
+
+// The folders the installation made, relative to the prefix: deepest
+// first, "." for the prefix; a program's folder that is not at its place in
+// an installation stands for the prefix.
+TEST(InstallManifestTest, MadeFoldersComeDeepestFirst) {
+    CTempTree tree;
+    const std::string strManifest = tree.Sub("tormaven.manifest");
+    WriteText(strManifest, std::string("# folders\n") + ".\tfolder\n" + "share\tfolder\n" +
+                               "share/icons/hicolor/16x16\tfolder\n" +
+                               "share/icons/hicolor/16x16/apps\tfolder\n" + "bin\tfolder\n" +
+                               "share/icons\tfolder\n" + "lib/tormaven\tfolder\n" +
+                               "lib\tfolder\n" + "bin/tormaven\tlink\n");
+    const struct {
+        std::string strFolder;
+        std::string strPrefix;
+    } cases[] = {
+        {"/x/p r'e$fix/lib/tormaven", "/x/p r'e$fix"},
+        {"/lib/tormaven", ""},
+        {"/x/opt/tormaven", "/x/opt/tormaven"},
+        {"/x/xlib/tormaven", "/x/xlib/tormaven"},
+    };
+    for (const auto& c : cases) {
+        const std::string& p = c.strPrefix;
+        const std::vector<std::string> expected{p + "/share/icons/hicolor/16x16/apps",
+                                                p + "/share/icons/hicolor/16x16",
+                                                p + "/share/icons",
+                                                p + "/lib/tormaven",
+                                                p + "/share",
+                                                p + "/bin",
+                                                p + "/lib",
+                                                p.empty() ? "/" : p};
+        EXPECT_EQ(ReadInstallManifestFolders(c.strFolder, strManifest), expected) << c.strFolder;
+    }
 }
 
 TEST(InstallManifestTest, NoManifestListsNothing) {

@@ -1,6 +1,7 @@
 // The uninstaller's script: the quoting of every path, and the real script
 // run by sh on real trees: the order of the removals, missing files,
-// foreign files, the wait for the program's end and the removal of itself.
+// foreign files, the folders the installation made, the wait for the
+// program's end and the removal of itself.
 
 #include "app/UninstallScript.h"
 #include "support/CTempTree.h"
@@ -77,7 +78,8 @@ TEST(UninstallScriptTest, QuotedWordsStandForTheirBytes) {
 // the script written there.
 class UninstallScriptRun : public ::testing::TestWithParam<const char*> {
 protected:
-    void Write(pid_t nPid, const std::vector<std::string>& rels) {
+    void Write(pid_t nPid, const std::vector<std::string>& rels,
+               const std::vector<std::string>& madeFolders = {}) {
         m_strFolder = m_tree.Sub(std::string("prog ") + GetParam());
         m_tree.MakeDir("tmp");
         m_strTempBase = m_tree.Sub("tmp/TMPabc123");
@@ -88,6 +90,9 @@ protected:
             parts.files.push_back(m_strFolder + "/" + strRel);
         }
         parts.strFolder = m_strFolder;
+        for (const std::string& strRel : madeFolders) {
+            parts.madeFolders.push_back(m_strFolder + "/" + strRel);
+        }
         parts.strDoneMessage = "Done 'quoted' $HOME";
         parts.strIgnoreMessage = "Ignore *";
         parts.strTempBase = m_strTempBase;
@@ -96,13 +101,17 @@ protected:
     std::string RunScript(int* pnStatus) const {
         return RunShell("sh " + QuoteShellWord(m_strTempBase + ".sh") + " 2>&1", pnStatus);
     }
-    std::string Expected(const std::vector<std::string>& removed, bool bFolder) const {
+    std::string Expected(const std::vector<std::string>& removed, bool bFolder,
+                         const std::vector<std::string>& removedFolders = {}) const {
         std::string strOut;
         for (const std::string& strRel : removed) {
             strOut += "rm " + m_strFolder + "/" + strRel + "\n";
         }
         if (bFolder) {
             strOut += "rmdir " + m_strFolder + "\n";
+        }
+        for (const std::string& strRel : removedFolders) {
+            strOut += "rmdir " + m_strFolder + "/" + strRel + "\n";
         }
         const std::string strRow(78, '*');
         return strOut + "*\n" + strRow + "\nDone 'quoted' $HOME\nIgnore *\n" + strRow + "\n*\n";
@@ -142,6 +151,40 @@ TEST_P(UninstallScriptRun, AForeignFileKeepsTheFolder) {
     EXPECT_EQ(RunScript(&nStatus), Expected({"t"}, false));
     EXPECT_FALSE(Exists(m_strFolder + "/t"));
     EXPECT_TRUE(Exists(m_strFolder + "/mine.txt"));
+    ExpectTempGone();
+}
+
+// The folders the installation made go once they are empty, a folder
+// before the one that holds it; one that holds a foreign file stays, and so
+// does its parent, and a link listed as a folder.
+TEST_P(UninstallScriptRun, RemovesTheMadeFoldersThatAreEmptied) {
+    const std::string strProg = std::string("prog ") + GetParam();
+    const std::vector<std::string> made{"share/icons/a b/apps",
+                                        "share/icons/mine/apps",
+                                        "share/icons/a b",
+                                        "share/icons/mine",
+                                        "share/icons",
+                                        "share/link",
+                                        "share",
+                                        "bin 'x'"};
+    Write(EndedPid(),
+          {"t", "share/icons/a b/apps/t.png", "share/icons/mine/apps/t.png", "bin 'x'/t"}, made);
+    for (const char* pszRel :
+         {"share/icons/a b/apps/t.png", "share/icons/mine/apps/t.png", "bin 'x'/t"}) {
+        m_tree.MakeFile(strProg + "/" + pszRel, 10);
+    }
+    m_tree.MakeFile(strProg + "/share/icons/mine/apps/mine.png", 10);
+    m_tree.MakeDir("empty");
+    m_tree.MakeLink(strProg + "/share/link", m_tree.Sub("empty"));
+    int nStatus = -1;
+    EXPECT_EQ(RunScript(&nStatus),
+              Expected({"share/icons/a b/apps/t.png", "share/icons/mine/apps/t.png", "bin 'x'/t"},
+                       false, {"share/icons/a b/apps", "share/icons/a b", "bin 'x'"}));
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_TRUE(Exists(m_strFolder + "/share/icons/mine/apps/mine.png"));
+    EXPECT_TRUE(Exists(m_strFolder + "/share/link"));
+    EXPECT_TRUE(Exists(m_tree.Sub("empty")));
+    EXPECT_FALSE(Exists(m_strFolder + "/share/icons/a b"));
     ExpectTempGone();
 }
 

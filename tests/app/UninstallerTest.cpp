@@ -1,6 +1,7 @@
 // The uninstaller's steps in this process: the question and its answer,
 // the message of a failure, the script written into the temporary folder,
-// and the start of it after the settings were deleted.
+// the start of it after the settings were deleted, and the refusal, with
+// the settings kept, of an installation this user may not remove.
 
 #include "app/Uninstaller.h"
 #include "engine/FileQueries.h"
@@ -10,6 +11,7 @@
 #include "res/StringTable.h"
 #include "support/CConfigHome.h"
 #include "support/CTempTree.h"
+#include "support/ChildProcess.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,8 +19,19 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
+
+// The user "nobody", whom DropReadPrivilege makes a child.
+constexpr uid_t kNobody = 65534;
+
+void GiveToNobody(const std::string& strPath) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(strPath)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+    ASSERT_EQ(::lchown(strPath.c_str(), kNobody, kNobody), 0) << strPath;
+}
 
 struct Box {
     std::string strText, strCaption;
@@ -141,6 +154,86 @@ TEST_F(UninstallerTest, AScriptThatCannotBeStartedOrWrittenFails) {
     ::setenv("TMPDIR", m_temp.Sub("missing").c_str(), 1);
     EXPECT_TRUE(WriteUninstallBatch().empty());
     EXPECT_FALSE(RunUninstall());
+}
+
+// The program's folder (the test's own) belongs to root: another user who
+// answers Yes gets "Unable to unistall.", and keeps the settings; nothing
+// is written or started.
+TEST_F(UninstallerTest, AnotherUsersInstallationIsRefusedAndTheSettingsAreKept) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "acting as another user needs root";
+    }
+    m_config.PutFile("Sound=No\n");
+    GiveToNobody(m_config.Path());
+    GiveToNobody(m_temp.Path());
+    const std::optional<std::string> result = RunInChild([] {
+        if (!DropReadPrivilege() || ::geteuid() == 0) {
+            return std::string("no-drop");
+        }
+        bool bStarted = false;
+        SetDetachedStartHook([&](const std::vector<std::string>&, const DetachedStartOptions&) {
+            bStarted = true;
+            return DetachedStartResult{0, 4242};
+        });
+        const bool bDone = RunUninstall();
+        return std::string(bDone ? "done" : "refused") + (bStarted ? " started" : "");
+    });
+    ASSERT_TRUE(result.has_value());
+    ASSERT_NE(*result, "no-drop");
+    EXPECT_EQ(*result, "refused");
+    EXPECT_EQ(m_config.FileBytes(), "Sound=No\n");
+    EXPECT_TRUE(TempNames().empty());
+}
+
+// Which paths a user may remove: those in a folder the user may write,
+// where a sticky folder also wants the user to own the path or the folder;
+// a path that is not there needs nothing.
+TEST(UninstallerRemovalCheckTest, APathCanBeRemovedWhereItsFolderAllowsIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "acting as another user needs root";
+    }
+    CTempTree tree;
+    tree.MakeFile("mine/file", 1);
+    tree.MakeFile("mine/closed/file", 1);
+    tree.MakeFile("theirs/file", 1);
+    tree.MakeFile("sticky/theirs", 1);
+    tree.MakeFile("sticky/mine", 1);
+    tree.MakeDir("sticky-mine");
+    tree.MakeFile("sticky-mine/theirs", 1);
+    GiveToNobody(tree.Sub("mine"));
+    ASSERT_EQ(::lchown(tree.Sub("sticky/mine").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::lchown(tree.Sub("sticky-mine").c_str(), kNobody, kNobody), 0);
+    tree.Chmod("mine/closed", 0555);
+    tree.Chmod("sticky", 01777);
+    tree.Chmod("sticky-mine", 01755);
+    const struct {
+        const char* pszRel;
+        bool bRemovable;
+    } cases[] = {
+        {"mine/file", true},          {"mine/missing", true}, {"mine/closed", true},
+        {"mine/closed/file", false},  {"mine", false},        {"theirs/file", false},
+        {"theirs/missing", true},     {"sticky/mine", true},  {"sticky/theirs", false},
+        {"sticky-mine/theirs", true},
+    };
+    const std::optional<std::string> result = RunInChild([&] {
+        if (!DropReadPrivilege() || ::geteuid() == 0) {
+            return std::string("no-drop");
+        }
+        std::string strSeen;
+        for (const auto& c : cases) {
+            strSeen += CanRemoveAll({tree.Sub(c.pszRel)}) ? '1' : '0';
+        }
+        strSeen += CanRemoveAll({tree.Sub("mine/file"), tree.Sub("theirs/file")}) ? '1' : '0';
+        strSeen += CanRemoveAll({}) ? '1' : '0';
+        return strSeen;
+    });
+    ASSERT_TRUE(result.has_value());
+    ASSERT_NE(*result, "no-drop");
+    ASSERT_EQ(result->size(), std::size(cases) + 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ((*result)[i] == '1', cases[i].bRemovable) << cases[i].pszRel;
+    }
+    EXPECT_EQ(result->substr(std::size(cases)), "01");
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 # case installs into a fresh prefix of its own with cmake --install, starts
 # the installed program with /Uninstall under a virtual X server, answers
 # the real question with the keyboard, and, once the detached script has
-# done its work, looks at what is left: the installed files, the program's
-# folder, the links, the desktop entry, the icons, the settings and the
-# temporary folder.
+# done its work, lists what is left of the prefix (the installed files and
+# links, the program's folder and every other folder), the settings and the
+# temporary folder. Prefixes the installation cannot name are refused
+# before anything is written; another user (when the check runs as root)
+# gets the failure message and keeps the settings; a manifest that names
+# paths outside the prefix removes nothing there.
 #   uninstall_e2e.sh BUILD_DIR SCREENSHOT_DIR
 set -euo pipefail
 build=$1
@@ -16,6 +19,8 @@ done
 mkdir -p "$shots"
 
 work=$(mktemp -d)
+# Another user reaches the installed program.
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" CANBERRA_DRIVER=null
@@ -95,6 +100,21 @@ expect_kept() {
     [[ -e "$prefix/$1" || -L "$prefix/$1" ]] || fail "removed: $1"
 }
 
+# What is left of the prefix, relative to it ("." is the prefix itself),
+# one path a line, sorted.
+left() {
+    [[ -e "$prefix" ]] || return 0
+    (cd "$prefix" && find . | sed -e 's|^\./||' | LC_ALL=C sort)
+}
+
+# expect_left PATH...: exactly these are left of the prefix.
+expect_left() {
+    local expected
+    expected=$(printf '%s\n' "$@" | LC_ALL=C sort)
+    [[ "$(left)" == "$expected" ]] ||
+        fail "left: $(left | tr '\n' ' ')(expected: ${*:-nothing})"
+}
+
 expect_all_gone() {
     while read -r f; do
         expect_gone "$f"
@@ -117,7 +137,7 @@ for name in plain "single ' quote" 'double " quote' 'dollar $HOME $(id) `id`'; d
     uninstall Return
     wait_for_script
     expect_all_gone
-    expect_gone lib/tormaven
+    expect_left
     grep -q "Uninstallation has been done. You can close this terminal window." \
         "$work/cases/$case/out.txt" || fail "no closing message"
 done
@@ -128,7 +148,7 @@ echo mine >"$prefix/lib/tormaven/notes.txt"
 uninstall Return
 wait_for_script
 expect_all_gone
-expect_kept lib/tormaven/notes.txt
+expect_left . lib lib/tormaven lib/tormaven/notes.txt
 
 # A missing help file is skipped.
 install no-help
@@ -136,7 +156,7 @@ rm "$prefix/lib/tormaven/tormaven.hlp"
 uninstall Return
 wait_for_script
 expect_all_gone
-expect_gone lib/tormaven
+expect_left
 
 # What no longer belongs to this installation stays: a link to another
 # program, a desktop entry changed since, an icon replaced.
@@ -151,7 +171,105 @@ expect_kept share/applications/tormaven.desktop
 expect_kept share/icons/hicolor/48x48/apps/tormaven.png
 expect_gone bin/tormaven-scan
 expect_gone share/icons/hicolor/16x16/apps/tormaven.png
-expect_gone lib/tormaven
+expect_left . bin bin/tormaven share share/applications share/applications/tormaven.desktop \
+    share/icons share/icons/hicolor share/icons/hicolor/48x48 share/icons/hicolor/48x48/apps \
+    share/icons/hicolor/48x48/apps/tormaven.png
+
+# Folders that were there before the installation stay, empty or not; the
+# ones it made go.
+prefix="$work/cases/existing-folders/pre fix"
+mkdir -p "$prefix/bin" "$prefix/share/applications"
+echo mine >"$prefix/share/applications/other.desktop"
+install existing-folders
+uninstall Return
+wait_for_script
+expect_all_gone
+expect_left . bin share share/applications share/applications/other.desktop
+
+# A re-install keeps the first installation's record of the folders it made.
+install reinstall
+cmake --install "$build" --prefix "$prefix" >/dev/null
+uninstall Return
+wait_for_script
+expect_all_gone
+expect_left
+
+# A manifest that names paths outside the prefix, relative to the program's
+# folder or to the prefix, or absolute, with the files' true SHA-256, or
+# folders there: they stay.
+install outside
+victim="$work/cases/$case/victim"
+mkdir -p "$victim/empty"
+echo precious >"$victim/out.txt"
+hash=$(sha256sum <"$victim/out.txt" | cut -d' ' -f1)
+printf '%s\t%s\n' ../../../victim/out.txt "$hash" ../victim/out.txt "$hash" \
+    "$victim/out.txt" "$hash" ../victim/empty folder "$victim/empty" folder \
+    >>"$prefix/lib/tormaven/tormaven.manifest"
+uninstall Return
+wait_for_script
+expect_all_gone
+expect_left
+[[ -f "$victim/out.txt" ]] || fail "a file outside the prefix was removed"
+[[ -d "$victim/empty" ]] || fail "a folder outside the prefix was removed"
+
+# Another user may not remove the files: Yes gives the failure message, and
+# nothing is removed, the settings neither.
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
+    install another-user
+    runtime="$work/cases/$case/runtime"
+    mkdir -m 700 "$runtime"
+    chown -R nobody: "$work/cases/$case/config" "$work/cases/$case/tmp" "$runtime"
+    cp "$XAUTHORITY" "$work/cases/$case/xauthority"
+    chmod 644 "$work/cases/$case/xauthority"
+    XAUTHORITY="$work/cases/$case/xauthority" XDG_CONFIG_HOME="$work/cases/$case/config" \
+        TMPDIR="$work/cases/$case/tmp" XDG_RUNTIME_DIR="$runtime" \
+        setpriv --reuid=65534 --regid=65534 --clear-groups \
+        "$prefix/lib/tormaven/tormaven" /Uninstall >"$work/cases/$case/out.txt" 2>&1 &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name 'Tormaven' | head -n1)
+    xdotool windowfocus --sync "$wid"
+    sleep 0.3
+    xdotool key Return
+    # The failure message is a second box; without it the program ends.
+    message=""
+    for _ in $(seq 300); do
+        kill -0 $pid 2>/dev/null || break
+        message=$(xdotool search --onlyvisible --pid $pid --name 'Tormaven' 2>/dev/null |
+            grep -vx "$wid" | head -n1) || true
+        [[ -n "$message" ]] && break
+        sleep 0.1
+    done
+    if [[ -n "$message" ]]; then
+        xdotool windowfocus --sync "$message"
+        sleep 0.3
+        import -window root "$shots/uninstall-$case-refused.png"
+        xdotool key Return
+    else
+        fail "no failure message"
+    fi
+    wait $pid || fail "the program ended with status $?"
+    sleep 1
+    while read -r f; do expect_kept "$f"; done < <(installed_files)
+    [[ -e "$work/cases/$case/config/Tormaven/Tormaven.conf" ]] || fail "the settings were deleted"
+    [[ -z "$(ls -A "$work/cases/$case/tmp")" ]] ||
+        fail "something was written: $(ls -A "$work/cases/$case/tmp")"
+else
+    echo "SKIP [another-user]: needs root and setpriv"
+fi
+
+# Prefixes that the install rules or the desktop entry cannot name are
+# refused before anything is written, also at a mangled path.
+for name in 'semi;colon' 'back\slash' $'new\nline' $'tab\there'; do
+    case="refused $name"
+    mkdir -p "$work/cases/refused"
+    rm -rf "$work/cases/refused/"*
+    if out=$(cmake --install "$build" --prefix "$work/cases/refused/pre $name" 2>&1); then
+        fail "installed"
+    fi
+    grep -q "cannot be installed" <<<"$out" || fail "no message: $(head -c 200 <<<"$out")"
+    [[ -z "$(ls -A "$work/cases/refused")" ]] ||
+        fail "written: $(cd "$work/cases/refused" && find . | tr '\n' ' ')"
+done
 
 if ((failures)); then
     exit 1
