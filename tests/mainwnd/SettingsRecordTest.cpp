@@ -161,7 +161,7 @@ TEST_F(SettingsRecordTest, NamedServersGoToTheNetworkLayerAtLoadAndOnChange) {
     using Names = std::vector<std::string>;
     ASSERT_EQ(network.NamedServerLists().size(), 1u);
     EXPECT_EQ(network.NamedServerLists().back(), (Names{"files", "nas:4445"}));
-    EXPECT_EQ(dlg.m_strNetServers, " files , nas:4445,bad/name,,  bad name ,x:0");
+    EXPECT_EQ(dlg.m_strNetServers, "files , nas:4445,bad/name,,  bad name ,x:0");
 
     dlg.Create();
     CModalAnswer answer([](QWidget* pModal) {

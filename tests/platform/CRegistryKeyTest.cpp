@@ -128,10 +128,21 @@ TEST_F(CRegistryKeyReading, Flags) {
         bool bExpected;
     };
     const Case cases[] = {
-        {"yes", false, true},  {"Yes", false, true},    {"Y", false, true},
-        {"y", false, true},    {"Yellow", false, true}, {"1", true, false},
-        {"", true, false},     {"No", true, false},     {"true", true, false},
-        {" Yes", true, false}, {nullptr, true, true},   {nullptr, false, false},
+        {"yes", false, true},
+        {"Yes", false, true},
+        {"Y", false, true},
+        {"y", false, true},
+        {"Yellow", false, true},
+        {"1", true, false},
+        {"", true, false},
+        {"No", true, false},
+        {"true", true, false},
+        {"\\ Yes", true, false},
+        {nullptr, true, true},
+        {nullptr, false, false},
+        // Blanks after the "=" are no part of the value.
+        {" Yes", false, true},
+        {"\t No", true, false},
     };
     for (const Case& c : cases) {
         Put(c.pszText != nullptr ? std::string("Flag=") + c.pszText + "\n" : "Another=Yes\n");

@@ -178,12 +178,15 @@ TEST(CRegistryReader, RandomBytesReadWithoutFailing) {
         POINT pt;
         reader.ReadPair("WndPos", 0, 0, pt);
         reader.ReadColor("CapOtherSide", 0);
-        // The bytes before the first "=" of a line are a name like any other.
+        // The bytes before the first "=" of a line, without the blanks on
+        // either side, are a name like any other.
         const size_t nEqual = strBytes.find('=');
         const size_t nLineStart = strBytes.rfind('\n', nEqual);
-        const std::string strName =
+        std::string strName =
             strBytes.substr(nLineStart == std::string::npos ? 0 : nLineStart + 1,
                             nEqual - (nLineStart == std::string::npos ? 0 : nLineStart + 1));
+        strName.erase(0, strName.find_first_not_of(" \t"));
+        strName.erase(strName.find_last_not_of(" \t") + 1);
         std::string str;
         if (strName.find('\0') == std::string::npos) {
             EXPECT_EQ(reader.QueryString(strName.c_str(), str), 0) << nRound;

@@ -152,14 +152,18 @@ TEST(CRegistryWriter, NamesThatCannotBeALineAreRefused) {
         EXPECT_EQ(writer.SetString("a=b", "x"), EINVAL);
         EXPECT_EQ(writer.SetString("a\nb", "x"), EINVAL);
         EXPECT_EQ(writer.SetString("a=b", nullptr), EINVAL);
+        // Blanks around a name are not kept when it is read.
+        EXPECT_EQ(writer.SetString("with blank ", "1"), EINVAL);
+        EXPECT_EQ(writer.SetString("\twith tab", "1"), EINVAL);
+        EXPECT_EQ(writer.SetString(" ", "1"), EINVAL);
         EXPECT_EQ(writer.SetString("", "unnamed"), 0);
         EXPECT_EQ(writer.SetString(nullptr, "unnamed too"), 0);
-        EXPECT_EQ(writer.SetString("with blank ", "1"), 0);
+        EXPECT_EQ(writer.SetString("inner blank", "1"), 0);
     }
-    EXPECT_EQ(home.FileBytes(), "=unnamed too\nwith blank =1\n");
+    EXPECT_EQ(home.FileBytes(), "=unnamed too\ninner blank=1\n");
     CRegistryReader reader(kKey);
     EXPECT_EQ(reader.ReadString("", ""), "unnamed too");
-    EXPECT_EQ(reader.ReadString("with blank ", ""), "1");
+    EXPECT_EQ(reader.ReadString("inner blank", ""), "1");
     EXPECT_EQ(reader.ReadString("with blank", "none"), "none");
 }
 
