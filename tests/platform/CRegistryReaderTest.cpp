@@ -93,6 +93,31 @@ TEST(CRegistryReader, AHandEditedFileReadsAsWritten) {
     EXPECT_EQ(reader.ReadString("   ", "default"), "default");
 }
 
+// What editors leave in a file edited by hand: a byte-order mark in
+// front, blanks before a name and on either side of its "=". The end of a
+// value is kept as it is: a folder name may end in a blank.
+TEST(CRegistryReader, AByteOrderMarkAndBlanksAroundTheEqualsSignAreSkipped) {
+    CConfigHome home;
+    home.PutFile("\xef\xbb\xbfPieChart = 1\r\n"
+                 "  SortOrder\t=\t7\n"
+                 "\tDirName =  /data/ends in a blank \r\n"
+                 "Empty =   \n"
+                 "Inner Blank=x\n"
+                 "Escaped= \\  two blanks\n"
+                 "\xef\xbb\xbfLater=1\n");
+    CRegistryReader reader(kKey);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(reader.ReadInt("PieChart", 0, 1, 0), 1);
+    EXPECT_EQ(reader.ReadInt("SortOrder", 0, 10, 1), 7);
+    EXPECT_EQ(reader.ReadString("DirName", ""), "/data/ends in a blank ");
+    EXPECT_EQ(reader.ReadString("Empty", "default"), "");
+    EXPECT_EQ(reader.ReadString("Inner Blank", ""), "x");
+    // A backslash keeps the blank after it, as the program writes it.
+    EXPECT_EQ(reader.ReadString("Escaped", ""), "  two blanks");
+    // The mark counts only at the start of the file.
+    EXPECT_EQ(reader.ReadString("Later", "default"), "default");
+}
+
 TEST(CRegistryReader, AValueEndsAtItsFirstNul) {
     CConfigHome home;
     home.PutFile(std::string("DirName=/a\0junk\\n\nSortOrder=4\nNul=\0\n", 35));
