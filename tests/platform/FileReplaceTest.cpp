@@ -247,7 +247,12 @@ TEST(FileReplace, FifosSocketsAndCharacterDevicesAreWrittenDirectly) {
             strRead = ReadToEnd(fd);
             ::close(fd);
         });
-        EXPECT_EQ(SaveFileWith(tree.Sub(pszName), pieces), 0);
+        const int nError = SaveFileWith(tree.Sub(pszName), pieces);
+        EXPECT_EQ(nError, 0);
+        if (nError != 0) {
+            // Nothing opened the FIFO: the reader is let go.
+            ::close(::open(tree.Sub("fifo").c_str(), O_WRONLY | O_CLOEXEC));
+        }
         reader.join();
         EXPECT_EQ(strRead, strText);
     }

@@ -407,9 +407,12 @@ TEST(ScanTool, ExportToAFifoStandardOutputOrADevice) {
     CTempTree out;
     const std::string strFifo = out.Sub("fifo");
     ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
-    CommandRun run = RunCommandWithStderr(
-        "cat " + Quote(strFifo) + " & " + std::string(TORMAVEN_SCAN) + " --export " +
-        Quote(tree.Path()) + " -o " + Quote(strFifo) + "; s=$?; wait; exit $s");
+    // A tool that fails to open the FIFO would leave cat waiting: the shell
+    // lets it go.
+    CommandRun run =
+        RunCommandWithStderr("{ cat " + Quote(strFifo) + " & " + std::string(TORMAVEN_SCAN) +
+                             " --export " + Quote(tree.Path()) + " -o " + Quote(strFifo) +
+                             "; s=$?; [ $s -eq 0 ] || : >" + Quote(strFifo) + "; wait; exit $s; }");
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(run.strOut, strExpected);
     run = RunCommandWithStderr(std::string(TORMAVEN_SCAN) + " --export " + Quote(tree.Path()) +
