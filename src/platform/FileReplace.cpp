@@ -229,11 +229,11 @@ int WriteInPlace(const Target& target, std::span<const std::string> pieces) {
         return errno;
     }
     struct stat st;
+    const bool bChecked = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          st.st_dev == target.st.st_dev && st.st_ino == target.st.st_ino &&
+                          (st.st_mode & 0222) != 0;
     int nError = 0;
-    if (::fstat(fd, &st) != 0) {
-        nError = errno;
-    } else if (!S_ISREG(st.st_mode) || st.st_dev != target.st.st_dev ||
-               st.st_ino != target.st.st_ino || (st.st_mode & 0222) == 0) {
+    if (!bChecked) {
         // Something else took the file's place since it was checked.
         nError = EAGAIN;
     } else if (::ftruncate(fd, 0) != 0 || !WritePieces(fd, pieces) || ::fsync(fd) != 0) {
