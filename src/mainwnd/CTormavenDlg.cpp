@@ -61,6 +61,8 @@
 #include <QTimer>
 #include <QWhatsThis>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -231,6 +233,19 @@ void CTormavenDlg::SaveSettings(int bDelete) {
     }
     CRegistryWriter writer(CSettingsRecord::kKeyPath);
     CSettingsRecord::Write(writer, *this);
+    const int nError = writer.Close();
+    // A settings file that cannot be written (made read-only, in a folder
+    // that cannot be written, on a full disk) keeps its old values; the
+    // user hears of it once a run.
+    static bool s_bToldNotSaved = false;
+    if (nError != 0 && !s_bToldNotSaved) {
+        s_bToldNotSaved = true;
+        const std::string strFile = CRegistryKey::GetFilePath(CSettingsRecord::kKeyPath);
+        std::fprintf(stderr, "tormaven: the options of this session were not saved in %s: %s\n",
+                     strFile.empty() ? "a settings file (no home folder is known)"
+                                     : strFile.c_str(),
+                     std::strerror(nError));
+    }
 }
 
 void CTormavenDlg::ApplyNamedServers() const {

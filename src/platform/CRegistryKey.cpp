@@ -13,6 +13,8 @@
 namespace {
 
 constexpr size_t kNone = std::string::npos;
+// UTF-8's byte-order mark, which some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 // The line without its line feed, and without the carriage return before
 // it (a file saved with CR LF line ends).
@@ -43,11 +45,21 @@ bool EqualFoldingAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A blank on either side of a line's "=" is no part of the name or the
+// text, as in "Name = value" written by hand.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // Backslash, line feed and carriage return are escaped so that any text
-// stays on its line and comes back byte for byte.
+// stays on its line and comes back byte for byte; so is a blank at the
+// start, which reading would skip.
 std::string Escaped(std::string_view str) {
     std::string strOut;
-    strOut.reserve(str.size());
+    strOut.reserve(str.size() + 1);
+    if (!str.empty() && IsBlank(str.front())) {
+        strOut += '\\';
+    }
     for (char c : str) {
         switch (c) {
         case '\\':
@@ -66,8 +78,9 @@ std::string Escaped(std::string_view str) {
     return strOut;
 }
 
-// The value as read: the three escapes decoded, any other backslash kept
-// (a hand-written "C:\Temp" reads as written), cut at the first NUL.
+// The value as read: the three escapes and that of a blank at the start
+// decoded, any other backslash kept (a hand-written "C:\Temp" reads as
+// written), cut at the first NUL.
 std::string Unescaped(std::string_view str) {
     std::string strOut;
     strOut.reserve(str.size());
@@ -78,7 +91,10 @@ std::string Unescaped(std::string_view str) {
         }
         if (c == '\\' && i + 1 < str.size()) {
             const char cNext = str[i + 1];
-            if (cNext == '\\' || cNext == 'n' || cNext == 'r') {
+            if (i == 0 && IsBlank(cNext)) {
+                c = cNext;
+                ++i;
+            } else if (cNext == '\\' || cNext == 'n' || cNext == 'r') {
                 c = cNext == 'n' ? '\n' : cNext == 'r' ? '\r' : '\\';
                 ++i;
             }
@@ -88,7 +104,9 @@ std::string Unescaped(std::string_view str) {
     return strOut;
 }
 
-// The name a line sets, false for a line without "=".
+// The name a line sets and its text, false for a line without "=". Blanks
+// before the name and on either side of the "=" are skipped; the end of
+// the text is kept as it is (a folder name may end in a blank).
 bool SplitLine(const std::string& strLine, std::string_view& strName, std::string_view& strText) {
     const std::string_view str = LineContent(strLine);
     const size_t nEqual = str.find('=');
@@ -96,7 +114,16 @@ bool SplitLine(const std::string& strLine, std::string_view& strName, std::strin
         return false;
     }
     strName = str.substr(0, nEqual);
+    while (!strName.empty() && IsBlank(strName.front())) {
+        strName.remove_prefix(1);
+    }
+    while (!strName.empty() && IsBlank(strName.back())) {
+        strName.remove_suffix(1);
+    }
     strText = str.substr(nEqual + 1);
+    while (!strText.empty() && IsBlank(strText.front())) {
+        strText.remove_prefix(1);
+    }
     return true;
 }
 
@@ -191,6 +218,7 @@ CRegistryKey::~CRegistryKey() = default;
 
 int CRegistryKey::LoadFile() {
     m_lines.clear();
+    m_bByteOrderMark = false;
     if (m_strFile.empty()) {
         return ENOENT;
     }
@@ -227,7 +255,10 @@ int CRegistryKey::LoadFile() {
         strText.append(buffer, static_cast<size_t>(nRead));
     }
     ::close(fd);
-    size_t nStart = 0;
+    // A byte-order mark that an editor put in front is kept for the
+    // rewrite but belongs to no line.
+    m_bByteOrderMark = strText.starts_with(kByteOrderMark);
+    size_t nStart = m_bByteOrderMark ? kByteOrderMark.size() : 0;
     while (nStart < strText.size()) {
         const size_t nFeed = strText.find('\n', nStart);
         const size_t nEnd = nFeed == kNone ? strText.size() : nFeed + 1;
@@ -240,6 +271,17 @@ int CRegistryKey::LoadFile() {
 void CRegistryKey::SetOpen(bool bWritable) {
     m_bOpen = true;
     m_bWritable = bWritable;
+}
+
+std::vector<std::string> CRegistryKey::TakeFileContent() {
+    m_bOpen = false;
+    m_bChanged = false;
+    std::vector<std::string> content = std::move(m_lines);
+    m_lines.clear();
+    if (m_bByteOrderMark) {
+        content.insert(content.begin(), std::string(kByteOrderMark));
+    }
+    return content;
 }
 
 size_t CRegistryKey::FindLast(std::string_view strName) const {
@@ -278,7 +320,8 @@ int CRegistryKey::SetString(const char* pszName, const char* pszText) {
         return EBADF;
     }
     const std::string_view strName = pszName != nullptr ? pszName : "";
-    if (strName.find_first_of("=\n") != kNone) {
+    if (strName.find_first_of("=\n") != kNone ||
+        (!strName.empty() && (IsBlank(strName.front()) || IsBlank(strName.back())))) {
         return EINVAL;
     }
     size_t nLast = FindLast(strName);

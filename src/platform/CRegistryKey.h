@@ -15,7 +15,9 @@
 // The key is open for one pass: a CRegistryReader or CRegistryWriter loads
 // the file when it is constructed and holds its lines in memory until it
 // goes away; a key made as a plain CRegistryKey is never open. Value names
-// compare with the ASCII letters folded. Nothing here throws or reports:
+// compare with the ASCII letters folded. A line "Name=value" may have
+// blanks before the name and on either side of the "=", and the file a
+// UTF-8 byte-order mark in front. Nothing here throws or reports:
 // the error codes are 0 for success, -1 when the key is not open, otherwise
 // an errno value (ENOENT for a missing value), and a read that fails gives
 // its default. Used by one thread at a time.
@@ -33,8 +35,9 @@ public:
     // left empty.
     int QueryString(const char* pszName, std::string& strValue) const;
     // Sets the value to pszText, or deletes it when pszText is null. A name
-    // holding "=" or a line feed cannot be stored (EINVAL); a key open for
-    // reading only refuses (EBADF).
+    // holding "=" or a line feed, or beginning or ending with a blank,
+    // cannot be stored (EINVAL); a key open for reading only refuses
+    // (EBADF). A line that sets the name is rewritten where it is.
     int SetString(const char* pszName, const char* pszText);
 
     // True when the value starts with "Y" or "y".
@@ -77,8 +80,10 @@ protected:
     void SetOpen(bool bWritable);
     // True once a SetString changed what the file is to hold.
     bool HasChanged() const { return m_bChanged; }
-    // The file's lines, each with its line feed when it had one.
-    const std::vector<std::string>& GetLines() const { return m_lines; }
+    // Closes the key and hands over what its file is to hold: the lines,
+    // each with its line feed when it had one, after the file's byte-order
+    // mark when it began with one.
+    std::vector<std::string> TakeFileContent();
 
 private:
     // The index of the last line that sets the value, or npos.
@@ -89,6 +94,7 @@ private:
     std::string m_strPath;
     std::string m_strFile;
     std::vector<std::string> m_lines;
+    bool m_bByteOrderMark = false;
     bool m_bOpen = false;
     bool m_bWritable = false;
     bool m_bChanged = false;

@@ -38,22 +38,39 @@ bool MakeFolder(const std::string& strPath) {
 
 CRegistryWriter::CRegistryWriter(std::string strPath) : CRegistryKey(std::move(strPath)) {
     const std::string& strFile = GetFile();
-    if (strFile.empty() || !MakeFolder(strFile.substr(0, strFile.rfind('/')))) {
+    if (strFile.empty()) {
+        m_nOpenError = ENOENT;
+        return;
+    }
+    if (!MakeFolder(strFile.substr(0, strFile.rfind('/')))) {
+        // Something that is no folder in the way reports EEXIST.
+        m_nOpenError = errno == EEXIST ? ENOTDIR : errno;
         return;
     }
     const int nError = LoadFile();
     if (nError == 0 || nError == ENOENT) {
         SetOpen(true);
+    } else {
+        m_nOpenError = nError;
     }
 }
 
 CRegistryWriter::~CRegistryWriter() {
-    if (!IsOpen() || !HasChanged()) {
-        return;
+    Close();
+}
+
+int CRegistryWriter::Close() {
+    if (!IsOpen()) {
+        return m_nOpenError;
+    }
+    if (!HasChanged()) {
+        TakeFileContent();
+        return 0;
     }
     try {
-        ReplaceFileWith(GetFile(), GetLines(), 0600);
+        return ReplaceFileWith(GetFile(), TakeFileContent(), 0600);
     } catch (const std::bad_alloc&) {
         // Too little memory even for the new file's name: the old file stays.
+        return ENOMEM;
     }
 }

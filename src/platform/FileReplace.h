@@ -10,13 +10,24 @@
 // at every moment either the old file or the new one, complete; any failure
 // on the way (a full disk, a write error, a folder that cannot be written)
 // removes the new file and leaves the old one as it was. No Qt.
+//
+// A symbolic link (or a chain of them) is followed to the file it names,
+// which is made when it does not exist yet; the link stays as it is. A file
+// the user may not write is refused (EACCES) and left as it is; one without
+// any write permission bit counts as such, also for root. After a
+// replacement, the new files that killed writers left in the folder (of
+// this user, named as this code names them, unchanged for over a minute)
+// are removed.
 
-// Replaces strFile as it is named (a symbolic link there is replaced, not
-// followed); the new file has the permission bits nMode. Returns 0, or the
-// errno of the failure.
+// Replaces the regular file strFile (or makes it); the new file has the
+// permission bits nMode. Returns 0, or the errno of the failure.
 int ReplaceFileWith(const std::string& strFile, std::span<const std::string> pieces, mode_t nMode);
 
-// Saves the pieces as the file a user named: a symbolic link is followed to
-// the file it names, and the file keeps its permission bits (a new one gets
-// 0666 less the umask). Returns 0, or the errno of the failure.
+// Saves the pieces as the file a user named: a regular file keeps its
+// permission bits (a new one gets 0666 less the umask). When the folder
+// cannot take a new file because the user may not write it, a regular file
+// the user may write is written in place instead (emptied, then written;
+// not whole at every moment). A FIFO, a socket or a character device is
+// written directly; a folder (EISDIR) and a block device (ENOTSUP) are
+// refused. Returns 0, or the errno of the failure.
 int SaveFileWith(const std::string& strFile, std::span<const std::string> pieces);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -151,6 +152,31 @@ TEST_F(SettingsRecordTest, EveryOptionComesBackAtTheNextStart) {
     EXPECT_EQ(next.m_strNetServers, "files,backup:4445");
 }
 
+// A settings file the user made read-only keeps its values: the window
+// says once on standard error that this session's options were not saved,
+// though it writes twice (for Invoke Another Tormaven and at its end).
+TEST_F(SettingsRecordTest, AReadOnlyFileIsLeftAndTheUserToldOnce) {
+    m_config.PutFile("Sound=Yes\n");
+    ASSERT_EQ(::chmod(m_config.File().c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    Make().m_bSound = 0;
+    m_pDlg->SaveSettings(0);
+    m_pDlg.reset();
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    const std::string strLine = "tormaven: the options of this session were not saved in " +
+                                m_config.File() + ": Permission denied\n";
+    size_t nLines = 0;
+    for (size_t n = strErr.find(strLine); n != std::string::npos;
+         n = strErr.find(strLine, n + strLine.size())) {
+        ++nLines;
+    }
+    EXPECT_EQ(nLines, 1u) << strErr;
+    EXPECT_EQ(m_config.FileBytes(), "Sound=Yes\n");
+    struct stat st = {};
+    ::stat(m_config.File().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
 // The named servers reach the network layer when the settings are read,
 // blanks dropped and bad names left out, and again whenever the Network
 // Servers dialog changes them; no password is ever written.
@@ -161,7 +187,7 @@ TEST_F(SettingsRecordTest, NamedServersGoToTheNetworkLayerAtLoadAndOnChange) {
     using Names = std::vector<std::string>;
     ASSERT_EQ(network.NamedServerLists().size(), 1u);
     EXPECT_EQ(network.NamedServerLists().back(), (Names{"files", "nas:4445"}));
-    EXPECT_EQ(dlg.m_strNetServers, " files , nas:4445,bad/name,,  bad name ,x:0");
+    EXPECT_EQ(dlg.m_strNetServers, "files , nas:4445,bad/name,,  bad name ,x:0");
 
     dlg.Create();
     CModalAnswer answer([](QWidget* pModal) {

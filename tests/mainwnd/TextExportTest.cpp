@@ -22,6 +22,7 @@
 #include <iterator>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -281,6 +282,32 @@ TEST_F(TextExportTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(m_captions, (std::vector<std::string>{strTitle, strTitle}));
     EXPECT_EQ(m_types, (std::vector<unsigned>{MB_ICONSTOP, MB_ICONSTOP}));
     EXPECT_EQ(Names(m_out.Path()), (std::vector<std::string>{"export.txt"}));
+}
+
+// A file without a write permission bit is refused after Qt's question,
+// also for root, with "Failed to open the file.", and stays as it was.
+TEST_F(TextExportTest, AReadOnlyFileIsNotReplaced) {
+    MakeTree(m_tree);
+    m_config.PutFile(kAllPartsSettings);
+    Open(m_tree.Path(), true, 0);
+    const std::string strFile = m_out.Sub("read-only.txt");
+    WriteBytes(strFile, "old content");
+    ASSERT_EQ(::chmod(strFile.c_str(), 0444), 0);
+    std::unique_ptr<CModalAnswer> pYes;
+    ASSERT_TRUE(SaveAs(strFile, [&pYes] {
+        pYes = std::make_unique<CModalAnswer>(
+            [](QWidget* pModal) {
+                static_cast<QMessageBox*>(pModal)->button(QMessageBox::Yes)->click();
+            },
+            [](QWidget* pModal) { return qobject_cast<QMessageBox*>(pModal) != nullptr; });
+    }));
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Failed to open the file."});
+    EXPECT_EQ(m_types, std::vector<unsigned>{MB_ICONSTOP});
+    EXPECT_EQ(ReadBytes(strFile), "old content");
+    struct stat st = {};
+    ::stat(strFile.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(Names(m_out.Path()), std::vector<std::string>{"read-only.txt"});
 }
 
 // Ctrl+C without a calculation, or while one has not ended, beeps and

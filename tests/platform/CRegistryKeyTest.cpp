@@ -128,10 +128,21 @@ TEST_F(CRegistryKeyReading, Flags) {
         bool bExpected;
     };
     const Case cases[] = {
-        {"yes", false, true},  {"Yes", false, true},    {"Y", false, true},
-        {"y", false, true},    {"Yellow", false, true}, {"1", true, false},
-        {"", true, false},     {"No", true, false},     {"true", true, false},
-        {" Yes", true, false}, {nullptr, true, true},   {nullptr, false, false},
+        {"yes", false, true},
+        {"Yes", false, true},
+        {"Y", false, true},
+        {"y", false, true},
+        {"Yellow", false, true},
+        {"1", true, false},
+        {"", true, false},
+        {"No", true, false},
+        {"true", true, false},
+        {"\\ Yes", true, false},
+        {nullptr, true, true},
+        {nullptr, false, false},
+        // Blanks after the "=" are no part of the value.
+        {" Yes", false, true},
+        {"\t No", true, false},
     };
     for (const Case& c : cases) {
         Put(c.pszText != nullptr ? std::string("Flag=") + c.pszText + "\n" : "Another=Yes\n");
@@ -290,6 +301,10 @@ TEST(CRegistryKey, AwkwardTextsComeBackByteForByte) {
         "",
         "a,b c",
         "  leading and trailing  ",
+        " ",
+        "\tleading tab",
+        "\\ backslash and blank",
+        "\\\t",
         "Name=value=more",
         "\"quoted\" 'single'",
         "C:\\Program Files\\Tormaven",
@@ -318,7 +333,7 @@ TEST(CRegistryKey, AwkwardTextsComeBackByteForByte) {
             EXPECT_EQ(writer.WriteString(("Text" + std::to_string(i)).c_str(), texts[i]), 0);
         }
         // The writer reads what it was given at once.
-        EXPECT_EQ(writer.ReadString("Text10", ""), "line\nfeed");
+        EXPECT_EQ(writer.ReadString("Text14", ""), "line\nfeed");
     }
     CRegistryReader reader(kKey);
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -330,8 +345,11 @@ TEST(CRegistryKey, AwkwardTextsComeBackByteForByte) {
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(std::count(file->begin(), file->end(), '\n'), static_cast<long>(texts.size()));
     EXPECT_EQ(file->find('\r'), std::string::npos);
-    EXPECT_NE(file->find("Text15=\\\\\\n\\\\\\r\\\\\n"), std::string::npos);
-    EXPECT_NE(file->find("Text18=non-ASCII: caf\xc3\xa9"), std::string::npos);
+    EXPECT_NE(file->find("Text19=\\\\\\n\\\\\\r\\\\\n"), std::string::npos);
+    EXPECT_NE(file->find("Text22=non-ASCII: caf\xc3\xa9"), std::string::npos);
+    // A blank at the start is escaped, since reading skips blanks after "=".
+    EXPECT_NE(file->find("Text2=\\  leading and trailing  \n"), std::string::npos);
+    EXPECT_NE(file->find("Text4=\\\tleading tab\n"), std::string::npos);
 }
 
 TEST(CRegistryKey, NamesCompareWithTheAsciiLettersFolded) {

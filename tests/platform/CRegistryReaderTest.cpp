@@ -93,6 +93,31 @@ TEST(CRegistryReader, AHandEditedFileReadsAsWritten) {
     EXPECT_EQ(reader.ReadString("   ", "default"), "default");
 }
 
+// What editors leave in a file edited by hand: a byte-order mark in
+// front, blanks before a name and on either side of its "=". The end of a
+// value is kept as it is: a folder name may end in a blank.
+TEST(CRegistryReader, AByteOrderMarkAndBlanksAroundTheEqualsSignAreSkipped) {
+    CConfigHome home;
+    home.PutFile("\xef\xbb\xbfPieChart = 1\r\n"
+                 "  SortOrder\t=\t7\n"
+                 "\tDirName =  /data/ends in a blank \r\n"
+                 "Empty =   \n"
+                 "Inner Blank=x\n"
+                 "Escaped= \\  two blanks\n"
+                 "\xef\xbb\xbfLater=1\n");
+    CRegistryReader reader(kKey);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(reader.ReadInt("PieChart", 0, 1, 0), 1);
+    EXPECT_EQ(reader.ReadInt("SortOrder", 0, 10, 1), 7);
+    EXPECT_EQ(reader.ReadString("DirName", ""), "/data/ends in a blank ");
+    EXPECT_EQ(reader.ReadString("Empty", "default"), "");
+    EXPECT_EQ(reader.ReadString("Inner Blank", ""), "x");
+    // A backslash keeps the blank after it, as the program writes it.
+    EXPECT_EQ(reader.ReadString("Escaped", ""), "  two blanks");
+    // The mark counts only at the start of the file.
+    EXPECT_EQ(reader.ReadString("Later", "default"), "default");
+}
+
 TEST(CRegistryReader, AValueEndsAtItsFirstNul) {
     CConfigHome home;
     home.PutFile(std::string("DirName=/a\0junk\\n\nSortOrder=4\nNul=\0\n", 35));
@@ -178,12 +203,15 @@ TEST(CRegistryReader, RandomBytesReadWithoutFailing) {
         POINT pt;
         reader.ReadPair("WndPos", 0, 0, pt);
         reader.ReadColor("CapOtherSide", 0);
-        // The bytes before the first "=" of a line are a name like any other.
+        // The bytes before the first "=" of a line, without the blanks on
+        // either side, are a name like any other.
         const size_t nEqual = strBytes.find('=');
         const size_t nLineStart = strBytes.rfind('\n', nEqual);
-        const std::string strName =
+        std::string strName =
             strBytes.substr(nLineStart == std::string::npos ? 0 : nLineStart + 1,
                             nEqual - (nLineStart == std::string::npos ? 0 : nLineStart + 1));
+        strName.erase(0, strName.find_first_not_of(" \t"));
+        strName.erase(strName.find_last_not_of(" \t") + 1);
         std::string str;
         if (strName.find('\0') == std::string::npos) {
             EXPECT_EQ(reader.QueryString(strName.c_str(), str), 0) << nRound;

@@ -3,6 +3,7 @@
 
 #include "support/CConfigHome.h"
 #include "support/ChildProcess.h"
+#include "support/FileBytes.h"
 #include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -152,14 +154,18 @@ TEST(CRegistryWriter, NamesThatCannotBeALineAreRefused) {
         EXPECT_EQ(writer.SetString("a=b", "x"), EINVAL);
         EXPECT_EQ(writer.SetString("a\nb", "x"), EINVAL);
         EXPECT_EQ(writer.SetString("a=b", nullptr), EINVAL);
+        // Blanks around a name are not kept when it is read.
+        EXPECT_EQ(writer.SetString("with blank ", "1"), EINVAL);
+        EXPECT_EQ(writer.SetString("\twith tab", "1"), EINVAL);
+        EXPECT_EQ(writer.SetString(" ", "1"), EINVAL);
         EXPECT_EQ(writer.SetString("", "unnamed"), 0);
         EXPECT_EQ(writer.SetString(nullptr, "unnamed too"), 0);
-        EXPECT_EQ(writer.SetString("with blank ", "1"), 0);
+        EXPECT_EQ(writer.SetString("inner blank", "1"), 0);
     }
-    EXPECT_EQ(home.FileBytes(), "=unnamed too\nwith blank =1\n");
+    EXPECT_EQ(home.FileBytes(), "=unnamed too\ninner blank=1\n");
     CRegistryReader reader(kKey);
     EXPECT_EQ(reader.ReadString("", ""), "unnamed too");
-    EXPECT_EQ(reader.ReadString("with blank ", ""), "1");
+    EXPECT_EQ(reader.ReadString("inner blank", ""), "1");
     EXPECT_EQ(reader.ReadString("with blank", "none"), "none");
 }
 
@@ -208,6 +214,8 @@ TEST(CRegistryWriter, AKeyWhoseFolderCannotBeMadeIsNotOpen) {
     }
     EXPECT_TRUE(S_ISREG(StatOf(home.Path()).st_mode));
     EXPECT_EQ(StatOf(home.Path()).st_size, 3);
+    CRegistryWriter writer(kKey);
+    EXPECT_EQ(writer.Close(), ENOTDIR);
 }
 
 // What an unwritable folder leaves behind: the old file's bytes and the
@@ -219,6 +227,7 @@ std::string PassInUnwritableFolder(const CConfigHome& home) {
         str += writer.IsOpen() ? "open " : "not open ";
         str += std::to_string(writer.WriteString("DirName", std::string(100000, 'n'))) + " ";
         str += std::to_string(writer.WriteInt("SortOrder", 9)) + " ";
+        str += std::string(std::strerror(writer.Close())) + ": ";
     } catch (...) {
         return "threw";
     }
@@ -227,6 +236,145 @@ std::string PassInUnwritableFolder(const CConfigHome& home) {
         str += " " + strName;
     }
     return str;
+}
+
+// A line edited by hand (blanks around the "=", a byte-order mark in front
+// of the file) is found and rewritten where it is, never set a second time
+// beside it; a line whose value stays is left as it is.
+TEST(CRegistryWriter, AHandEditedLineIsRewrittenWhereItIs) {
+    CConfigHome home;
+    const std::string strHandEdited = "\xef\xbb\xbfPieChart = 1\r\n"
+                                      "# note\n"
+                                      "  SortOrder\t= 3\n"
+                                      "DirName = /data/ends in a blank \n";
+    home.PutFile(strHandEdited);
+    const ino_t nInode = StatOf(home.File()).st_ino;
+    {
+        CRegistryWriter writer(kKey);
+        EXPECT_EQ(writer.WriteInt("PieChart", 1), 0);
+        EXPECT_EQ(writer.WriteInt("SortOrder", 3), 0);
+        EXPECT_EQ(writer.WriteString("DirName", "/data/ends in a blank "), 0);
+        EXPECT_EQ(writer.Close(), 0);
+    }
+    EXPECT_EQ(StatOf(home.File()).st_ino, nInode);
+    EXPECT_EQ(home.FileBytes(), strHandEdited);
+    {
+        CRegistryWriter writer(kKey);
+        EXPECT_EQ(writer.WriteInt("PieChart", 0), 0);
+        EXPECT_EQ(writer.WriteString("DirName", " /x"), 0);
+    }
+    EXPECT_EQ(home.FileBytes(), "\xef\xbb\xbfPieChart=0\n"
+                                "# note\n"
+                                "  SortOrder\t= 3\n"
+                                "DirName=\\ /x\n");
+    CRegistryReader reader(kKey);
+    EXPECT_EQ(reader.ReadString("DirName", ""), " /x");
+
+    // A file holding nothing but the mark keeps it in front.
+    home.PutFile("\xef\xbb\xbf");
+    {
+        CRegistryWriter writer(kKey);
+        writer.WriteInt("PieChart", 1);
+    }
+    EXPECT_EQ(home.FileBytes(), "\xef\xbb\xbfPieChart=1\n");
+}
+
+// A settings file the user made read-only (no write permission bit) is
+// left as it is, also for root, who could write it; Close says so.
+TEST(CRegistryWriter, AFileMadeReadOnlyIsLeftAsItIs) {
+    CConfigHome home;
+    for (const unsigned nMode : {0444u, 0400u, 0000u}) {
+        SCOPED_TRACE(nMode);
+        home.PutFile("SortOrder=4\n");
+        ASSERT_EQ(::chmod(home.File().c_str(), nMode), 0);
+        const ino_t nInode = StatOf(home.File()).st_ino;
+        if (::geteuid() != 0 && nMode == 0000u) {
+            continue; // unreadable, which another test covers
+        }
+        {
+            CRegistryWriter writer(kKey);
+            EXPECT_TRUE(writer.IsOpen());
+            EXPECT_EQ(writer.WriteInt("SortOrder", 9), 0);
+            EXPECT_EQ(writer.Close(), EACCES);
+        }
+        // A pass that goes away without Close leaves it too.
+        {
+            CRegistryWriter writer(kKey);
+            writer.WriteInt("SortOrder", 9);
+        }
+        EXPECT_EQ(StatOf(home.File()).st_mode & 07777, nMode);
+        EXPECT_EQ(StatOf(home.File()).st_ino, nInode);
+        ::chmod(home.File().c_str(), 0600);
+        EXPECT_EQ(home.FileBytes(), "SortOrder=4\n");
+        EXPECT_EQ(home.FolderNames(), std::vector<std::string>{"Tormaven.conf"});
+    }
+
+    // The same for an unprivileged user whose file and folder they are.
+    home.PutFile("SortOrder=4\n");
+    ASSERT_EQ(::chmod(home.File().c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(home.File().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(home.Folder().c_str(), 65534, 65534), 0);
+    }
+    std::optional<std::string> result = RunInChild([&home]() -> std::string {
+        if (!DropReadPrivilege() || ::geteuid() == 0) {
+            return "skip: cannot give up root's rights";
+        }
+        return PassInUnwritableFolder(home);
+    });
+    ASSERT_TRUE(result.has_value());
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
+    }
+    EXPECT_EQ(*result, "open 0 0 Permission denied: SortOrder=4\n | Tormaven.conf");
+    EXPECT_EQ(StatOf(home.File()).st_mode & 07777, 0444u);
+}
+
+// A symbolic link in the file's place (as dotfile managers keep them)
+// stays; the file it names is replaced, or made when it is missing.
+TEST(CRegistryWriter, ALinkInTheFilesPlaceStaysAndItsFileIsReplaced) {
+    CConfigHome home;
+    home.Tree().MakeDir("config/Tormaven");
+    home.Tree().MakeDir("dotfiles");
+    const struct {
+        const char* pszCase;
+        std::string strLink;   // what the link holds
+        std::string strTarget; // the file it leads to, in the tree
+        std::optional<std::string> oldFile;
+    } cases[] = {
+        {"a relative link", "../../dotfiles/tormaven.conf", "dotfiles/tormaven.conf",
+         "SortOrder=4\n# mine\n"},
+        {"an absolute link", home.Tree().Sub("dotfiles/absolute.conf"), "dotfiles/absolute.conf",
+         "SortOrder=4\n# mine\n"},
+        {"a chain of links", "../../dotfiles/hop", "dotfiles/tormaven.conf",
+         "SortOrder=4\n# mine\n"},
+        {"a dangling link", "../../dotfiles/new.conf", "dotfiles/new.conf", std::nullopt},
+    };
+    home.Tree().MakeLink("dotfiles/hop", "tormaven.conf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        ::unlink(home.File().c_str());
+        home.Tree().MakeLink("config/Tormaven/Tormaven.conf", c.strLink);
+        const std::string strTarget = home.Tree().Sub(c.strTarget);
+        ::unlink(strTarget.c_str());
+        if (c.oldFile.has_value()) {
+            WriteBytes(strTarget, *c.oldFile);
+            ::chmod(strTarget.c_str(), 0644);
+        }
+        {
+            CRegistryWriter writer(kKey);
+            EXPECT_EQ(writer.WriteInt("SortOrder", 5), 0);
+            EXPECT_EQ(writer.Close(), 0);
+        }
+        EXPECT_TRUE(S_ISLNK(StatOf(home.File()).st_mode));
+        EXPECT_EQ(ReadBytes(strTarget),
+                  c.oldFile.has_value() ? "SortOrder=5\n# mine\n" : "SortOrder=5\n");
+        EXPECT_EQ(StatOf(strTarget).st_mode & 07777, 0600u);
+        EXPECT_EQ(home.FolderNames(), std::vector<std::string>{"Tormaven.conf"});
+        EXPECT_EQ(CRegistryReader(kKey).ReadInt("SortOrder", 0, 10, 1), 5);
+    }
+    EXPECT_EQ(Names(home.Tree().Sub("dotfiles")),
+              (std::vector<std::string>{"absolute.conf", "hop", "new.conf", "tormaven.conf"}));
 }
 
 TEST(CRegistryWriter, AFolderTheUserCannotWriteLeavesTheOldFile) {
@@ -246,7 +394,7 @@ TEST(CRegistryWriter, AFolderTheUserCannotWriteLeavesTheOldFile) {
     if (IsSkip(*result)) {
         GTEST_SKIP() << *result;
     }
-    EXPECT_EQ(*result, "open 0 0 SortOrder=4\n | Tormaven.conf");
+    EXPECT_EQ(*result, "open 0 0 Permission denied: SortOrder=4\n | Tormaven.conf");
     EXPECT_EQ(home.FileBytes(), "SortOrder=4\n");
 }
 
@@ -266,7 +414,7 @@ TEST(CRegistryWriter, AFileTheUserCannotReadIsNotReplaced) {
         GTEST_SKIP() << *result;
     }
     // Its other lines cannot be kept, so the key is not open for writing.
-    EXPECT_EQ(*result, "not open -1 -1 (no file) | Tormaven.conf");
+    EXPECT_EQ(*result, "not open -1 -1 Permission denied: (no file) | Tormaven.conf");
     EXPECT_EQ(home.FileBytes(), "SortOrder=4\nUnknown=kept\n");
 }
 
@@ -286,7 +434,7 @@ TEST(CRegistryWriter, AReadOnlyFileSystemLeavesTheOldFile) {
     if (IsSkip(*result)) {
         GTEST_SKIP() << *result;
     }
-    EXPECT_EQ(*result, "open 0 0 SortOrder=4\n | Tormaven.conf");
+    EXPECT_EQ(*result, "open 0 0 Read-only file system: SortOrder=4\n | Tormaven.conf");
     EXPECT_EQ(home.FileBytes(), "SortOrder=4\n");
 }
 
@@ -318,7 +466,7 @@ TEST(CRegistryWriter, AFullDiskLeavesTheOldFile) {
     if (IsSkip(*result)) {
         GTEST_SKIP() << *result;
     }
-    EXPECT_EQ(*result, "open 0 0 SortOrder=4\n | Tormaven.conf");
+    EXPECT_EQ(*result, "open 0 0 No space left on device: SortOrder=4\n | Tormaven.conf");
 }
 
 // Two complete sets of large values that a child writes in turn.
@@ -403,6 +551,21 @@ TEST(CRegistryWriter, AWriterKilledAtAnyMomentLeavesAWholeFile) {
                 reader.ReadString("Value0", "") == setB[0]);
     RecordProperty("WholeFilesOfTheFirstSet", nSeenA);
     RecordProperty("WholeFilesOfTheSecondSet", nSeenB);
+    // Once they are over a minute old, the next write removes them.
+    const std::vector<std::string> names = home.FolderNames();
+    RecordProperty("Leftovers", static_cast<int>(names.size()) - 1);
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 61;
+    times[1] = times[0];
+    for (const std::string& strName : names) {
+        ::utimensat(AT_FDCWD, (home.Folder() + "/" + strName).c_str(), times, 0);
+    }
+    {
+        CRegistryWriter writer(kKey);
+        writer.WriteString("Value0", "changed");
+    }
+    EXPECT_EQ(home.FolderNames(), std::vector<std::string>{"Tormaven.conf"});
 }
 
 } // namespace

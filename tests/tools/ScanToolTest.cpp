@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -392,6 +393,36 @@ TEST(ScanTool, ExportToAFileNeverLeavesItHalfWritten) {
     // Without the limit the same export replaces it.
     EXPECT_EQ(RunCommand(Export(Quote(tree.Path()) + " -o " + Quote(strFile))).nExit, 0);
     EXPECT_EQ(ReadFileBytes(strFile), RunCommand(Export(Quote(tree.Path()))).strOut);
+}
+
+// -o writes a FIFO, standard output (/dev/stdout, a pipe here) and a
+// character device directly.
+TEST(ScanTool, ExportToAFifoStandardOutputOrADevice) {
+    CConfigHome config;
+    CTempTree tree;
+    tree.MakeFile("a/f", 10);
+    tree.MakeFile("b/f", 20);
+    const std::string strExpected = RunCommand(Export(Quote(tree.Path()))).strOut;
+    ASSERT_FALSE(strExpected.empty());
+    CTempTree out;
+    const std::string strFifo = out.Sub("fifo");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    // A tool that fails to open the FIFO would leave cat waiting: the shell
+    // lets it go.
+    CommandRun run =
+        RunCommandWithStderr("{ cat " + Quote(strFifo) + " & " + std::string(TORMAVEN_SCAN) +
+                             " --export " + Quote(tree.Path()) + " -o " + Quote(strFifo) +
+                             "; s=$?; [ $s -eq 0 ] || : >" + Quote(strFifo) + "; wait; exit $s; }");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, strExpected);
+    run = RunCommandWithStderr(std::string(TORMAVEN_SCAN) + " --export " + Quote(tree.Path()) +
+                               " -o /dev/stdout");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, strExpected);
+    run = RunCommandWithStderr(std::string(TORMAVEN_SCAN) + " --export " + Quote(tree.Path()) +
+                               " -o /dev/null");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "");
 }
 
 // Folders that cannot be read: the export is written all the same, and
