@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CDirInfo;
@@ -94,6 +95,9 @@ public:
     // A folder named on the command line: calculated right after start-up
     // as if it had been picked.
     std::string m_strStartFolderArg;
+    // While the argument's start is under way, the starting folder before
+    // it, which comes back when the argument is not calculated.
+    std::optional<std::string> m_dirNameBeforeArg;
 
 protected:
     friend class CSettingsRecord;
@@ -124,6 +128,9 @@ private:
     // share is probed first, off this thread.
     void StartChosenFolder();
     void BeginProbe();
+    // The argument's start has failed or was given up: the starting folder
+    // before it comes back, so that only a calculated folder is stored.
+    void KeepArgumentOut();
     // Drops the probe under way, if any; true when there was one.
     bool CancelProbe();
     // The probe's answer: start, ask a login and probe again, or report
