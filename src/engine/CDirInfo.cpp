@@ -350,7 +350,7 @@ std::string CDirInfo::GetName() {
     // The whole path names a mount point ("/", "/home") and a pseudo-root;
     // a network server or share is named by its last component.
     int nSlash = FindLastCharDBCS(strPath, '/');
-    if (nSlash < 0 || (!IsNetworkPath(strPath) && IsRootPath(strPath))) {
+    if (nSlash < 0 || (!strPath.starts_with("//") && IsRootPath(strPath))) {
         return strPath;
     }
     return strPath.substr(nSlash + 1);

@@ -2,7 +2,6 @@
 
 #include "platform/CFolderListing.h"
 #include "platform/PathOpen.h"
-#include "platform/ShareReader.h"
 #include "platform/VolumeQuery.h"
 
 #include <cstdlib>
@@ -90,7 +89,7 @@ int FindLastCharDBCS(std::string_view str, char ch) {
 }
 
 bool IsRootPath(const std::string& strPath) {
-    if (IsNetworkPath(strPath)) {
+    if (strPath.starts_with("//")) {
         // A network share root: "//server/share", nothing after the share.
         const int nServerEnd = FindCharDBCS(std::string_view(strPath).substr(2), '/') + 2;
         if (static_cast<size_t>(nServerEnd) >= strPath.size()) {
