@@ -95,9 +95,6 @@ public:
     // A folder named on the command line: calculated right after start-up
     // as if it had been picked.
     std::string m_strStartFolderArg;
-    // While the argument's start is under way, the starting folder before
-    // it, which comes back when the argument is not calculated.
-    std::optional<std::string> m_dirNameBeforeArg;
 
 protected:
     friend class CSettingsRecord;
@@ -174,6 +171,9 @@ private:
     // The probe of a share before its calculation, and its wait cursor.
     std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
     std::unique_ptr<CWaitCursor> m_pProbeWait;
+    // While the argument's start is under way, the starting folder before
+    // it, which comes back when the argument is not calculated.
+    std::optional<std::string> m_dirNameBeforeArg;
     // The user and domain of the login given last, offered the next time.
     std::string m_strLoginUser;
     std::string m_strLoginDomain;
