@@ -14,6 +14,7 @@
 
 #include <QLibraryInfo>
 #include <QSettings>
+#include <cstdio>
 
 CTormavenApp::CTormavenApp(int& argc, char** argv)
     : QApplication(argc, argv), m_pPoster(std::make_unique<CQtThreadMessagePoster>(this)) {
@@ -43,7 +44,15 @@ CTormavenApp::~CTormavenApp() {
 }
 
 bool CTormavenApp::InitInstance() {
-    if (HasUninstallArgument(m_args)) {
+    const CStartArguments start = ReadStartArguments(m_args);
+    if (!start.strError.empty()) {
+        // Neither window nor uninstaller for arguments that mean something else.
+        std::fputs(start.strError.c_str(), stderr);
+        std::fputs(kStartUsage, stderr);
+        m_nExitCode = kExitUsage;
+        return false;
+    }
+    if (start.bUninstall) {
         // No main window in this mode: the question, the uninstall, and
         // on its failure the message.
         if (ConfirmUninstall() && !RunUninstall()) {
@@ -53,9 +62,9 @@ bool CTormavenApp::InitInstance() {
     }
     RegisterResources();
     CTormavenDlg dlg;
-    dlg.m_bDeleteSettings = GetDelRegArgument(m_args);
-    // A folder given as the first argument is calculated right away.
-    dlg.m_strStartFolderArg = GetStartFolderArgument(m_args);
+    dlg.m_bDeleteSettings = start.nDelReg;
+    // A folder given as an argument is calculated right away.
+    dlg.m_strStartFolderArg = start.strFolder;
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

@@ -22,6 +22,11 @@ public:
     // Start-up: runs the main window to its end; returns false, after
     // which the process ends.
     bool InitInstance();
+    // The process's exit status once InitInstance has returned: 0, or
+    // kExitUsage when the arguments were wrong.
+    int GetExitCode() const { return m_nExitCode; }
+
+    static constexpr int kExitUsage = 2;
 
     // The main window while it exists, or null.
     CDialog* m_pMainWnd = nullptr;
@@ -32,6 +37,7 @@ protected:
 private:
     // The program's arguments, program path first, byte for byte.
     std::vector<std::string> m_args;
+    int m_nExitCode = 0;
 
     // Posts the calculation's messages to this object.
     std::unique_ptr<CQtThreadMessagePoster> m_pPoster;

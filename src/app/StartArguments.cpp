@@ -3,39 +3,59 @@
 #include "platform/LogicalPath.h"
 
 #include <cstdlib>
+#include <string_view>
+#include <sys/stat.h>
 
-std::string GetStartFolderArgument(const std::vector<std::string>& args) {
-    if (args.size() < 2 || args[1].starts_with("/DelReg=") || args[1] == "/Uninstall") {
-        return std::string();
-    }
-    return MakeLogicalAbsolutePath(args[1]);
-}
+const char* const kStartUsage = "usage: tormaven [FOLDER]\n"
+                                "       tormaven /Uninstall\n";
 
 namespace {
 
-// The arguments joined by blanks, as the system's command line shows them.
-std::string JoinCommandLine(const std::vector<std::string>& args) {
-    std::string strLine;
-    for (const std::string& strArg : args) {
-        if (!strLine.empty()) {
-            strLine += ' ';
-        }
-        strLine += strArg;
-    }
-    return strLine;
+constexpr std::string_view kDelRegSwitch = "/DelReg=";
+constexpr size_t kDelRegLength = kDelRegSwitch.size();
+
+bool IsExistingPath(const std::string& strArg) {
+    struct stat st;
+    return ::lstat(strArg.c_str(), &st) == 0;
 }
 
 } // namespace
 
-int GetDelRegArgument(const std::vector<std::string>& args) {
-    const std::string strLine = JoinCommandLine(args);
-    const size_t nPos = strLine.find("/DelReg=");
-    if (nPos == std::string::npos) {
-        return 0;
+CStartArguments ReadStartArguments(const std::vector<std::string>& args) {
+    CStartArguments start;
+    bool bDelReg = false;
+    bool bOptionsEnded = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& strArg = args[i];
+        if (!bOptionsEnded && strArg == "--") {
+            bOptionsEnded = true;
+            continue;
+        }
+        if (!bOptionsEnded && strArg.starts_with("--")) {
+            start.strError = "tormaven: unknown option " + strArg + "\n";
+            break;
+        }
+        if (!bOptionsEnded && !IsExistingPath(strArg)) {
+            if (strArg == "/Uninstall") {
+                start.bUninstall = true;
+                continue;
+            }
+            if (strArg.starts_with(kDelRegSwitch)) {
+                if (!bDelReg) {
+                    start.nDelReg = std::atoi(strArg.c_str() + kDelRegLength);
+                    bDelReg = true;
+                }
+                continue;
+            }
+        }
+        if (strArg.empty()) {
+            continue;
+        }
+        if (!start.strFolder.empty()) {
+            start.strError = "tormaven: one folder only, not also " + strArg + "\n";
+            break;
+        }
+        start.strFolder = MakeLogicalAbsolutePath(strArg);
     }
-    return std::atoi(strLine.c_str() + nPos + 8);
-}
-
-bool HasUninstallArgument(const std::vector<std::string>& args) {
-    return JoinCommandLine(args).find("/Uninstall") != std::string::npos;
+    return start;
 }

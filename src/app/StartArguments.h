@@ -4,17 +4,26 @@
 #include <vector>
 
 // What the command line (the program's own arguments, byte for byte, the
-// program path first) asks of start-up.
+// program path first) asks of start-up. The program path is never read as
+// an argument. An argument that names an existing file or folder is always
+// a path, so that no path can turn into a switch; otherwise "/Uninstall"
+// (exactly) and "/DelReg=N" are the switches. An argument starting with
+// "--" is an option, and "--" alone makes every argument after it a path.
+struct CStartArguments {
+    // "/Uninstall" was given.
+    bool bUninstall = false;
+    // The number after the first "/DelReg=": blanks skipped, an optional
+    // sign, digits up to the first non-digit; 0 without digits.
+    int nDelReg = 0;
+    // The folder to calculate at once, made absolute and logical as the
+    // shell shows it (MakeLogicalAbsolutePath); empty when there is none.
+    std::string strFolder;
+    // What is wrong with the arguments (an unknown option, a second
+    // folder), as a line for standard error; empty when nothing is.
+    std::string strError;
+};
 
-// The folder to calculate at once: the first argument unless it is one of
-// the switches, made absolute as the shell shows it (links not resolved,
-// the bytes of the names kept as they are); empty when there is none.
-std::string GetStartFolderArgument(const std::vector<std::string>& args);
+CStartArguments ReadStartArguments(const std::vector<std::string>& args);
 
-// The number after "/DelReg=" anywhere on the command line: blanks skipped,
-// an optional sign, digits up to the first non-digit; 0 without digits.
-int GetDelRegArgument(const std::vector<std::string>& args);
-
-// True when "/Uninstall" stands anywhere on the command line (case
-// matters; also inside an argument).
-bool HasUninstallArgument(const std::vector<std::string>& args);
+// The usage of the program, for standard error after an argument error.
+extern const char* const kStartUsage;

@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     InstallNetworkLayer();
     CTormavenApp app(argc, argv);
     app.InitInstance();
-    return 0;
+    return app.GetExitCode();
 }

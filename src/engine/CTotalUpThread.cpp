@@ -29,6 +29,17 @@ CTotalUpThread::CTotalUpThread(uint32_t nUIThreadId, const std::string& strStart
     } else if (m_strStartPath == NETWORK_PATH) {
         m_pRoot = new CNetDirInfo(this, GetResourceString(IDS_NETWORK_COMPUTERS), bInclMyself,
                                   bExclDirEnt, nAllocUnit);
+    } else if (IsServerPath(m_strStartPath)) {
+        // A server alone is the server's node of "Network Computers": its
+        // disk shares are its children. Built without a network call.
+        std::string strRemoteName = m_strStartPath;
+        CNetResource server;
+        server.dwScope = RESOURCE_GLOBALNET;
+        server.dwType = RESOURCETYPE_DISK;
+        server.dwDisplayType = RESOURCEDISPLAYTYPE_SERVER;
+        server.dwUsage = RESOURCEUSAGE_CONTAINER;
+        server.lpRemoteName = strRemoteName.data();
+        m_pRoot = new CNetDirInfo(this, nullptr, server, bInclMyself, bExclDirEnt, nAllocUnit, -1);
     } else if (IsNetworkPath(m_strStartPath)) {
         // Built without a network call: the share is read on the worker.
         m_pRoot = new CShareDirInfo(this, m_strStartPath, bInclMyself, bExclDirEnt, nAllocUnit);

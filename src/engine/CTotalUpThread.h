@@ -14,9 +14,10 @@ constexpr const char* NETWORK_PATH = "\\\\NETWORK\\\\";
 //
 // Construction runs on the user-interface thread and throws
 // CNotSupportedException when the starting folder does not exist (nothing
-// is left behind). A network start ("//server/share[/dir]") makes no
-// network call there: it is read on the worker, and a share that cannot be
-// read gives zero figures. After CreateThread the worker posts WM_TOTALUP_PROGRESS
+// is left behind). A network start ("//server/share[/dir]", or a server
+// alone, "//server", whose disk shares are the children) makes no network
+// call there: it is read on the worker, and a share that cannot be read
+// gives zero figures. After CreateThread the worker posts WM_TOTALUP_PROGRESS
 // after the root's scan and after each child of the root, then
 // WM_SYSKEYDOWN and WM_SYSKEYUP of the Alt key and WM_TOTALUP_FINISHED with
 // the outcome, all to the user-interface thread, and ends.

@@ -497,6 +497,9 @@ intptr_t CTormavenDlg::WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lPar
         m_pFolderList->FitColumns();
         return 0;
     case WM_START_ARGUMENT:
+        // The argument is stored as the starting folder only once its
+        // calculation starts: a file or a missing folder never is.
+        m_dirNameBeforeArg = m_strDirName;
         m_strDirName = m_strStartFolderArg;
         while (m_strDirName.size() > 1 && m_strDirName.ends_with('/')) {
             m_strDirName.pop_back();
@@ -637,6 +640,7 @@ bool CTormavenDlg::CancelProbe() {
     if (!m_pProbeQuery->IsPending()) {
         return false;
     }
+    KeepArgumentOut();
     m_pProbeQuery->Clear();
     m_pProbeWait.reset();
     SetStartText(m_strStart);
@@ -658,10 +662,13 @@ void CTormavenDlg::OnProbeArrived(const std::string& strPath, NetworkAccessResul
             m_strLoginUser = dlg.m_strUser;
             m_strLoginDomain = dlg.m_strDomain;
             BeginProbe();
+        } else {
+            KeepArgumentOut();
         }
         return;
     }
     case NetworkAccessResult::kUnreachable:
+        KeepArgumentOut();
         MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
         return;
     }
@@ -674,19 +681,29 @@ void CTormavenDlg::StartCalculationNow() {
                                                    m_bInclMyself != 0, m_bExclDirEnt != 0,
                                                    static_cast<uint32_t>(m_nAllocUnit));
     } catch (const CNotSupportedException&) {
+        KeepArgumentOut();
         MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
         return;
     }
     RequestVolumeFigures();
     m_pCalc->SetThreadCount(m_nThreads);
     if (m_pCalc->CreateThread()) {
+        m_dirNameBeforeArg.reset();
         SetStartText(m_strStop);
         if (m_pIndicator != nullptr) {
             m_pIndicator->StartStars();
         }
     } else {
+        KeepArgumentOut();
         m_pCalc.reset();
         m_pVolumeQuery->Clear();
+    }
+}
+
+void CTormavenDlg::KeepArgumentOut() {
+    if (m_dirNameBeforeArg) {
+        m_strDirName = *m_dirNameBeforeArg;
+        m_dirNameBeforeArg.reset();
     }
 }
 

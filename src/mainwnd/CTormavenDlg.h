@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CDirInfo;
@@ -124,6 +125,9 @@ private:
     // share is probed first, off this thread.
     void StartChosenFolder();
     void BeginProbe();
+    // The argument's start has failed or was given up: the starting folder
+    // before it comes back, so that only a calculated folder is stored.
+    void KeepArgumentOut();
     // Drops the probe under way, if any; true when there was one.
     bool CancelProbe();
     // The probe's answer: start, ask a login and probe again, or report
@@ -167,6 +171,9 @@ private:
     // The probe of a share before its calculation, and its wait cursor.
     std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
     std::unique_ptr<CWaitCursor> m_pProbeWait;
+    // While the argument's start is under way, the starting folder before
+    // it, which comes back when the argument is not calculated.
+    std::optional<std::string> m_dirNameBeforeArg;
     // The user and domain of the login given last, offered the next time.
     std::string m_strLoginUser;
     std::string m_strLoginDomain;

@@ -1,5 +1,9 @@
 #include "platform/LogicalPath.h"
 
+#include "platform/PathOpen.h"
+#include "platform/ShareReader.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,31 +15,68 @@ bool IsSameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// "/a/./b//../c" as "/a/c": the names alone decide, as a shell's cd does.
-std::string Normalised(const std::string& strAbsolute) {
+// The names of a path in order, without the empty ones and ".".
+std::vector<std::string> NamesOf(const std::string& strPath) {
     std::vector<std::string> names;
     size_t nPos = 0;
-    while (nPos < strAbsolute.size()) {
-        const size_t nEnd = strAbsolute.find('/', nPos);
-        const std::string strName =
-            strAbsolute.substr(nPos, nEnd == std::string::npos ? std::string::npos : nEnd - nPos);
-        if (strName == "..") {
-            if (!names.empty()) {
-                names.pop_back();
-            }
-        } else if (!strName.empty() && strName != ".") {
-            names.push_back(strName);
-        }
+    while (nPos < strPath.size()) {
+        size_t nEnd = strPath.find('/', nPos);
         if (nEnd == std::string::npos) {
-            break;
+            nEnd = strPath.size();
+        }
+        std::string strName = strPath.substr(nPos, nEnd - nPos);
+        if (!strName.empty() && strName != ".") {
+            names.push_back(std::move(strName));
         }
         nPos = nEnd + 1;
     }
-    std::string strOut;
-    for (const std::string& strName : names) {
-        strOut += "/" + strName;
+    return names;
+}
+
+// The names of a path with each ".." taken out with the name before it,
+// by the names alone, as a shell's cd does; a ".." at the top goes nowhere.
+std::vector<std::string> NamesUpByName(const std::string& strPath) {
+    std::vector<std::string> names;
+    for (std::string& strName : NamesOf(strPath)) {
+        if (strName != "..") {
+            names.push_back(std::move(strName));
+        } else if (!names.empty()) {
+            names.pop_back();
+        }
     }
-    return strOut.empty() ? "/" : strOut;
+    return names;
+}
+
+// The names joined below strTop, one separator before each.
+std::string JoinNames(std::string strTop, const std::vector<std::string>& names) {
+    for (const std::string& strName : names) {
+        strTop += "/" + strName;
+    }
+    return strTop;
+}
+
+// The folder ".." names below the absolute path strPath: the path's parent
+// by name where that is the folder the system reaches; else the real path
+// of that folder (a link stood in front of the ".."); and where the system
+// reaches nothing, strPath with the ".." kept.
+std::string UpOneFolder(const std::string& strPath) {
+    const std::string strReached = JoinLogicalPath(strPath, "..");
+    struct stat stReached;
+    if (!StatPath(strReached, stReached)) {
+        return strReached;
+    }
+    const std::string strParent = GetLogicalParent(strPath);
+    struct stat stParent;
+    if (StatPath(strParent, stParent) && IsSameFile(stParent, stReached)) {
+        return strParent;
+    }
+    char* pszReal = ::realpath(strReached.c_str(), nullptr);
+    if (pszReal == nullptr) {
+        return strReached;
+    }
+    std::string strReal = pszReal;
+    std::free(pszReal);
+    return strReal;
 }
 
 } // namespace
@@ -62,22 +103,32 @@ std::string MakeLogicalAbsolutePath(const std::string& strPath) {
     if (strPath.empty() || strPath.starts_with('\\')) {
         return strPath;
     }
-    if (strPath.starts_with('/')) {
-        std::string strOut = strPath;
-        while (strOut.size() > 1 && strOut.ends_with('/')) {
-            strOut.pop_back();
+    if (IsNetworkPath(strPath)) {
+        return NormaliseNetworkPath(strPath);
+    }
+    std::string strOut = "/";
+    if (!strPath.starts_with('/')) {
+        strOut = GetLogicalWorkingFolder();
+        if (strOut.empty()) {
+            return strPath;
         }
-        return strOut;
     }
-    const std::string strCwd = GetLogicalWorkingFolder();
-    if (strCwd.empty()) {
-        return strPath;
+    for (const std::string& strName : NamesOf(strPath)) {
+        strOut = strName == ".." ? UpOneFolder(strOut) : JoinLogicalPath(strOut, strName);
     }
-    return ResolveLogicalPath(strCwd, strPath);
+    return strOut;
+}
+
+std::string NormaliseNetworkPath(const std::string& strPath) {
+    // The server's name is taken as it is, the names after it by name.
+    const size_t nServerEnd = std::min(strPath.find('/', 2), strPath.size());
+    return JoinNames(strPath.substr(0, nServerEnd), NamesUpByName(strPath.substr(nServerEnd)));
 }
 
 std::string ResolveLogicalPath(const std::string& strBase, const std::string& strPath) {
-    return Normalised(strPath.starts_with('/') ? strPath : strBase + "/" + strPath);
+    const std::string strOut = JoinNames(
+        std::string(), NamesUpByName(strPath.starts_with('/') ? strPath : strBase + "/" + strPath));
+    return strOut.empty() ? "/" : strOut;
 }
 
 std::string JoinLogicalPath(const std::string& strFolder, std::string_view strName) {

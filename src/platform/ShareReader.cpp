@@ -31,5 +31,10 @@ void SetShareReaderFactory(ShareReaderFactory pFactory) {
 }
 
 bool IsNetworkPath(const std::string& strPath) {
-    return strPath.starts_with("//");
+    // Three or more separators stand for one, as the system reads them.
+    return strPath.starts_with("//") && strPath.size() > 2 && strPath[2] != '/';
+}
+
+bool IsServerPath(const std::string& strPath) {
+    return IsNetworkPath(strPath) && strPath.find('/', 2) == std::string::npos;
 }

@@ -13,7 +13,10 @@ std::unique_ptr<IFolderReader> CreateShareReader();
 // Installs a factory (null restores the reader that opens nothing).
 void SetShareReaderFactory(ShareReaderFactory pFactory);
 
-// Whether a path names a network share or a folder of one: it starts with
-// two separators. The local file tree reads such a path as "/...", so local
-// access refuses it.
+// Whether a path names a network server, share or folder of one: it starts
+// with exactly two separators and a name. The local file tree reads such a
+// path as "/...", so local access refuses it; three or more separators are
+// a local path ("///x" is "/x"), as the system reads them.
 bool IsNetworkPath(const std::string& strPath);
+// Whether a network path names a server alone ("//server"), no share.
+bool IsServerPath(const std::string& strPath);

@@ -100,9 +100,10 @@ void PrintUsage(FILE* pOut) {
                "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
                "  --threads N       threads that list folders, 1 to 256, or 0 (default) for\n"
                "                    one per core, one on a rotating disk\n"
-               "FOLDER may also be a share or a folder of one, //SERVER/SHARE[/DIR], or\n"
-               "'\\\\NETWORK\\\\', the whole network (with the servers of NetServers in the\n"
-               "settings file). Servers are tried as a guest first, then with the login:\n"
+               "FOLDER may also be a share or a folder of one, //SERVER/SHARE[/DIR], a server\n"
+               "alone, //SERVER (its shares), or '\\\\NETWORK\\\\', the whole network (with the\n"
+               "servers of NetServers in the settings file); after -- every argument is the\n"
+               "folder. Servers are tried as a guest first, then with the login:\n"
                "  --user [DOMAIN/]USER  the user name; the password is read from the\n"
                "                    environment variable TORMAVEN_SMB_PASSWORD\n"
                "List options (--export only):\n"
@@ -172,24 +173,30 @@ constexpr NumberOption kNumberOptions[] = {
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+    // After "--" every argument is a folder, also one named "--x".
+    bool bOptionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string strArg = argv[i];
-        if (strArg == "--help") {
+        if (!bOptionsEnded && strArg == "--") {
+            bOptionsEnded = true;
+            continue;
+        }
+        if (!bOptionsEnded && strArg == "--help") {
             options.bHelp = true;
             return true;
         }
-        if (strArg == "--export") {
+        if (!bOptionsEnded && strArg == "--export") {
             options.bExport = true;
             continue;
         }
-        if (strArg == "-o") {
+        if (!bOptionsEnded && strArg == "-o") {
             if (i + 1 >= argc || !options.strOutput.empty() || argv[i + 1][0] == '\0') {
                 return false;
             }
             options.strOutput = argv[++i];
             continue;
         }
-        if (!strArg.starts_with("--")) {
+        if (bOptionsEnded || !strArg.starts_with("--")) {
             if (!options.strFolder.empty()) {
                 return false;
             }
@@ -367,11 +374,9 @@ int main(int argc, char** argv) {
     for (const auto& apply : options.overrides) {
         apply(settings);
     }
-    // The network's paths are no local ones; everything else is taken as a
-    // shell takes it.
-    const bool bNetwork = options.strFolder == NETWORK_PATH || IsNetworkPath(options.strFolder);
-    const std::string strFolder =
-        bNetwork ? options.strFolder : MakeLogicalAbsolutePath(options.strFolder);
+    // Taken as a shell takes it; the network's paths by their names alone.
+    const std::string strFolder = MakeLogicalAbsolutePath(options.strFolder);
+    const bool bNetwork = strFolder == NETWORK_PATH || IsNetworkPath(strFolder);
     if (bNetwork) {
         PrepareNetwork(options);
     }

@@ -1,10 +1,14 @@
 #include "app/StartArguments.h"
+#include "support/CConfigHome.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -12,64 +16,130 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// The folder argument is taken byte for byte, also when its name is not
-// UTF-8, and made absolute against the working folder as the shell shows
-// it; the switches are no folder.
-TEST(StartArguments, FolderArgumentIsTakenByteForByteAndMadeAbsolute) {
-    CTempTree tree;
-    const std::string strOdd = "odd\xff\xfe";
-    tree.MakeDir(strOdd);
+struct ArgumentCase {
+    Args args; // after the program's path
+    bool bUninstall;
+    int nDelReg;
+    std::string strFolder;
+    bool bError;
+};
+
+// What the command line asks, read in a child whose root is strRoot (so
+// that paths such as "/DelReg=1" can exist) and whose working folder is
+// strCwd below it; empty when there is no such root to be had.
+std::string ReadInRoot(const std::string& strRoot, const std::string& strCwd,
+                       const std::string& strProgram, const Args& args) {
     std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (::chdir(tree.Path().c_str()) != 0) {
+        if (::chroot(strRoot.c_str()) != 0) {
+            return std::string("skip: chroot failed: ") + std::strerror(errno);
+        }
+        if (::chdir(strCwd.c_str()) != 0) {
             return "chdir failed";
         }
-        ::setenv("PWD", tree.Path().c_str(), 1);
-        return GetStartFolderArgument({"tormaven", "./" + strOdd + "/"}) + "|" +
-               GetStartFolderArgument({"tormaven", tree.Path() + "/"}) + "|" +
-               GetStartFolderArgument({"tormaven"}) + "|" +
-               GetStartFolderArgument({"tormaven", "/DelReg=1"}) + "|" +
-               GetStartFolderArgument({"tormaven", "/Uninstall"});
+        ::setenv("PWD", strCwd.c_str(), 1);
+        Args all{strProgram};
+        all.insert(all.end(), args.begin(), args.end());
+        const CStartArguments start = ReadStartArguments(all);
+        return std::string(start.bUninstall ? "uninstall" : "-") + "|" +
+               std::to_string(start.nDelReg) + "|" + start.strFolder + "|" +
+               (start.strError.empty() ? "-" : "error");
     });
-    EXPECT_EQ(result.value_or("the child failed"),
-              tree.Path() + "/" + strOdd + "|" + tree.Path() + "|||");
+    return result.value_or("the child failed");
 }
 
-TEST(StartArguments, DelRegSwitchReadsItsNumber) {
-    const struct {
-        Args args;
-        int nExpected;
-    } cases[] = {
-        {{"tormaven"}, 0},
-        {{"tormaven", "/DelReg=1"}, 1},
-        {{"tormaven", "/DelReg= -7x"}, -7},
-        {{"tormaven", "/folder", "/DelReg=42"}, 42},
-        {{"tormaven", "/DelReg="}, 0},
+// Only the arguments are read, never the program's path; a path that
+// exists is a path whatever it holds, "/Uninstall" and "/DelReg=" are
+// switches only as whole arguments, "--" starts an option, and the folder
+// is taken byte for byte and made absolute against the working folder.
+TEST(StartArguments, SwitchesOptionsAndTheFolder) {
+    CTempTree tree;
+    tree.MakeDir("Uninstallers");
+    tree.MakeDir("DelReg=1");
+    tree.MakeDir("opt/x/Uninstall");
+    tree.MakeDir("a folder/Uninstall now");
+    tree.MakeDir("work/--x");
+    tree.MakeDir(std::string("work/odd\xff\xfe"));
+    const ArgumentCase cases[] = {
+        {{}, false, 0, "", false},
+        {{"/Uninstall"}, true, 0, "", false},
+        {{"/DelReg=3", "/Uninstall"}, true, 3, "", false},
+        {{"/uninstall"}, false, 0, "/uninstall", false},
+        {{"/UNINSTALL"}, false, 0, "/UNINSTALL", false},
+        {{"/Uninstal"}, false, 0, "/Uninstal", false},
+        // A path that holds a switch is a path.
+        {{"/Uninstallers"}, false, 0, "/Uninstallers", false},
+        {{"/a folder/Uninstall now"}, false, 0, "/a folder/Uninstall now", false},
+        {{"/opt/x/Uninstall"}, false, 0, "/opt/x/Uninstall", false},
+        {{"/tmp/DelReg=1"}, false, 0, "/tmp/DelReg=1", false},
+        {{"/DelReg=1"}, false, 0, "/DelReg=1", false},
+        {{"/DelReg=5"}, false, 5, "", false},
+        {{"/DelReg= -7x"}, false, -7, "", false},
+        {{"/DelReg="}, false, 0, "", false},
+        {{"/DelReg=2", "/DelReg=3"}, false, 2, "", false},
+        {{"/folder", "/DelReg=42"}, false, 42, "/folder", false},
+        {{"/DelReg=7", "/Uninstallers"}, false, 7, "/Uninstallers", false},
+        // Options, and "--" before a folder that looks like one.
+        {{"--bogus"}, false, 0, "", true},
+        {{"--x"}, false, 0, "", true},
+        {{"/Uninstallers", "--bogus=1"}, false, 0, "/Uninstallers", true},
+        {{"--", "--x"}, false, 0, "/work/--x", false},
+        {{"--", "/Uninstall"}, false, 0, "/Uninstall", false},
+        {{"/Uninstallers", "/opt"}, false, 0, "/Uninstallers", true},
+        // Made absolute and logical, the bytes kept.
+        {{"./odd\xff\xfe/"}, false, 0, "/work/odd\xff\xfe", false},
+        {{"--x/"}, false, 0, "", true},
+        {{"./--x/"}, false, 0, "/work/--x", false},
+        {{"///Uninstallers//"}, false, 0, "/Uninstallers", false},
+        {{"../a folder/../Uninstallers"}, false, 0, "/Uninstallers", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(GetDelRegArgument(c.args), c.nExpected) << c.args.back();
+    for (const ArgumentCase& c : cases) {
+        std::string strArgs;
+        for (const std::string& strArg : c.args) {
+            strArgs += " [" + strArg + "]";
+        }
+        SCOPED_TRACE(strArgs);
+        const std::string strRead = ReadInRoot(tree.Path(), "/work", "/usr/bin/tormaven", c.args);
+        if (strRead.starts_with("skip: ")) {
+            GTEST_SKIP() << strRead;
+        }
+        EXPECT_EQ(strRead, std::string(c.bUninstall ? "uninstall" : "-") + "|" +
+                               std::to_string(c.nDelReg) + "|" + c.strFolder + "|" +
+                               (c.bError ? "error" : "-"));
     }
+    // The program's own path is never read, whatever it holds.
+    for (const char* pszProgram :
+         {"/opt/x/Uninstall/tormaven", "/opt/DelReg=1/tormaven", "/Uninstall", "/DelReg=1"}) {
+        EXPECT_EQ(ReadInRoot(tree.Path(), "/work", pszProgram, {}), "-|0||-") << pszProgram;
+    }
+    // Where "/Uninstall" is a path, it is that path.
+    tree.MakeFile("Uninstall", 0);
+    EXPECT_EQ(ReadInRoot(tree.Path(), "/work", "/usr/bin/tormaven", {"/Uninstall"}),
+              "-|0|/Uninstall|-");
 }
 
-} // namespace
-
-namespace {
-
-TEST(StartArguments, UninstallSwitchStandsAnywhereWithItsCase) {
-    const struct {
-        Args args;
-        bool bUninstall;
-    } cases[] = {
-        {{"tormaven", "/Uninstall"}, true},
-        {{"tormaven", "/DelReg=1", "/Uninstall"}, true},
-        {{"tormaven", "a folder/Uninstall now"}, true},
-        {{"/opt/x/Uninstall/tormaven"}, true},
-        {{"tormaven", "/uninstall"}, false},
-        {{"tormaven", "/UNINSTALL"}, false},
-        {{"tormaven", "/Uninstal"}, false},
-        {{"tormaven"}, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(HasUninstallArgument(c.args), c.bUninstall) << c.args.back();
+// The program given arguments it does not know ends at once with its
+// usage on standard error and status 2: no window, no uninstaller, no
+// settings written.
+TEST(StartArguments, TheProgramRefusesWhatItDoesNotKnow) {
+    CConfigHome config;
+    CTempTree tree;
+    for (const std::string& strArgs : {std::string("--bogus"), std::string("--x /Uninstall"),
+                                       "'" + tree.Path() + "' '" + tree.Path() + "'"}) {
+        SCOPED_TRACE(strArgs);
+        const std::string strCommand = "timeout 60 env QT_QPA_PLATFORM=offscreen '" +
+                                       std::string(TORMAVEN) + "' " + strArgs + " 2>&1";
+        FILE* pPipe = ::popen(strCommand.c_str(), "r");
+        ASSERT_NE(pPipe, nullptr);
+        std::string strOut;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, pPipe)) > 0) {
+            strOut.append(buf, n);
+        }
+        const int nStatus = ::pclose(pPipe);
+        EXPECT_EQ(WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1, 2) << strOut;
+        EXPECT_NE(strOut.find("usage: tormaven [FOLDER]\n"), std::string::npos) << strOut;
+        EXPECT_FALSE(config.FileBytes().has_value());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/TotalUpMessages.h"
 #include "engine/TreeTestUtil.h"
 #include "platform/CNotSupportedException.h"
+#include "support/CFakeNetwork.h"
 #include "support/CTempTree.h"
 
 #include <atomic>
@@ -205,6 +206,7 @@ TEST(TotalUpThread, RootIsChosenByExactPath) {
     } cases[] = {
         {MY_MACHINE_PATH, "My Computer", DIK_MACHINE},
         {NETWORK_PATH, "Network Computers", DIK_NETWORK},
+        {"//files", "//files", DIK_SERVER},
         {"\\\\mymachine\\\\", nullptr, 0},
         {"\\\\NETWORK\\", nullptr, 0},
         {"/nonexistent/folder/for/sure", nullptr, 0},
@@ -218,7 +220,7 @@ TEST(TotalUpThread, RootIsChosenByExactPath) {
         }
         CTotalUpThread calculation(GetCurrentThreadId(), c.strPath, true, true, 0);
         EXPECT_EQ(calculation.m_pRoot->GetPath(), c.pszRootName);
-        EXPECT_EQ(calculation.m_pRoot->GetName(), c.pszRootName);
+        EXPECT_EQ(calculation.m_pRoot->GetName(), c.nKind == DIK_SERVER ? "files" : c.pszRootName);
         EXPECT_EQ(calculation.m_pRoot->GetKind(), c.nKind);
         EXPECT_FALSE(calculation.m_pRoot->IsFolder());
         EXPECT_EQ(calculation.m_pCurrent, calculation.m_pRoot);
@@ -232,6 +234,51 @@ TEST(TotalUpThread, NetworkCalculationEndsQuietlyWithoutANetwork) {
     pCalculation->StopAndWait();
     ExpectEnding(poster.Messages(), TOTALUP_DONE);
     EXPECT_EQ(pCalculation->m_pRoot->GetChildCount(), 0);
+}
+
+// The children of a finished calculation's node: each one's path, kind
+// and figures, one line each.
+std::vector<std::string> ChildrenOf(CDirInfo& node) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        CDirInfo* pChild = node.GetChild(i);
+        lines.push_back(pChild->GetPath() + " " + std::to_string(pChild->GetKind()) + " " +
+                        std::to_string(pChild->GetTotalFiles()) + " " +
+                        std::to_string(pChild->GetTotalFolders()));
+    }
+    return lines;
+}
+
+// A server alone is calculated as its node under Network Computers is: its
+// disk shares are its children.
+TEST(TotalUpThread, ServerAloneHasItsSharesAsChildren) {
+    CFakeNetwork network(
+        {{"WORKGROUP", {{"files", "", {{"docs", "the docs"}, {"pub", ""}}, "", false}}}});
+    std::vector<std::string> underNetwork;
+    {
+        CRecordingPoster poster;
+        auto pCalculation = StartCalculation(NETWORK_PATH);
+        ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+        pCalculation->StopAndWait();
+        CDirInfo* pGroup = pCalculation->m_pRoot->GetChild(0);
+        ASSERT_NE(pGroup, nullptr);
+        CDirInfo* pServer = pGroup->GetChild(0);
+        ASSERT_NE(pServer, nullptr);
+        ASSERT_EQ(pServer->GetPath(), "//files");
+        underNetwork = ChildrenOf(*pServer);
+    }
+    CRecordingPoster poster;
+    auto pCalculation = StartCalculation("//files");
+    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+    pCalculation->StopAndWait();
+    ExpectEnding(poster.Messages(), TOTALUP_DONE);
+    CDirInfo* pRoot = pCalculation->m_pRoot;
+    EXPECT_EQ(pRoot->GetKind(), DIK_SERVER);
+    EXPECT_EQ(pRoot->GetTotalFolders(), 2u);
+    EXPECT_EQ(ChildrenOf(*pRoot),
+              (std::vector<std::string>{"//files/docs 0 0 0", "//files/pub 0 0 0"}));
+    EXPECT_EQ(ChildrenOf(*pRoot), underNetwork);
+    EXPECT_EQ(pRoot->GetChild(0)->GetLabel(), "the docs");
 }
 
 } // namespace

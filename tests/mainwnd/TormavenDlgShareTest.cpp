@@ -10,6 +10,7 @@
 #include "TormavenDlgFixture.h"
 
 #include "dialogs/CLoginDlg.h"
+#include "platform/ShareReader.h"
 #include "support/CFakeNetwork.h"
 #include "support/CModalAnswer.h"
 
@@ -31,7 +32,7 @@ namespace {
 constexpr const char* kShare = "//files/docs";
 
 // The window, recording the folders whose calculations it starts; Network
-// Computers is calculated for real.
+// Computers and a server are calculated for real.
 class CRecordingDlg : public CTormavenDlg {
 public:
     std::vector<std::string> m_started;
@@ -39,7 +40,7 @@ public:
 protected:
     void StartCalculationNow() override {
         m_started.push_back(m_strDirName);
-        if (m_strDirName == NETWORK_PATH) {
+        if (m_strDirName == NETWORK_PATH || IsServerPath(m_strDirName)) {
             CTormavenDlg::StartCalculationNow();
         }
     }
@@ -122,6 +123,7 @@ TEST_F(TormavenDlgShareTest, ProbeOutcomesDecideWhetherTheCalculationStarts) {
                 [](QWidget* p) { return dynamic_cast<CLoginDlg*>(p) != nullptr; }));
         };
         fnArm(0);
+        m_config.PutFile("DirName=/before\n");
         Start(kShare);
         ASSERT_TRUE(WaitUntil([&] {
             return answers.size() == c.typed.size() &&
@@ -146,7 +148,23 @@ TEST_F(TormavenDlgShareTest, ProbeOutcomesDecideWhetherTheCalculationStarts) {
                                : std::vector<std::string>{});
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         m_pDlg.reset();
+        // Only a share that is calculated is stored as the starting folder.
+        EXPECT_EQ(m_config.FileBytes().value_or("").rfind(
+                      std::string("DirName=") + (c.bCalculated ? kShare : "/before") + "\n", 0),
+                  0u);
     }
+}
+
+// A server alone is probed, then calculated as its node of Network
+// Computers: its disk shares are the rows.
+TEST_F(TormavenDlgShareTest, ServerAloneListsItsShares) {
+    CFakeNetwork network(Network("", false));
+    Start("//files");
+    WaitUntilFinished(false);
+    EXPECT_EQ(network.Probes(), std::vector<std::string>{"//files"});
+    EXPECT_EQ(m_pDlg->m_pCalc->m_pRoot->GetKind(), DIK_SERVER);
+    ASSERT_EQ(List()->GetCount(), 1);
+    EXPECT_EQ(Current()->GetChild(0)->GetPath(), kShare);
 }
 
 TEST_F(TormavenDlgShareTest, NetworkComputersStartsWithoutAProbe) {

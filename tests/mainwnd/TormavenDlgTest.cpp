@@ -207,6 +207,42 @@ TEST_F(TormavenDlgTest, MissingFolderIsReportedAndTheWindowStaysEmpty) {
     EXPECT_EQ(StartText(), "&Start...");
 }
 
+// A start argument becomes the stored starting folder only when it is
+// calculated: a file or a missing folder leaves the one stored before.
+TEST_F(TormavenDlgTest, OnlyACalculatedArgumentIsStoredAsTheStartingFolder) {
+    CTempTree tree;
+    MakeTree(tree);
+    const struct {
+        std::string strArgument;
+        bool bCalculated;
+    } cases[] = {
+        {tree.Sub("own.txt"), false},
+        {tree.Sub("missing"), false},
+        {tree.Sub("alpha"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strArgument);
+        m_config.PutFile("DirName=" + tree.Sub("beta") + "\n");
+        m_boxes.clear();
+        m_pDlg = std::make_unique<CTormavenDlg>();
+        m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
+        SetThreadMessagePoster(m_pPoster.get());
+        m_pDlg->m_strStartFolderArg = c.strArgument;
+        m_pDlg->Create();
+        QApplication::processEvents();
+        if (c.bCalculated) {
+            WaitUntilFinished(false);
+        }
+        EXPECT_EQ(m_boxes, c.bCalculated
+                               ? std::vector<std::string>{}
+                               : std::vector<std::string>{"Failed to access the folder."});
+        m_pDlg.reset();
+        const std::string strStored = c.bCalculated ? c.strArgument : tree.Sub("beta");
+        EXPECT_EQ(m_config.FileBytes().value_or("").rfind("DirName=" + strStored + "\n", 0), 0u)
+            << m_config.FileBytes().value_or("");
+    }
+}
+
 TEST_F(TormavenDlgTest, LateFinishingMessageLeavesARunningCalculationAlone) {
     CTempTree tree;
     MakeTree(tree);

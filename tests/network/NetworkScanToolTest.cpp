@@ -158,4 +158,49 @@ TEST_F(NetworkScanToolTest, NetworkComputersListsWorkgroupsAndNamedServers) {
     }
 }
 
+// A share path is printed and read without doubled or trailing
+// separators, "." and ".." taken by name; a server alone is its node of
+// the network: its disk shares are its children, each with the figures
+// the share has on its own.
+TEST_F(NetworkScanToolTest, StartPathsNameTheServerOrShareAsTheNetworkShowsIt) {
+    const std::string strServer = "//" + CSmbNamespace::Server();
+    const struct {
+        std::string strGiven;
+        std::string strShown;
+    } cases[] = {
+        {strServer + "//data/", strServer + "/data"},
+        {strServer + "/data/./sub one/../", strServer + "/data"},
+        {strServer + "/data//sub one/", strServer + "/data/sub one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strGiven);
+        const CRun given = Scan("'" + c.strGiven + "' --unit 0");
+        const CRun shown = Scan("'" + c.strShown + "' --unit 0");
+        ASSERT_EQ(given.nExit, 0);
+        ASSERT_FALSE(given.lines.empty());
+        EXPECT_EQ(Field(given.lines[0], 0), c.strShown);
+        EXPECT_EQ(given.lines, shown.lines);
+    }
+    for (const std::string& strGiven : {strServer, strServer + "/"}) {
+        SCOPED_TRACE(strGiven);
+        const CRun server = Scan("'" + strGiven + "' --unit 0 " + m_strUser, m_strPassword);
+        EXPECT_EQ(server.nExit, 0);
+        ASSERT_FALSE(server.lines.empty());
+        EXPECT_EQ(Field(server.lines[0], 0), strServer);
+        EXPECT_EQ(server.lines.size(), 4u) << "the three disk shares";
+        for (const char* pszShare : {"data", "docs", "secret"}) {
+            SCOPED_TRACE(pszShare);
+            const CRun share =
+                Scan("'" + CSmbNamespace::SharePath(pszShare) + "' --unit 0 " + m_strUser,
+                     m_strPassword);
+            ASSERT_FALSE(share.lines.empty());
+            const std::string strChild = ChildLine(server, pszShare);
+            ASSERT_FALSE(strChild.empty());
+            EXPECT_EQ(Field(strChild, 1), Field(share.lines[0], 1));
+            EXPECT_EQ(Field(strChild, 5), Field(share.lines[0], 4));
+            EXPECT_EQ(Field(strChild, 6), Field(share.lines[0], 5));
+        }
+    }
+}
+
 } // namespace

@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, LogicalPathTest,
                                          PathCase{"\xff\xfe/x", "~/\xff\xfe/x"},
                                          PathCase{"/abs/dir//", "/abs/dir"}, PathCase{"/", "/"},
                                          PathCase{"//server/share/", "//server/share"},
+                                         PathCase{"//server//share/./d/", "//server/share/d"},
                                          PathCase{"\\\\MYMACHINE\\\\", "\\\\MYMACHINE\\\\"},
                                          PathCase{"", ""}));
 
@@ -89,6 +90,88 @@ TEST(LogicalPath, StalePwdGivesWayToTheRealWorkingFolder) {
     std::free(pszReal);
     EXPECT_EQ(result.value_or("the child failed"), strReal + "/x|" + strReal + "/y");
 }
+
+struct KernelCase {
+    const char* pszArgument;
+    // "T" stands for the tree as given, "R" for its real path (once)
+    const char* pszExpected;
+};
+
+// Absolute and relative paths are made logical the same way; a ".." goes up
+// by name only where that is the folder the system reaches, so that the
+// path always names the folder the system would read.
+class LogicalPathKernelTest : public testing::TestWithParam<KernelCase> {};
+
+TEST_P(LogicalPathKernelTest, NamesTheFolderTheSystemReaches) {
+    CTempTree tree;
+    tree.MakeDir("a");
+    tree.MakeDir("c");
+    tree.MakeDir("x");
+    tree.MakeDir("real/sub");
+    tree.MakeDir("real/x");
+    tree.MakeLink("link", "real/sub");
+    tree.MakeFile("file", 1);
+    char* pszReal = ::realpath(tree.Path().c_str(), nullptr);
+    ASSERT_NE(pszReal, nullptr);
+    const std::string strReal = pszReal;
+    std::free(pszReal);
+    // One placeholder at most, before anything of the tree's own path.
+    auto fill = [&](std::string str) {
+        const size_t nAt = str.find_first_of("TR");
+        if (nAt != std::string::npos) {
+            str.replace(nAt, 1, str[nAt] == 'T' ? tree.Path() : strReal);
+        }
+        return str;
+    };
+    const std::string strArgument = fill(GetParam().pszArgument);
+    std::optional<std::string> result = RunInChild([&]() -> std::string {
+        if (::chdir(tree.Path().c_str()) != 0) {
+            return "chdir failed";
+        }
+        ::setenv("PWD", tree.Path().c_str(), 1);
+        return MakeLogicalAbsolutePath(strArgument);
+    });
+    EXPECT_EQ(result.value_or("the child failed"), fill(GetParam().pszExpected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LogicalPathKernelTest,
+    testing::Values(KernelCase{"T/a/../c/.", "T/c"}, KernelCase{"a/../c/.", "T/c"},
+                    KernelCase{"T/./a//", "T/a"},
+                    // Through the link the system reaches real/x, not x.
+                    KernelCase{"T/link/../x", "R/real/x"}, KernelCase{"link/../x", "R/real/x"},
+                    KernelCase{"link/..", "R/real"}, KernelCase{"T/link/../", "R/real"},
+                    KernelCase{"link/../../link/..", "R/real"},
+                    // Where the system reaches nothing, neither does the path.
+                    KernelCase{"T/missing/../c", "T/missing/../c"},
+                    KernelCase{"missing/../c", "T/missing/../c"},
+                    KernelCase{"file/..", "T/file/.."},
+                    // Three or more leading separators are one.
+                    KernelCase{"///T/c", "T/c"}, KernelCase{"////", "/"}, KernelCase{"//", "/"},
+                    KernelCase{"///..//T/a/", "T/a"}));
+
+struct NetworkCase {
+    const char* pszPath;
+    const char* pszExpected;
+};
+
+class NormaliseNetworkPathTest : public testing::TestWithParam<NetworkCase> {};
+
+// A network path by its names: never a doubled or trailing separator, and
+// never above its server.
+TEST_P(NormaliseNetworkPathTest, GoesByTheNamesUnderTheServer) {
+    EXPECT_EQ(MakeLogicalAbsolutePath(GetParam().pszPath), GetParam().pszExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NormaliseNetworkPathTest,
+    testing::Values(NetworkCase{"//srv/share/", "//srv/share"},
+                    NetworkCase{"//srv//share", "//srv/share"},
+                    NetworkCase{"//srv:4445//share//d///", "//srv:4445/share/d"},
+                    NetworkCase{"//srv/share/./d/../e", "//srv/share/e"},
+                    NetworkCase{"//srv/share/..", "//srv"}, NetworkCase{"//srv/../..", "//srv"},
+                    NetworkCase{"//srv/", "//srv"}, NetworkCase{"//srv", "//srv"},
+                    NetworkCase{"//srv/\xff\n", "//srv/\xff\n"}));
 
 struct ResolveCase {
     const char* pszBase;

@@ -271,6 +271,55 @@ TEST(ScanTool, ErrorsAndUsage) {
     }
 }
 
+// A start folder given absolute or relative is printed logical the same
+// way, with the figures of the folder the system reaches through it: ".."
+// after a link goes where the link leads, three leading separators are one,
+// and "--" comes before a folder that looks like an option. "T" stands for
+// the tree, "R" for its real path, "-" for the status alone.
+TEST(ScanTool, StartFolderIsTheOneTheSystemReaches) {
+    CTempTree tree;
+    tree.MakeFile("c/f", 1000);
+    tree.MakeFile("x/decoy", 7);
+    tree.MakeFile("real/r", 50);
+    tree.MakeFile("real/x/f", 30);
+    tree.MakeDir("real/sub");
+    tree.MakeLink("link", "real/sub");
+    tree.MakeFile("--x/f", 3);
+    char* pszReal = ::realpath(tree.Path().c_str(), nullptr);
+    ASSERT_NE(pszReal, nullptr);
+    const std::string strReal = pszReal;
+    std::free(pszReal);
+    auto fill = [&](std::string str) {
+        const size_t nAt = str.find_first_of("TR");
+        if (nAt != std::string::npos) {
+            str.replace(nAt, 1, str[nAt] == 'T' ? tree.Path() : strReal);
+        }
+        return str;
+    };
+    const struct {
+        const char* pszArgs;
+        const char* pszFolder; // the folder whose figures are printed
+        int nExit;
+    } cases[] = {
+        {"'T/c/../c/.'", "T/c", 0}, {"'///T/c'", "T/c", 0},       {"'T/link/../'", "R/real", 0},
+        {"link/..", "R/real", 0},   {"link/../x", "R/real/x", 0}, {"'T/link/../x'", "R/real/x", 0},
+        {"missing/../c", "-", 1},   {"-- --x", "T/--x", 0},       {"--unit 0 -- ./--x", "T/--x", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszArgs);
+        const CommandRun run =
+            RunCommand("cd " + Quote(tree.Path()) + " && " + Scan("--unit 0 " + fill(c.pszArgs)));
+        EXPECT_EQ(run.nExit, c.nExit);
+        if (c.nExit == 0) {
+            const std::string strFolder = fill(c.pszFolder);
+            const CommandRun direct = RunCommand(Scan(Quote(strFolder) + " --unit 0"));
+            ASSERT_EQ(direct.nExit, 0);
+            EXPECT_EQ(Fields(Lines(run.strOut).at(0)).at(0), strFolder);
+            EXPECT_EQ(run.strOut, direct.strOut);
+        }
+    }
+}
+
 TEST(ScanTool, InterruptStopsAndPrintsThePartialResult) {
     // Every drive of the machine takes longer than the moment the tool is
     // given before the interrupt arrives.
