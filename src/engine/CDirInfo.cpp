@@ -104,8 +104,11 @@ bool CDirInfo::IsFolder() {
 }
 
 DirInfoKind CDirInfo::GetKind() {
-    if (m_bSelf || (m_bNameOnly && !m_bMountPoint)) {
-        return DIK_FOLDER;
+    {
+        CTreeLock lock(m_pThread);
+        if (m_bSelf || (m_bNameOnly && !m_bMountPoint)) {
+            return DIK_FOLDER;
+        }
     }
     // The mount table holds real paths: a root reached through a link is
     // looked up where the link leads.
@@ -411,6 +414,7 @@ uint64_t CDirInfo::GetTotalDirSize() {
 }
 
 CDirInfo* CDirInfo::GetVolumeNode() {
+    CTreeLock lock(m_pThread);
     CDirInfo* pNode = this;
     while (pNode->m_pParent != nullptr &&
            (pNode->m_bSelf || (pNode->m_bNameOnly && !pNode->m_bMountPoint))) {

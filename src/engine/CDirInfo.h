@@ -146,6 +146,8 @@ protected:
     // m_strPath holds only the name; the path is built from the ancestors.
     bool m_bNameOnly = false;
     // A folder on another mount than its parent's: listed, never entered.
+    // The walk sets it, under the lock, on a folder mounted on after its
+    // parent was listed.
     bool m_bMountPoint = false;
     CDirInfo* m_pParent = nullptr;
     CDirInfoThread* m_pThread = nullptr;

@@ -286,7 +286,14 @@ CTotalUpWalk::OpenResult CTotalUpWalk::OpenFolder(Frame& frame) {
         CReadAhead::RunListHook(pszName);
         if (!OpenRetrying([&] { return m_listing.OpenAt(parent.fd, pszName, parent.nDevice); },
                           nParent)) {
-            return OpenResult::kUnreadable;
+            if (errno != EXDEV) {
+                return OpenResult::kUnreadable;
+            }
+            // Mounted on since its parent was listed: a mount point like
+            // those the listing finds, never entered.
+            CTreeLock lock(m_pThread);
+            pNode->m_bMountPoint = true;
+            return OpenResult::kOtherMount;
         }
     } else {
         // A folder with a whole path is the base the folders below it are

@@ -34,7 +34,9 @@ class CDirInfoThread;
 //
 // The mount table is read once: only folders with a mount point somewhere
 // below them have their sub-folders queried one by one to find it; all
-// others take the sub-folders' type from the listing.
+// others take the sub-folders' type from the listing. A sub-folder mounted
+// on after that is refused when it is opened, and becomes a mount point
+// then: listed with zero figures, never entered.
 //
 // With more than one thread, a CReadAhead pool lists the folders below each
 // folder the walk lists itself, and all drives below "My Computer" at once,

@@ -3,12 +3,14 @@
 #include "platform/PathOpen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -40,6 +42,43 @@ uint64_t DeviceOf(const struct statx& stx) {
     return (static_cast<uint64_t>(stx.stx_dev_major) << 32) | stx.stx_dev_minor;
 }
 
+// Set once openat2 turned out to be missing or refused here.
+std::atomic<bool> g_bNoOpenat2{false};
+
+// Opens the sub-folder pszName of nParentFd only on the parent's mount: a
+// folder mounted on, also after its parent was listed, fails with EXDEV.
+// openat2 checks that while it opens, at no extra cost; without it the
+// opened folder is queried once: another device or the mark of a mount's
+// root.
+int OpenOnSameMount(int nParentFd, const char* pszName, uint64_t nDevice) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (!g_bNoOpenat2.load(std::memory_order_relaxed)) {
+        struct open_how how = {};
+        how.flags = kFlags;
+        how.resolve = RESOLVE_NO_XDEV;
+        const long fd = ::syscall(SYS_openat2, nParentFd, pszName, &how, sizeof how);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) {
+            return static_cast<int>(fd);
+        }
+    }
+    const int fd = ::openat(nParentFd, pszName, kFlags);
+    if (fd < 0) {
+        return fd;
+    }
+    // A refusal by a filter of system calls is told from a folder that
+    // cannot be opened by the openat that succeeded.
+    g_bNoOpenat2.store(true, std::memory_order_relaxed);
+    struct statx stx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) == 0 &&
+        (DeviceOf(stx) != nDevice ||
+         (stx.stx_attributes_mask & stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)) {
+        ::close(fd);
+        errno = EXDEV;
+        return -1;
+    }
+    return fd;
+}
+
 bool IsDotOrDotDot(const char* psz) {
     return psz[0] == '.' && (psz[1] == '\0' || (psz[1] == '.' && psz[2] == '\0'));
 }
@@ -58,8 +97,7 @@ CFolderListing::~CFolderListing() {
 
 bool CFolderListing::OpenAt(int nParentFd, const char* pszName, uint64_t nDevice) {
     Close();
-    return Start(::openat(nParentFd, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
-                 nDevice);
+    return Start(OpenOnSameMount(nParentFd, pszName, nDevice), nDevice);
 }
 
 bool CFolderListing::OpenPath(const std::string& strPath) {

@@ -33,8 +33,9 @@ public:
 
     // Opens the sub-folder pszName of the open folder nParentFd, which lies
     // on device nDevice (a sub-folder that is entered is on its parent's
-    // device); a symbolic link is refused. False with errno set when it
-    // cannot be opened.
+    // device); a symbolic link is refused, and so is a folder on another
+    // mount than its parent's, with errno EXDEV, whenever it was mounted.
+    // False with errno set when it cannot be opened.
     bool OpenAt(int nParentFd, const char* pszName, uint64_t nDevice);
     // Opens a folder by path (any length; links in the path are followed).
     bool OpenPath(const std::string& strPath) override;

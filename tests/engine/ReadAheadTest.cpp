@@ -19,10 +19,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <functional>
@@ -32,9 +34,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -61,7 +65,8 @@ std::string Dump(CDirInfo& root) {
                std::to_string(node.GetTotalDirSize()) + " " + std::to_string(node.GetTotalFiles()) +
                " " + std::to_string(node.GetTotalFolders()) + " " +
                std::to_string(node.GetCountedFiles()) + " " +
-               std::to_string(node.GetCountedFolders()) + " " + szShares + "\n";
+               std::to_string(node.GetCountedFolders()) + " " + szShares + " kind " +
+               std::to_string(static_cast<int>(node.GetKind())) + "\n";
         for (int i = node.GetChildCount() - 1; i >= 0; --i) {
             pending.push_back({node.GetChild(i), item.nDepth + 1});
         }
@@ -336,6 +341,133 @@ TEST(ReadAhead, MountPointsBelowAreListedNeverEntered) {
     }
     EXPECT_EQ(*result, "same");
 }
+
+// A way to mount something on strTarget, a folder of tree; the text for a
+// skip on failure, else empty.
+struct LateMount {
+    const char* pszName;
+    std::function<std::string(const CTempTree& tree, const CTempTree& other,
+                              const std::string& strTarget)>
+        fnMount;
+};
+
+// The root lines of two dumps, and their first lines that differ.
+std::string FirstDifference(const std::string& strA, const std::string& strB) {
+    std::istringstream a(strA);
+    std::istringstream b(strB);
+    std::string strLineA;
+    std::string strLineB;
+    std::string str;
+    bool bFirst = true;
+    while (std::getline(a, strLineA) && std::getline(b, strLineB)) {
+        if (bFirst || strLineA != strLineB) {
+            str += strLineA + "\n" + strLineB + "\n";
+            if (!bFirst) {
+                break;
+            }
+        }
+        bFirst = false;
+    }
+    return str;
+}
+
+void PrintTo(const LateMount& mount, std::ostream* pOut) {
+    *pOut << mount.pszName;
+}
+
+std::string BindMount(const std::string& strSource, const std::string& strTarget) {
+    if (::mount(strSource.c_str(), strTarget.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        return "skip: bind mount failed: " + std::string(std::strerror(errno));
+    }
+    return std::string();
+}
+
+class ReadAheadLateMounts : public testing::TestWithParam<std::tuple<LateMount, int>> {};
+
+// A folder mounted on after its parent was listed, just before it is opened
+// (on whichever thread opens it), is a mount point like one mounted before
+// the calculation began: listed with zero figures, never entered.
+TEST_P(ReadAheadLateMounts, FolderMountedOnDuringTheWalkIsAMountPointWithZeroFigures) {
+    const auto& [mount, nThreads] = GetParam();
+    CTempTree tree;
+    MakeMixed(tree, 300, 19);
+    tree.MakeFile("zone/before/f", 3);
+    tree.MakeFile("zone/late/covered", 1000);
+    tree.MakeFile("zone/late/inner/covered", 2000);
+    tree.MakeFile("zone/after/f", 5);
+    CTempTree other;
+    other.MakeFile("f", 12345);
+    other.MakeFile("sub/g", 678);
+    const std::string strTarget = tree.Sub("zone/late");
+    std::optional<std::string> result = RunWithPrivateMounts([&]() -> std::string {
+        std::string strFailure = mount.fnMount(tree, other, strTarget);
+        if (!strFailure.empty()) {
+            return strFailure;
+        }
+        const Outcome atStart = Calculate(tree.Path(), nThreads);
+        if (::umount2(strTarget.c_str(), MNT_DETACH) != 0) {
+            return "umount failed";
+        }
+        if (atStart.strTree.find("\n2 late 0 0 0 0 0 0 0 ") == std::string::npos) {
+            return "mounted at the start, late has figures:\n" + atStart.strTree;
+        }
+        std::atomic<bool> bMounted{false};
+        CReadAhead::SetListHook([&](const std::string& strName) {
+            if (strName == "late" && !bMounted.exchange(true)) {
+                strFailure = mount.fnMount(tree, other, strTarget);
+            }
+        });
+        const Outcome during = Calculate(tree.Path(), nThreads);
+        CReadAhead::SetListHook(nullptr);
+        if (!strFailure.empty()) {
+            return strFailure;
+        }
+        if (!bMounted) {
+            return "late was never opened";
+        }
+        if (!(during == atStart)) {
+            return "mounted during the walk, then at the start:\n" +
+                   FirstDifference(during.strTree, atStart.strTree);
+        }
+        return "same";
+    });
+    ASSERT_TRUE(result.has_value());
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
+    }
+    EXPECT_EQ(*result, "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, ReadAheadLateMounts,
+    testing::Combine(testing::Values(
+                         // On the same device: only the mount shows it.
+                         LateMount{"AnotherFolderBound",
+                                   [](const CTempTree& /*tree*/, const CTempTree& other,
+                                      const std::string& strTarget) {
+                                       return BindMount(other.Path(), strTarget);
+                                   }},
+                         // The walk would go round the tree again.
+                         LateMount{"TheTreesOwnRootBound",
+                                   [](const CTempTree& tree, const CTempTree& /*other*/,
+                                      const std::string& strTarget) {
+                                       return BindMount(tree.Path(), strTarget);
+                                   }},
+                         LateMount{"TmpfsWithFiles",
+                                   [](const CTempTree& tree, const CTempTree& /*other*/,
+                                      const std::string& strTarget) {
+                                       std::string strSkip = MountTmpfs(strTarget, "size=1m");
+                                       if (strSkip.empty()) {
+                                           tree.MakeFile("zone/late/inside", 777);
+                                           tree.MakeFile("zone/late/deeper/inside", 55);
+                                       }
+                                       return strSkip;
+                                   }}),
+                     testing::Values(1, 8)),
+    [](const testing::TestParamInfo<std::tuple<LateMount, int>>& info) {
+        return std::string(std::get<0>(info.param).pszName) + "On" +
+               std::to_string(std::get<1>(info.param)) + "Threads";
+    });
 
 TEST(ReadAhead, UnreadableFoldersAreCountedAlike) {
     CTempTree tree;

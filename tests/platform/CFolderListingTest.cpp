@@ -6,14 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -429,5 +436,101 @@ TEST(CFolderListing, MarksOnlyTheMountPointsBelowTheFolder) {
                        "at/tmp:mount "
                        "tmp/.:- tmp/..:- ");
 }
+
+// How the system answers openat2 in a test's child: as the kernel does, or
+// refused by a filter of system calls as a kernel without it or a container
+// may refuse it.
+enum class Openat2 { kKernel, kNoSuchCall, kNotPermitted };
+
+const char* NameOf(Openat2 answer) {
+    switch (answer) {
+    case Openat2::kKernel:
+        return "AsTheKernelHasIt";
+    case Openat2::kNoSuchCall:
+        return "WithoutIt";
+    case Openat2::kNotPermitted:
+        return "Refused";
+    }
+    return "";
+}
+
+void PrintTo(Openat2 answer, std::ostream* pOut) {
+    *pOut << NameOf(answer);
+}
+
+// Makes openat2 fail with nErrno in this process from now on; false when no
+// filter can be installed.
+bool RefuseOpenat2(int nErrno) {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(nErrno)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+class CFolderListingLateMounts : public testing::TestWithParam<Openat2> {};
+
+// A sub-folder mounted on after its parent was listed is refused when it is
+// opened below the parent, a bind mount of the same device too; a plain
+// sub-folder opens, and lists what it holds.
+TEST_P(CFolderListingLateMounts, OpeningBelowTheParentRefusesAFolderMountedOnSince) {
+    CTempTree tree;
+    tree.MakeFile("plain/f", 1);
+    tree.MakeDir("bound");
+    tree.MakeDir("tmp");
+    tree.MakeDir("self");
+    tree.MakeFile("source/g", 2);
+    const std::string strTree = tree.Path();
+    std::optional<std::string> result = RunWithPrivateMounts([&]() -> std::string {
+        if (GetParam() != Openat2::kKernel &&
+            !RefuseOpenat2(GetParam() == Openat2::kNoSuchCall ? ENOSYS : EPERM)) {
+            return "skip: no filter of system calls here";
+        }
+        CFolderListing listing;
+        if (!listing.OpenPath(strTree)) {
+            return "open failed";
+        }
+        ReadAll(listing);
+        const uint64_t nDevice = listing.GetDevice();
+        const int fd = listing.DetachFd();
+        std::string strSkip = MountTmpfs(strTree + "/tmp");
+        if (!strSkip.empty()) {
+            return strSkip;
+        }
+        if (::mount((strTree + "/source").c_str(), (strTree + "/bound").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0 ||
+            ::mount((strTree + "/self").c_str(), (strTree + "/self").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0) {
+            return "skip: bind mount failed";
+        }
+        std::string str;
+        for (const char* pszName : {"plain", "bound", "tmp", "self"}) {
+            str += pszName;
+            if (listing.OpenAt(fd, pszName, nDevice)) {
+                str += ":" + Names(ReadAll(listing)) + " ";
+            } else {
+                str += errno == EXDEV ? ":other-mount " : ":failed ";
+            }
+        }
+        ::close(fd);
+        return str;
+    });
+    ASSERT_TRUE(result.has_value());
+    if (IsSkip(*result)) {
+        GTEST_SKIP() << *result;
+    }
+    EXPECT_EQ(*result, "plain:[.][..][f] bound:other-mount tmp:other-mount self:other-mount ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Openat2, CFolderListingLateMounts,
+                         testing::Values(Openat2::kKernel, Openat2::kNoSuchCall,
+                                         Openat2::kNotPermitted),
+                         [](const testing::TestParamInfo<Openat2>& info) {
+                             return std::string(NameOf(info.param));
+                         });
 
 } // namespace
