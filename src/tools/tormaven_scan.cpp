@@ -22,6 +22,7 @@
 #include "network/NetworkLayer.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
+#include "platform/DescriptorLimit.h"
 #include "platform/FileReplace.h"
 #include "platform/LogicalPath.h"
 #include "platform/ServerNames.h"
@@ -365,6 +366,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return std::fflush(stdout) == 0 ? kExitDone : kExitNoFolder;
     }
+    RaiseDescriptorLimit();
     CExportSettings settings = kDefaultSettings;
     if (options.bExport) {
         // The window's texts in the export: its headings follow the locale as the window's do.
