@@ -6,7 +6,8 @@
 #include "engine/DirEntry.h"
 #include "engine/MountsBelow.h"
 #include "platform/CFolderListing.h"
-#include "platform/DriveInfo.h"
+#include "platform/RotatingDisk.h"
+#include "platform/UsableCpus.h"
 
 #include <algorithm>
 #include <atomic>
@@ -257,10 +258,10 @@ bool CEarlier::operator()(const CReadAhead::CFolder* pA, const CReadAhead::CFold
 }
 
 int CReadAhead::ChooseThreadCount(const std::string& strStartPath) {
-    if (IsOnRotationalDisk(strStartPath)) {
+    if (IsOnPhysicalRotatingDisk(strStartPath)) {
         return 1;
     }
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxChosenThreads);
+    return std::clamp(CountUsableCpus(), 1, kMaxChosenThreads);
 }
 
 void CReadAhead::SetListHook(ListHook hook) {

@@ -100,7 +100,7 @@ void PrintUsage(FILE* pOut) {
                "                                                               (ExclDirEnt)\n"
                "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
                "  --threads N       threads that list folders, 1 to 256, or 0 (default) for\n"
-               "                    one per core, one on a rotating disk\n"
+               "                    one per usable CPU, one on a physical rotating disk\n"
                "FOLDER may also be a share or a folder of one, //SERVER/SHARE[/DIR], a server\n"
                "alone, //SERVER (its shares), or '\\\\NETWORK\\\\', the whole network (with the\n"
                "servers of NetServers in the settings file); after -- every argument is the\n"

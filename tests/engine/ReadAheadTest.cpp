@@ -13,6 +13,8 @@
 #include "engine/TreeTestUtil.h"
 #include "platform/CMountTable.h"
 #include "platform/DriveInfo.h"
+#include "platform/RotatingDisk.h"
+#include "platform/UsableCpus.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateMounts.h"
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
@@ -737,14 +740,28 @@ TEST(ReadAhead, StopAfterTheFirstChildKeepsThePartialTreeOfOneThread) {
     EXPECT_LT(one.strTree.size(), Calculate(tree.Path(), 8).strTree.size());
 }
 
-TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseTheCoresWithinTheCap) {
+TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseTheUsableCpusWithinTheCap) {
     CTempTree tree;
-    const int nCores = static_cast<int>(std::thread::hardware_concurrency());
-    const int nExpected = IsOnRotationalDisk(tree.Path()) ? 1 : std::clamp(nCores, 1, 16);
+    const int nCpus = CountUsableCpus();
+    const int nExpected = IsOnPhysicalRotatingDisk(tree.Path()) ? 1 : std::clamp(nCpus, 1, 16);
     EXPECT_EQ(CReadAhead::ChooseThreadCount(tree.Path()), nExpected);
-    // Not a disk at all: the cores.
-    EXPECT_FALSE(IsOnRotationalDisk("/proc"));
-    EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), std::clamp(nCores, 1, 16));
+    // Not a disk at all: the CPUs.
+    EXPECT_FALSE(IsOnPhysicalRotatingDisk("/proc"));
+    EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), std::clamp(nCpus, 1, 16));
+    // A process kept to two CPUs chooses two threads, whatever the machine has.
+    if (std::thread::hardware_concurrency() >= 2) {
+        const std::optional<std::string> result = RunInChild([] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(0, &set);
+            CPU_SET(1, &set);
+            if (::sched_setaffinity(0, sizeof set, &set) != 0) {
+                return std::string("sched_setaffinity failed");
+            }
+            return std::to_string(CReadAhead::ChooseThreadCount("/proc"));
+        });
+        EXPECT_EQ(result.value_or("the child failed"), "2");
+    }
 }
 
 } // namespace
