@@ -14,14 +14,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
-#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <pthread.h>
 #include <set>
 #include <string_view>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -50,15 +48,6 @@ constexpr size_t kListingBuffer = size_t{16} * 1024;
 
 // How often a thread tries the pool's lock before it sleeps on it.
 constexpr int kLockSpins = 200;
-
-// The malloc arenas of the process. The pool's threads allocate what they
-// list and the walk frees it: with an arena for each thread, every arena
-// would keep its own freed memory, megabytes in all. Under a limit on the
-// address space one arena is all: each further arena reserves 64 MB of
-// address space, beyond what it holds, and a thread that cannot get one
-// maps a page for every allocation.
-constexpr int kMallocArenas = 8;
-constexpr int kLimitedMallocArenas = 1;
 
 // The stack of each thread of the pool: a thread lists folders one at a
 // time and recurses nowhere; at most a few kilobytes of it are used (under
@@ -181,12 +170,6 @@ CFrontier::node_type MakeFrontierNode(CReadAhead::CFolder* pFolder) {
     CFrontier one;
     one.insert(pFolder);
     return one.extract(one.begin());
-}
-
-// Whether the process's address space is limited (RLIMIT_AS).
-bool IsAddressSpaceLimited() {
-    struct rlimit limit;
-    return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 struct CReadAhead::CShared {
@@ -322,12 +305,6 @@ void CReadAhead::RunListHook(const char* pszName) {
 CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                        CDirInfoThread* pThread)
     : m_pThread(pThread), m_pShared(std::make_shared<CShared>(mountPoints, nDescriptors)) {
-    // The allocator fixes its number of arenas once it has made a few, so
-    // the first pool's limit is the process's.
-    static std::once_flag s_arenas;
-    std::call_once(s_arenas, [] {
-        ::mallopt(M_ARENA_MAX, IsAddressSpaceLimited() ? kLimitedMallocArenas : kMallocArenas);
-    });
     m_released.reserve(kReleaseBatch);
     m_freed.reserve(kReleaseBatch);
     m_threads.reserve(static_cast<size_t>(std::max(nThreads, 0)));
