@@ -29,6 +29,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -309,6 +310,79 @@ TEST(ReadAhead, HundredThousandFoldersInOneUnderSixtyFourDescriptors) {
         return Calculate(tree.Path(), 8) == one ? "same" : "different";
     });
     EXPECT_EQ(result.value_or("the child failed"), "same");
+}
+
+// Where the pool cannot win, the walk lists alone: on few descriptors the
+// pool never starts, and on a chain with nothing beside it but a few empty
+// folders it gives way once it has seen the tree stay narrow. Either way
+// the figures are those of one thread.
+TEST(ReadAhead, WalkListsAloneWhereThePoolCannotWin) {
+    struct Case {
+        const char* pszName;
+        // The descriptors the process may open; 0: as they are.
+        rlim_t nDescriptors;
+        std::function<void(const CTempTree&)> fnMake;
+        // The folder whose listing shows who lists.
+        std::string strWatched;
+    } cases[] = {
+        {"few descriptors", 64,
+         [](const CTempTree& tree) {
+             for (int i = 0; i < 200; ++i) {
+                 tree.MakeFile("b" + std::to_string(i) + "/sub/f", i);
+             }
+             tree.MakeFile("b199/sub/watched/f", 1);
+         },
+         "watched"},
+        {"narrow chain", 0,
+         [](const CTempTree& tree) {
+             std::string strLevel = "chain";
+             for (int i = 0; i < 600; ++i) {
+                 for (const char* pszSide : {"/s0", "/s1", "/s2"}) {
+                     tree.MakeDir(strLevel + pszSide);
+                 }
+                 strLevel += "/c";
+             }
+             tree.MakeFile(strLevel + "/watched/f", 1);
+         },
+         "watched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTempTree tree;
+        c.fnMake(tree);
+        const Outcome one = Calculate(tree.Path(), 1);
+        ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
+        std::optional<std::string> result = RunInChild([&]() -> std::string {
+            if (c.nDescriptors != 0) {
+                const struct rlimit limit = {c.nDescriptors, c.nDescriptors};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                    return "setrlimit failed";
+                }
+            }
+            // The watched folder is listed on the calculation's own thread,
+            // with no thread of a pool left.
+            std::atomic<int> nLiveThreads{-1};
+            std::thread::id worker;
+            CReadAhead::SetListHook([&](const std::string& strName) {
+                if (strName == c.strWatched) {
+                    worker = std::this_thread::get_id();
+                    nLiveThreads = CReadAhead::CountLiveThreads();
+                }
+            });
+            std::thread::id progress;
+            const Outcome eight = Calculate(
+                tree.Path(), 8, [&](CDirInfoThread&) { progress = std::this_thread::get_id(); });
+            CReadAhead::SetListHook(nullptr);
+            if (!(eight == one)) {
+                return "figures differ";
+            }
+            if (worker != progress) {
+                return "listed by a thread of the pool";
+            }
+            return "live pool threads " + std::to_string(nLiveThreads.load());
+        });
+        EXPECT_EQ(result.value_or("the child failed"), "live pool threads 0");
+    }
 }
 
 TEST(ReadAhead, MountPointsBelowAreListedNeverEntered) {
