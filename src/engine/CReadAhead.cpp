@@ -59,7 +59,7 @@ constexpr size_t kThreadStackBytes = size_t{256} * 1024;
 // many listings, the folders left to list never numbered the threads
 // times kWideFactor, the threads cost more in hand-overs than they list in
 // parallel (a chain of folders with a few empty ones beside each).
-constexpr int kNarrowListings = 1024;
+constexpr int kNarrowListings = 256;
 constexpr size_t kWideFactor = 2;
 
 // More threads than this stop making a calculation faster.
