@@ -33,6 +33,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sched.h>
 #include <sstream>
@@ -317,6 +318,83 @@ TEST(ReadAhead, HundredThousandFoldersInOneUnderSixtyFourDescriptors) {
         return Calculate(tree.Path(), 8) == one ? "same" : "different";
     });
     EXPECT_EQ(result.value_or("the child failed"), "same");
+}
+
+// Where the pool cannot win, the walk lists alone: on few descriptors the
+// pool never starts, and on a chain of folders, with nothing to read
+// ahead, it gives way once it has seen the tree stay narrow. Either way
+// the figures are those of one thread.
+TEST(ReadAhead, WalkListsAloneWhereThePoolCannotWin) {
+    struct Case {
+        const char* pszName;
+        // The descriptors the process may open; 0: as they are.
+        rlim_t nDescriptors;
+        std::function<void(const CTempTree&)> fnMake;
+        // The folder whose listing shows who lists.
+        std::string strWatched;
+        // What the child says: who listed it, and how many threads of a
+        // pool were alive then when no pool ever started.
+        std::string strExpected;
+    } cases[] = {
+        {"few descriptors", 64,
+         [](const CTempTree& tree) {
+             for (int i = 0; i < 200; ++i) {
+                 tree.MakeFile("b" + std::to_string(i) + "/sub/f", i);
+             }
+             tree.MakeFile("b199/sub/watched/f", 1);
+         },
+         "watched", "listed by the walk, live pool threads 0"},
+        {"narrow chain", 0,
+         [](const CTempTree& tree) {
+             tree.MakeChain("chain", 600, "c", 5);
+             std::string strDeepest = "chain";
+             for (int i = 0; i < 600; ++i) {
+                 strDeepest += "/c";
+             }
+             tree.MakeFile(strDeepest + "/watched/f", 1);
+         },
+         "watched", "listed by the walk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTempTree tree;
+        c.fnMake(tree);
+        const Outcome one = Calculate(tree.Path(), 1);
+        ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
+        std::optional<std::string> result = RunInChild([&]() -> std::string {
+            if (c.nDescriptors != 0) {
+                const struct rlimit limit = {c.nDescriptors, c.nDescriptors};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                    return "setrlimit failed";
+                }
+            }
+            // Who lists the watched folder: the calculation's own thread,
+            // which posts the progress, or a thread of the pool.
+            std::atomic<int> nLiveThreads{-1};
+            std::thread::id worker;
+            CReadAhead::SetListHook([&](const std::string& strName) {
+                if (strName == c.strWatched) {
+                    worker = std::this_thread::get_id();
+                    nLiveThreads = CReadAhead::CountLiveThreads();
+                }
+            });
+            std::thread::id progress;
+            const Outcome eight = Calculate(
+                tree.Path(), 8, [&](CDirInfoThread&) { progress = std::this_thread::get_id(); });
+            CReadAhead::SetListHook(nullptr);
+            if (!(eight == one)) {
+                return "figures differ";
+            }
+            if (worker != progress) {
+                return "listed by a thread of the pool";
+            }
+            if (c.nDescriptors == 0) {
+                return "listed by the walk";
+            }
+            return "listed by the walk, live pool threads " + std::to_string(nLiveThreads.load());
+        });
+        EXPECT_EQ(result.value_or("the child failed"), c.strExpected);
+    }
 }
 
 TEST(ReadAhead, MountPointsBelowAreListedNeverEntered) {
