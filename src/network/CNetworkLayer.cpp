@@ -2,6 +2,7 @@
 
 #include "network/CSmbLibrary.h"
 #include "network/SmbUrl.h"
+#include "platform/CUnansweredServers.h"
 #include "platform/ShareReader.h"
 #include "res/StringTable.h"
 
@@ -92,7 +93,12 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
             login = m_defaultLogin;
         }
     }
-    auto pResult = std::make_shared<int>(EIO);
+    CUnansweredServers* pUnanswered = strServer.empty() ? nullptr : GetUnansweredServers();
+    if (pUnanswered != nullptr && pUnanswered->Contains(strServer)) {
+        return ETIMEDOUT;
+    }
+    // A job that never runs (no network interface) reaches nothing.
+    auto pResult = std::make_shared<int>(ENETUNREACH);
     const bool bDone = m_thread.Run(
         [this, pResult, attempt, login, bBrowsing](SMBCCTX* pContext) {
             m_thread.SetBrowsing(bBrowsing);
@@ -109,6 +115,11 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
         },
         nTimeout, fnContinue);
     const int nError = bDone ? *pResult : ETIMEDOUT;
+    // The server did not answer in time (the wait was not ended by a stop):
+    // the rest of the calculation does not wait for it again.
+    if (nError == ETIMEDOUT && pUnanswered != nullptr && (!fnContinue || fnContinue())) {
+        pUnanswered->Add(strServer);
+    }
     if (bDone && !strServer.empty()) {
         std::lock_guard lock(m_mutex);
         m_refused[strServer] = IsRefusal(nError);

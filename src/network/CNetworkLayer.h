@@ -78,7 +78,9 @@ private:
 
     // Runs attempt on the SMB thread as guest, then, when refused, with the
     // login of the server of strPath; records whether it was refused.
-    // Returns the final errno (ETIMEDOUT when the wait ended first).
+    // Returns the final errno (ETIMEDOUT when the wait ended first,
+    // ENETUNREACH when the attempt could not run). A server that the
+    // thread's network wait gave up is not tried; a timeout gives it up.
     int RunWithLogins(const std::string& strPath, const Attempt& attempt, bool bBrowsing,
                       std::chrono::milliseconds nTimeout, const std::function<bool()>& fnContinue);
     // The records of the top of the network, of a workgroup, of a server.
