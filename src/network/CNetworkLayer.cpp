@@ -56,6 +56,40 @@ template <typename Fn> int ReadDirents(SMBCCTX* pContext, const std::string& str
     return 0;
 }
 
+// The digest of a folder's listing (FNV-1a over each entry's name, kind,
+// size and change and modification times); never 0.
+class CListingDigest {
+public:
+    void Add(const libsmb_file_info& info, const struct stat& st) {
+        const std::string_view strName = info.name != nullptr ? info.name : "";
+        AddBytes(strName.data(), strName.size());
+        AddValue(static_cast<uint64_t>(strName.size()));
+        AddValue(static_cast<uint64_t>(st.st_mode & S_IFMT));
+        AddValue(info.attrs);
+        AddValue(info.size);
+        AddValue(static_cast<uint64_t>(info.mtime_ts.tv_sec));
+        AddValue(static_cast<uint64_t>(info.mtime_ts.tv_nsec));
+        AddValue(static_cast<uint64_t>(info.ctime_ts.tv_sec));
+        AddValue(static_cast<uint64_t>(info.ctime_ts.tv_nsec));
+    }
+    uint64_t Get() const { return m_nHash != 0 ? m_nHash : 1; }
+
+private:
+    void AddBytes(const char* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            m_nHash = (m_nHash ^ static_cast<unsigned char>(p[i])) * kPrime;
+        }
+    }
+    void AddValue(uint64_t n) {
+        for (int i = 0; i < 8; ++i) {
+            m_nHash = (m_nHash ^ ((n >> (8 * i)) & 0xFF)) * kPrime;
+        }
+    }
+
+    static constexpr uint64_t kPrime = 0x100000001B3ULL;
+    uint64_t m_nHash = 0xCBF29CE484222325ULL;
+};
+
 std::optional<std::string> CommentOf(const smbc_dirent& entry) {
     if (entry.comment == nullptr) {
         return std::nullopt;
@@ -357,13 +391,17 @@ void CNetworkLayer::SetNamedServers(const std::vector<std::string>& servers) {
     m_namedServers = servers;
 }
 
-bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries) {
+bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries,
+                               IShareReader::CIdentity& identity) {
     auto pEntries = std::make_shared<std::vector<CShareEntry>>();
+    auto pIdentity = std::make_shared<IShareReader::CIdentity>();
     const std::string strUrl = ToSmbUrl(strPath);
     const int nError = RunWithLogins(
         strPath,
-        [pEntries, strUrl](SMBCCTX* pContext) {
+        [pEntries, pIdentity, strUrl](SMBCCTX* pContext) {
             pEntries->clear();
+            *pIdentity = IShareReader::CIdentity();
+            CListingDigest digest;
             errno = 0;
             SMBCFILE* pDir =
                 CSmbLibrary::Get()->pfnGetFunctionOpendir(pContext)(pContext, strUrl.c_str());
@@ -381,9 +419,15 @@ bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEnt
                 entry.bLink = S_ISLNK(st.st_mode) || (pInfo->attrs & kAttrReparsePoint) != 0;
                 entry.bFolder = bDirectory && !entry.bLink;
                 entry.nSize = entry.bFolder ? 0 : pInfo->size;
+                entry.nInode = st.st_ino;
+                if (entry.strName == ".") {
+                    pIdentity->nInode = st.st_ino;
+                }
+                digest.Add(*pInfo, st);
                 pEntries->push_back(std::move(entry));
             }
             CSmbLibrary::Get()->pfnGetFunctionClosedir(pContext)(pContext, pDir);
+            pIdentity->nDigest = digest.Get();
             return 0;
         },
         false, kListTimeout, &ShouldNetworkWaitContinue);
@@ -391,6 +435,7 @@ bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEnt
         return false;
     }
     entries = std::move(*pEntries);
+    identity = *pIdentity;
     return true;
 }
 

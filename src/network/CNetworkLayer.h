@@ -2,6 +2,7 @@
 
 #include "network/CMdnsBrowser.h"
 #include "network/CSmbThread.h"
+#include "platform/IShareReader.h"
 #include "platform/NetworkAccess.h"
 #include "platform/NetworkEnumerator.h"
 #include "platform/VolumeQuery.h"
@@ -32,6 +33,9 @@ public:
         bool bFolder = false;
         bool bLink = false;
         uint64_t nSize = 0;
+        // The file id the server gives, or the library's stand-in for one
+        // (over SMB1, a digest of the entry's path).
+        uint64_t nInode = 0;
     };
 
     CNetworkLayer();
@@ -54,10 +58,11 @@ public:
     void SetDefaultLogin(const CNetworkLogin& login);
 
     // Lists the folder "//server/share[/dir]" into entries ("." and ".."
-    // included, as a local listing has them); false when it cannot be
-    // listed, in time, or before the thread's network wait check
-    // (ShouldNetworkWaitContinue) says to stop.
-    bool ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries);
+    // included, as a local listing has them) and tells its identity; false
+    // when it cannot be listed, in time, or before the thread's network wait
+    // check (ShouldNetworkWaitContinue) says to stop.
+    bool ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries,
+                    IShareReader::CIdentity& identity);
     // The volume figures of the share holding strPath.
     bool QueryVolume(const std::string& strPath, CVolumeFigures& figures);
 

@@ -18,7 +18,7 @@ CNetworkLayer& Layer() {
     return *pLayer;
 }
 
-std::unique_ptr<IFolderReader> CreateReader() {
+std::unique_ptr<IShareReader> CreateReader() {
     return std::make_unique<CSmbShareReader>(Layer());
 }
 
