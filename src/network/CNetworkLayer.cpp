@@ -134,8 +134,13 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
     // A job that never runs (no network interface) reaches nothing.
     auto pResult = std::make_shared<int>(ENETUNREACH);
     const bool bDone = m_thread.Run(
-        [this, pResult, attempt, login, bBrowsing](SMBCCTX* pContext) {
+        [this, pResult, attempt, login, bBrowsing, strServer](SMBCCTX* pContext) {
             m_thread.SetBrowsing(bBrowsing);
+            // The connection kept to a server that did not answer is of no
+            // use any more; letting it go may wait for the server once.
+            if (TimedOut(strServer)) {
+                CSmbLibrary::Get()->pfnGetFunctionPurgeCachedServers(pContext)(pContext);
+            }
             int nError = attempt(pContext);
             if (IsLostConnection(nError)) {
                 CSmbLibrary::Get()->pfnGetFunctionPurgeCachedServers(pContext)(pContext);
@@ -145,6 +150,7 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
                 m_thread.SetLogin(login->strDomain, login->strUser, login->strPassword);
                 nError = attempt(pContext);
             }
+            SetTimedOut(strServer, nError == ETIMEDOUT);
             *pResult = nError;
         },
         nTimeout, fnContinue);
@@ -159,6 +165,20 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
         m_refused[strServer] = IsRefusal(nError);
     }
     return nError;
+}
+
+bool CNetworkLayer::TimedOut(const std::string& strServer) {
+    std::lock_guard lock(m_mutex);
+    return m_timedOut.contains(strServer);
+}
+
+void CNetworkLayer::SetTimedOut(const std::string& strServer, bool bTimedOut) {
+    std::lock_guard lock(m_mutex);
+    if (bTimedOut) {
+        m_timedOut.insert(strServer);
+    } else {
+        m_timedOut.erase(strServer);
+    }
 }
 
 void* CNetworkLayer::OpenEnum(uint32_t, uint32_t, uint32_t, const CNetResource* pContainer) {

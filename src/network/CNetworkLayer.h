@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,9 +86,13 @@ private:
     // login of the server of strPath; records whether it was refused.
     // Returns the final errno (ETIMEDOUT when the wait ended first,
     // ENETUNREACH when the attempt could not run). A server that the
-    // thread's network wait gave up is not tried; a timeout gives it up.
+    // thread's network wait gave up is not tried; a timeout gives it up,
+    // and the next attempt on it starts on a new connection.
     int RunWithLogins(const std::string& strPath, const Attempt& attempt, bool bBrowsing,
                       std::chrono::milliseconds nTimeout, const std::function<bool()>& fnContinue);
+    // Whether the last call to strServer timed out; its record.
+    bool TimedOut(const std::string& strServer);
+    void SetTimedOut(const std::string& strServer, bool bTimedOut);
     // The records of the top of the network, of a workgroup, of a server.
     std::vector<CRecord> ListTop();
     std::vector<CRecord> ListWorkgroup(const std::string& strWorkgroup);
@@ -107,5 +112,8 @@ private:
     std::map<std::string, CNetworkLogin> m_logins;
     std::optional<CNetworkLogin> m_defaultLogin;
     std::map<std::string, bool> m_refused;
+    // The servers whose last call timed out: the connection kept to them
+    // is dropped before the next call.
+    std::set<std::string> m_timedOut;
     std::vector<std::string> m_namedServers;
 };

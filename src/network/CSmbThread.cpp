@@ -146,6 +146,11 @@ SMBCCTX* CSmbThread::MakeContext(const CSmbLibrary& library) {
     }
     library.pfnSetOptionUserData(pContext, this);
     library.pfnSetFunctionAuthDataWithContext(pContext, &CSmbThread::Authenticate);
+    // A kept connection is used as it is, without the library's echo first:
+    // to a server that stopped answering, the echo waits a whole timeout,
+    // and a new connection another. A connection that broke fails its call
+    // at once and the layer makes it anew; one that timed out is dropped.
+    library.pfnSetFunctionCheckServer(pContext, [](SMBCCTX*, SMBCSRV*) { return 0; });
     library.pfnSetOptionUseKerberos(pContext, 0);
     library.pfnSetOptionFallbackAfterKerberos(pContext, 1);
     library.pfnSetOptionNoAutoAnonymousLogin(pContext, 0);
