@@ -374,20 +374,23 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListNamedServers() {
 }
 
 NetworkAccessResult CNetworkLayer::Probe(const std::string& strPath) {
-    if (!IsNetworkPath(strPath) || GetServerOfPath(strPath).empty()) {
-        return NetworkAccessResult::kUnreachable;
-    }
-    const std::string strUrl = ToSmbUrl(strPath);
-    const int nError =
-        RunWithLogins(strPath,
-                      [strUrl](SMBCCTX* pContext) {
-                          return ReadDirents(pContext, strUrl, [](const smbc_dirent&) {});
-                      },
-                      false, kProbeTimeout, {});
+    const int nError = TryFolder(strPath);
     if (nError == 0) {
         return NetworkAccessResult::kOpened;
     }
     return IsRefusal(nError) ? NetworkAccessResult::kNeedsLogin : NetworkAccessResult::kUnreachable;
+}
+
+int CNetworkLayer::TryFolder(const std::string& strPath) {
+    if (!IsNetworkPath(strPath) || GetServerOfPath(strPath).empty()) {
+        return EINVAL;
+    }
+    const std::string strUrl = ToSmbUrl(strPath);
+    return RunWithLogins(strPath,
+                         [strUrl](SMBCCTX* pContext) {
+                             return ReadDirents(pContext, strUrl, [](const smbc_dirent&) {});
+                         },
+                         false, kProbeTimeout, {});
 }
 
 bool CNetworkLayer::IsLoginRefused(const std::string& strPath) {

@@ -64,6 +64,10 @@ public:
     // check (ShouldNetworkWaitContinue) says to stop.
     bool ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries,
                     IShareReader::CIdentity& identity);
+    // Tries to list "//server" (its share list) or "//server/share[/dir]"
+    // as Probe does: 0 when it can be listed, else the errno of the
+    // failure (ETIMEDOUT when the server does not answer in time).
+    int TryFolder(const std::string& strPath);
     // The volume figures of the share holding strPath.
     bool QueryVolume(const std::string& strPath, CVolumeFigures& figures);
 
