@@ -35,7 +35,7 @@ public:
         bool bLink = false;
         uint64_t nSize = 0;
         // The file id the server gives, or the library's stand-in for one
-        // (over SMB1, a digest of the entry's path).
+        // (over SMB1, made up from the entry's path).
         uint64_t nInode = 0;
     };
 

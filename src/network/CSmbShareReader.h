@@ -8,9 +8,9 @@
 
 // Reads a folder of a share through the network layer: the whole listing
 // (names, kinds, sizes and file ids) and the folder's identity come in one
-// round trip when the folder is opened, and Next hands the entries out. A wait for the network ends
-// as soon as the calling thread's network wait check says to stop; the folder then counts as not
-// opened.
+// round trip when the folder is opened, and Next hands the entries out. A
+// wait for the network ends as soon as the calling thread's network wait
+// check says to stop; the folder then counts as not opened.
 class CSmbShareReader final : public IShareReader {
 public:
     explicit CSmbShareReader(CNetworkLayer& layer);

@@ -162,7 +162,9 @@ cleanup() {
             kill -CONT -- "-$(cat "$d/smbd.pid")" 2>/dev/null || true
             kill -TERM -- "-$(cat "$d/smbd.pid")" 2>/dev/null || true
         fi
-        [ -s "$d/pid/samba-dcerpcd.pid" ] && kill -TERM "$(cat "$d/pid/samba-dcerpcd.pid")" 2>/dev/null
+        if [ -s "$d/pid/samba-dcerpcd.pid" ]; then
+            kill -TERM "$(cat "$d/pid/samba-dcerpcd.pid")" 2>/dev/null || true
+        fi
         pidfiles+=("$d/smbd.pid" "$d/pid/samba-dcerpcd.pid")
     done
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
