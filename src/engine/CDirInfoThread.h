@@ -2,6 +2,7 @@
 
 #include "engine/SortOrder.h"
 #include "platform/CEvent.h"
+#include "platform/CUnansweredServers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -70,6 +71,8 @@ public:
     // before CreateThread.
     void SetThreadCount(int nThreads) { m_nThreads = nThreads; }
     int GetThreadCount() const { return m_nThreads; }
+    // The servers this calculation gave up after a call to them timed out.
+    CUnansweredServers& GetUnansweredServers() { return m_unansweredServers; }
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
@@ -92,6 +95,7 @@ private:
     // The worker's kernel thread id, for raising its priority on a stop.
     std::atomic<int> m_nWorkerTid{0};
     std::atomic<uint32_t> m_nUnreadFolders{0};
+    CUnansweredServers m_unansweredServers;
     int m_nThreads = 1;
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;

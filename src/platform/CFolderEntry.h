@@ -18,4 +18,7 @@ struct CFolderEntry {
     // The directory entries the name takes, when the reader counted them
     // already; 0 when it did not.
     uint32_t nDirEntries = 0;
+    // The entry's file id as a share's listing gives it; 0 from the other
+    // readers.
+    uint64_t nInode = 0;
 };
