@@ -25,6 +25,9 @@
 
 namespace {
 
+// How long after its worker has ended a calculation may still show Stop.
+constexpr qint64 kDroppedEndMs = 2000;
+
 // The window, with the start of a chosen folder open to the harness.
 class CCyclingDlg : public CTormavenDlg {
 public:
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     std::printf("cycle\trss_kb\tarena_kb\tin_use_kb\tfree_kb\n");
     int nCycle = 0;
     QElapsedTimer started;
+    QElapsedTimer ended;
     auto startNext = [&] {
         ++nCycle;
         started.start();
@@ -81,9 +85,23 @@ int main(int argc, char** argv) {
             dlg.StopCalculation();
         }
         auto* pStart = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_START));
-        if (!dlg.m_pCalc->HasEnded() || pStart->text() != "&Start...") {
+        if (!dlg.m_pCalc->HasEnded()) {
+            ended.invalidate();
             return;
         }
+        if (pStart->text() != "&Start...") {
+            // A finishing message handled before the worker had quite ended
+            // is dropped, and the button goes on saying Stop: it is pressed,
+            // as a user would.
+            if (!ended.isValid()) {
+                ended.start();
+            } else if (ended.elapsed() > kDroppedEndMs) {
+                std::fprintf(stderr, "cycle %d: the end was not shown; Stop pressed\n", nCycle);
+                dlg.StopCalculation();
+            }
+            return;
+        }
+        ended.invalidate();
         const struct mallinfo2 info = ::mallinfo2();
         std::printf("%d\t%ld\t%zu\t%zu\t%zu\n", nCycle, ResidentKB(), info.arena / 1024,
                     info.uordblks / 1024, info.fordblks / 1024);
