@@ -29,8 +29,9 @@ public:
     explicit CDirInfoThread(uint32_t nUIThreadId);
     CDirInfoThread(const CDirInfoThread&) = delete;
     CDirInfoThread& operator=(const CDirInfoThread&) = delete;
-    // Deletes the whole tree. The owner calls it only after the worker has
-    // ended (or was never started).
+    // Deletes the whole tree and returns the memory it freed to the
+    // system. The owner calls it only after the worker has ended (or was
+    // never started).
     virtual ~CDirInfoThread();
 
     // Starts the worker thread; false when the system refuses, or memory

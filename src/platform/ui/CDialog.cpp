@@ -353,6 +353,13 @@ void CDialog::Create() {
 }
 
 int CDialog::DoModal() {
+    // A dialog with an owner is modal from its first showing, which
+    // OnInitDialog may make already: a window that becomes modal only once
+    // it is visible blocks nothing, and its owner would go on taking clicks
+    // and keys.
+    if (parentWidget() != nullptr) {
+        setWindowModality(Qt::ApplicationModal);
+    }
     Create();
     if (m_bDestroyed) {
         return m_nResult;
@@ -377,7 +384,24 @@ void CDialog::DestroyOnce() {
             killTimer(nQtId);
         }
         m_timers.clear();
+        EndOwnedDialogs();
         OnDestroy();
+    }
+}
+
+void CDialog::EndOwnedDialogs() {
+    // The innermost first: a dialog's own question ends before the dialog.
+    const QList<QDialog*> owned = findChildren<QDialog*>();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        QDialog* pOwned = *it;
+        if (pOwned->isVisible() && pOwned->isModal()) {
+            // As its close box would end it; a message box without a button
+            // for that ends all the same.
+            pOwned->close();
+            if (pOwned->isVisible()) {
+                pOwned->reject();
+            }
+        }
     }
 }
 
