@@ -284,6 +284,8 @@ QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* p
         pList->SetCharToItemHandler([this](const std::string& strChar, int nCaret) {
             return OnCharToItem(strChar, nCaret);
         });
+        pList->SetToolTipHandler(
+            [this](int nItem) { return m_pFolderList->GetItemTip(Current(), nItem); });
         return pList;
     }
     case IDC_FOLDER_HEADER: {
