@@ -1,5 +1,7 @@
 #include "platform/ui/DisplayText.h"
 
+#include <QTextDocument>
+
 namespace {
 
 constexpr char16_t kFirstStrongIsolate = 0x2068;
@@ -79,9 +81,13 @@ QString IsolateDirection(const QString& strText) {
 }
 
 QString PlainToolTip(const QString& strText) {
-    // Escaped markup that keeps its spaces and line breaks shows any text
-    // as it is; a tip's plain text would be taken for markup where it
-    // looks like some ("<b>x</b>").
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + strText.toHtmlEscaped() +
+    // A tip that looks like markup ("<b>x</b>") would be shown as markup: it
+    // is escaped, on one line with its spaces kept. Any other is plain text
+    // already, which a tip keeps on one line unless it is wider than the
+    // screen.
+    if (!Qt::mightBeRichText(strText)) {
+        return strText;
+    }
+    return QStringLiteral("<p style=\"white-space:pre\">") + strText.toHtmlEscaped() +
            QStringLiteral("</p>");
 }

@@ -22,5 +22,5 @@ QString DisplayPath(const std::string& strPath);
 // never the text around it. Text without them is returned as it is. The
 // text must hold no direction controls of its own (DisplayText's).
 QString IsolateDirection(const QString& strText);
-// A tool tip that shows the text as it is, never as markup.
+// A tool tip that shows the text as it is, never as markup, on one line.
 QString PlainToolTip(const QString& strText);

@@ -101,12 +101,17 @@ TEST(DisplayText, APathIsDrawnInTheOrderOfItsNames) {
     }
 }
 
+// A tip is never taken for markup, and stays on one line.
 TEST(DisplayText, ATipShowsItsTextAsItIs) {
     const QString strTip = PlainToolTip("<b>bold</b> & \"quoted\"  two spaces");
-    EXPECT_TRUE(Qt::mightBeRichText(strTip));
     EXPECT_NE(strTip.indexOf("&lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot;  two spaces"), -1)
         << strTip.toStdString();
-    EXPECT_NE(strTip.indexOf("white-space:pre-wrap"), -1);
+    EXPECT_NE(strTip.indexOf("white-space:pre\""), -1);
+    // Text that cannot be taken for markup is shown as it is.
+    for (const char* pszPlain : {"Backup 2005-07-22", "under < 5 GB", "x & y"}) {
+        EXPECT_FALSE(Qt::mightBeRichText(pszPlain)) << pszPlain;
+        EXPECT_EQ(PlainToolTip(pszPlain), pszPlain);
+    }
 }
 
 } // namespace
