@@ -3,6 +3,7 @@
 #include "engine/CDirInfo.h"
 #include "engine/TotalUpMessages.h"
 
+#include <atomic>
 #include <malloc.h>
 #include <mutex>
 #include <new>
@@ -37,7 +38,13 @@ void BoundMallocArenas() {
     });
 }
 
+std::atomic<WorkerEndHook> g_pWorkerEndHook{nullptr};
+
 } // namespace
+
+void SetWorkerEndHook(WorkerEndHook pHook) {
+    g_pWorkerEndHook.store(pHook);
+}
 
 CDirInfoThread::CDirInfoThread(uint32_t nUIThreadId) : m_nUIThreadId(nUIThreadId) {}
 
@@ -69,6 +76,9 @@ bool CDirInfoThread::CreateThread() {
 void CDirInfoThread::ThreadMain() {
     m_nWorkerTid.store(static_cast<int>(::gettid()));
     InitInstance();
+    if (WorkerEndHook pHook = g_pWorkerEndHook.load()) {
+        pHook();
+    }
     m_hEndEvent.Set();
 }
 
@@ -89,6 +99,12 @@ void CDirInfoThread::StopAndWait() {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(nTid), kAboveNormalNice);
     }
     m_hEndEvent.Wait();
+}
+
+void CDirInfoThread::WaitUntilEnded() {
+    if (m_thread.joinable()) {
+        m_hEndEvent.Wait();
+    }
 }
 
 bool CDirInfoThread::HasEnded() {

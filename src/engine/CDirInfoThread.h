@@ -11,6 +11,11 @@
 
 class CDirInfo;
 
+// For tests: runs on a worker after its last message and before it counts
+// as ended. Null: none.
+using WorkerEndHook = void (*)();
+void SetWorkerEndHook(WorkerEndHook pHook);
+
 // One calculation's thread object: it owns the folder tree, the lock that
 // guards it and the two events, and keeps the node the window shows.
 //
@@ -40,6 +45,9 @@ public:
 
     // For the user-interface thread.
     void StopAndWait();
+    // Waits for a worker that has posted its finishing message to end, as
+    // it does right after; returns at once when none was started.
+    void WaitUntilEnded();
     bool HasEnded();
     bool Sort(SortOrder nOrder);
     void SetInclMyself(bool bInclMyself);

@@ -61,6 +61,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWhatsThis>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -692,6 +693,7 @@ void CTormavenDlg::StartCalculationNow() {
     RequestVolumeFigures();
     m_pCalc->SetThreadCount(m_nThreads);
     if (m_pCalc->CreateThread()) {
+        ++m_nFinishesOwed;
         m_dirNameBeforeArg.reset();
         SetStartText(m_strStop);
         if (m_pIndicator != nullptr) {
@@ -783,14 +785,18 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     // A finishing message of an earlier calculation that arrives while a new
     // one runs is not this calculation's end: sorting or discarding a tree
     // that the worker still writes would break it, and the new one's stars
-    // go on.
+    // go on. The messages come in the order the calculations started.
+    m_nFinishesOwed = std::max(0, m_nFinishesOwed - 1);
+    if (m_nFinishesOwed > 0) {
+        return;
+    }
     if (m_pCalc == nullptr) {
         StopIndicator();
         return;
     }
-    if (!m_pCalc->HasEnded()) {
-        return;
-    }
+    // This calculation's own message: its worker posts it as its last
+    // message and ends right after, so the end is waited for.
+    m_pCalc->WaitUntilEnded();
     StopIndicator();
     // The list first shows what the progress messages announced, so that
     // the selection made meanwhile carries over.

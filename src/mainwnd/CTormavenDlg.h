@@ -62,6 +62,9 @@ public:
 
     QIcon m_hIcon;
     std::unique_ptr<CTotalUpThread> m_pCalc;
+    // The finishing messages still to come, one for each calculation
+    // started: every one but the last belongs to a discarded calculation.
+    int m_nFinishesOwed = 0;
     // In control 1016's place, null when it could not be made; deleted with
     // that control when the window is destroyed.
     CIndicatorWnd* m_pIndicator = nullptr;

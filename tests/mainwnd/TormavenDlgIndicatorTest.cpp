@@ -133,6 +133,8 @@ TEST_F(TormavenDlgIndicatorTest, LateFinishingMessageLeavesTheRunningStars) {
     dlg.m_pCalc =
         std::make_unique<CTotalUpThread>(GetCurrentThreadId(), m_tree.Path(), true, true, 0);
     dlg.m_pIndicator->StartStars();
+    // The late message, then the running calculation's own still to come.
+    dlg.m_nFinishesOwed = 2;
     dlg.SendMessage(WM_TOTALUP_FINISHED, TOTALUP_DONE, 0);
     EXPECT_TRUE(dlg.m_pIndicator->IsRunning());
 }

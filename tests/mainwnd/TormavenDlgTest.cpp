@@ -1,5 +1,6 @@
 #include "TormavenDlgFixture.h"
 #include "engine/CDirInfo.h"
+#include "engine/CDirInfoThread.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/FileQueries.h"
 #include "engine/TotalUpMessages.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +78,18 @@ TEST_F(TormavenDlgTest, WholeCalculationEndsWithTheListAndTheSound) {
 // The starting folder's names as they are read, in the title and the Current field: a line
 // break and a direction override as replacement characters, a name in Arabic isolated so
 // that the number after it stays after it.
+// The worker posts its finishing message and ends right after: a message
+// the window takes in between is still this calculation's end.
+TEST_F(TormavenDlgTest, TheEndIsShownWhenTheMessageComesBeforeTheWorkerHasEnded) {
+    CTempTree tree;
+    MakeTree(tree);
+    SetWorkerEndHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    Open(tree.Path(), false);
+    SetWorkerEndHook(nullptr);
+    EXPECT_EQ(StartText(), GetResourceString(IDS_START));
+    EXPECT_GT(List()->GetCount(), 0);
+}
+
 TEST_F(TormavenDlgTest, TitleAndCurrentFieldShowTheNamesAsTheyAreRead) {
     CTempTree tree;
     const std::string strRel = "new\nline/rtl\u202Eoverride/\u0645\u062c\u0644\u062f/2024";
@@ -268,6 +282,8 @@ TEST_F(TormavenDlgTest, LateFinishingMessageLeavesARunningCalculationAlone) {
         std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), true, true, 0);
     List()->SetCount(0);
     m_sounds.clear();
+    // The two late messages, then the running calculation's own still to come.
+    dlg.m_nFinishesOwed = 3;
     dlg.SendMessage(WM_TOTALUP_FINISHED, TOTALUP_DONE, 0);
     dlg.SendMessage(WM_TOTALUP_FINISHED, TOTALUP_FAILED, 0);
     EXPECT_NE(dlg.m_pCalc, nullptr);
