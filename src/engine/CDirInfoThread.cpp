@@ -1,6 +1,7 @@
 #include "engine/CDirInfoThread.h"
 
 #include "engine/CDirInfo.h"
+#include "engine/CHardLinkSet.h"
 #include "engine/TotalUpMessages.h"
 
 #include <sys/resource.h>
@@ -15,6 +16,10 @@ constexpr int kAboveNormalNice = -1;
 } // namespace
 
 CDirInfoThread::CDirInfoThread(uint32_t nUIThreadId) : m_nUIThreadId(nUIThreadId) {}
+
+void CDirInfoThread::SetHardLinksOnce(bool bOnce) {
+    m_pHardLinks = bOnce ? std::make_unique<CHardLinkSet>() : nullptr;
+}
 
 CDirInfoThread::~CDirInfoThread() {
     if (m_thread.joinable()) {

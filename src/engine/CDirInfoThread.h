@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 class CDirInfo;
+class CHardLinkSet;
 
 // One calculation's thread object: it owns the folder tree, the lock that
 // guards it and the two events, and keeps the node the window shows.
@@ -69,6 +71,13 @@ public:
     // before CreateThread.
     void SetThreadCount(int nThreads) { m_nThreads = nThreads; }
     int GetThreadCount() const { return m_nThreads; }
+    // Whether a file with several names is counted at the first of them
+    // that the walk meets only (off by default: at each name). Set before
+    // CreateThread.
+    void SetHardLinksOnce(bool bOnce);
+    // The files with several names counted so far, or null when each name
+    // counts; for the worker alone.
+    CHardLinkSet* GetHardLinks() { return m_pHardLinks.get(); }
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
@@ -92,6 +101,7 @@ private:
     std::atomic<int> m_nWorkerTid{0};
     std::atomic<uint32_t> m_nUnreadFolders{0};
     int m_nThreads = 1;
+    std::unique_ptr<CHardLinkSet> m_pHardLinks;
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CLinkedFile.h"
 #include "engine/CListedTotals.h"
 #include "platform/CFolderEntry.h"
 #include "platform/IFolderReader.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +50,8 @@ public:
         // What the folder's files and entries add to its figures: Next
         // gives its sub-folders only.
         const CListedTotals& GetTotals() const;
+        // Its files with several names, which the totals leave out.
+        std::span<const CLinkedFile> GetLinkedFiles() const;
 
     private:
         const CFolder& m_folder;
