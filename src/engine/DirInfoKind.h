@@ -31,3 +31,9 @@ constexpr uint32_t ALLOC_UNIT_BLOCKS = 0xFFFFFFFE;
 // The AllocUnit setting's value for the cluster size, which is
 // ALLOC_UNIT_CLUSTER taken as a signed number.
 constexpr int ALLOC_UNIT_SETTING_CLUSTER = -1;
+
+// The unit a calculation applies: the blocks while the DiskBlocks setting is
+// on (AllocUnit keeps its value meanwhile), else the AllocUnit setting's.
+constexpr uint32_t CalculationAllocUnit(int nAllocUnitSetting, bool bDiskBlocks) {
+    return bDiskBlocks ? ALLOC_UNIT_BLOCKS : static_cast<uint32_t>(nAllocUnitSetting);
+}
