@@ -2,6 +2,7 @@
 
 #include "app/CTormavenApp.h"
 #include "network/NetworkLayer.h"
+#include "platform/DescriptorLimit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::fputs("tormaven: no display to show the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    RaiseDescriptorLimit();
     InstallNetworkLayer();
     CTormavenApp app(argc, argv);
     app.InitInstance();

@@ -83,21 +83,27 @@ CDirInfo::CDirInfo(CDirInfo* pFolder)
 
 CDirInfo::~CDirInfo() {
     CTreeLock lock(m_pThread);
-    // Children are taken apart breadth-first through a list of our own, so
-    // that deleting a deep tree never recurses.
-    std::vector<CDirInfo*> pending;
-    for (int i = 0; i < m_children.GetSize(); ++i) {
-        pending.push_back(static_cast<CDirInfo*>(m_children.GetAt(i)));
-    }
-    m_children.RemoveAll();
-    while (!pending.empty()) {
-        CDirInfo* pNode = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < pNode->m_children.GetSize(); ++i) {
-            pending.push_back(static_cast<CDirInfo*>(pNode->m_children.GetAt(i)));
+    // The sub-tree is taken apart without recursion and without allocating,
+    // since it may go after memory ran out: down the last children to a
+    // node without any, each one's parent set on the way to the node that
+    // holds it, then back up, deleting that node.
+    CDirInfo* pNode = this;
+    while (pNode != this || m_children.GetSize() > 0) {
+        const int nLast = pNode->m_children.GetSize() - 1;
+        if (nLast >= 0) {
+            auto* pChild = static_cast<CDirInfo*>(pNode->m_children.GetAt(nLast));
+            if (pChild == nullptr) {
+                pNode->m_children.RemoveAt(nLast);
+                continue;
+            }
+            pChild->m_pParent = pNode;
+            pNode = pChild;
+            continue;
         }
-        pNode->m_children.RemoveAll();
+        CDirInfo* pParent = pNode->m_pParent;
+        pParent->m_children.RemoveAt(pParent->m_children.GetSize() - 1);
         delete pNode;
+        pNode = pParent;
     }
 }
 

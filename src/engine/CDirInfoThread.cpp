@@ -4,6 +4,9 @@
 #include "engine/CHardLinkSet.h"
 #include "engine/TotalUpMessages.h"
 
+#include <malloc.h>
+#include <mutex>
+#include <new>
 #include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
@@ -12,6 +15,28 @@ namespace {
 
 // The nice value of THREAD_PRIORITY_ABOVE_NORMAL: one step above normal.
 constexpr int kAboveNormalNice = -1;
+
+// The malloc arenas of the process. The threads that list folders allocate
+// what they list and the worker frees it: with an arena for each thread,
+// every arena would keep its own freed memory, megabytes in all. Under a
+// limit on the address space one arena is all: each further arena reserves
+// 64 MB of address space beyond what it holds, and a thread that cannot
+// get one maps a page for every allocation.
+constexpr int kMallocArenas = 8;
+constexpr int kLimitedMallocArenas = 1;
+
+// Bounds the arenas before the first worker allocates; the allocator fixes
+// its bound once it has made a few, so the first calculation's limit is the
+// process's.
+void BoundMallocArenas() {
+    static std::once_flag s_bounded;
+    std::call_once(s_bounded, [] {
+        struct rlimit limit;
+        const bool bLimited =
+            ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+        ::mallopt(M_ARENA_MAX, bLimited ? kLimitedMallocArenas : kMallocArenas);
+    });
+}
 
 } // namespace
 
@@ -29,9 +54,13 @@ CDirInfoThread::~CDirInfoThread() {
 }
 
 bool CDirInfoThread::CreateThread() {
+    BoundMallocArenas();
+    // The system refuses a thread, or the memory to start one.
     try {
         m_thread = std::thread(&CDirInfoThread::ThreadMain, this);
     } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
     return true;

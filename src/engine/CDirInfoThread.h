@@ -34,7 +34,8 @@ public:
     // ended (or was never started).
     virtual ~CDirInfoThread();
 
-    // Starts the worker thread; false when the system refuses.
+    // Starts the worker thread; false when the system refuses, or memory
+    // runs out.
     bool CreateThread();
 
     // For the user-interface thread.

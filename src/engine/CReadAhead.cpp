@@ -6,7 +6,8 @@
 #include "engine/DirEntry.h"
 #include "engine/MountsBelow.h"
 #include "platform/CFolderListing.h"
-#include "platform/DriveInfo.h"
+#include "platform/RotatingDisk.h"
+#include "platform/UsableCpus.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,12 +15,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
-#include <malloc.h>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <pthread.h>
 #include <set>
 #include <string_view>
-#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -48,10 +50,18 @@ constexpr size_t kListingBuffer = size_t{16} * 1024;
 // How often a thread tries the pool's lock before it sleeps on it.
 constexpr int kLockSpins = 200;
 
-// The malloc arenas of the process. The pool's threads allocate what they
-// list and the walk frees it: with an arena for each thread, every arena
-// would keep its own freed memory, megabytes in all.
-constexpr int kMallocArenas = 8;
+// The stack of each thread of the pool: a thread lists folders one at a
+// time and recurses nowhere; at most a few kilobytes of it are used (under
+// the address sanitizer too), and the default of 8 MB per thread would
+// take more address space than everything else the calculation holds.
+constexpr size_t kThreadStackBytes = size_t{256} * 1024;
+
+// The pool gives way to the walk alone on a narrow tree: when, over this
+// many listings, the folders left to list never numbered the threads
+// times kWideFactor, the threads cost more in hand-overs than they list in
+// parallel (a chain of folders with a few empty ones beside each).
+constexpr int kNarrowListings = 256;
+constexpr size_t kWideFactor = 2;
 
 // More threads than this stop making a calculation faster.
 constexpr int kMaxChosenThreads = 16;
@@ -158,6 +168,16 @@ struct CEarlier {
     bool operator()(const CReadAhead::CFolder* pA, const CReadAhead::CFolder* pB) const;
 };
 
+// The folders that have sub-folders left to open, earliest first. A node
+// is allocated before a folder joins it, so that joining never fails.
+using CFrontier = std::set<CReadAhead::CFolder*, CEarlier>;
+
+CFrontier::node_type MakeFrontierNode(CReadAhead::CFolder* pFolder) {
+    CFrontier one;
+    one.insert(pFolder);
+    return one.extract(one.begin());
+}
+
 struct CReadAhead::CShared {
     CShared(const std::vector<std::string>& mountPoints, int nDescriptors)
         : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors) {}
@@ -188,10 +208,21 @@ struct CReadAhead::CShared {
     std::condition_variable_any m_done;
     // The threads still in their loop, and their signal on leaving it.
     int m_nRunning = 0;
+    // The sub-folders of the frontier not opened yet, and how many
+    // listings the pool started while they never were many.
+    size_t m_nPending = 0;
+    int m_nNarrowListings = 0;
+    bool m_bWide = false;
+    // The pool gives way to the walk: the threads leave after their
+    // listing, and what they have not listed is the walk's.
+    bool m_bGiveWay = false;
+    // No thread lists any more: the walk lists everything left. Set under
+    // the lock, read also without it.
+    std::atomic<bool> m_bWalkAlone{false};
     // The threads that wait for work.
     int m_nIdle = 0;
     std::condition_variable_any m_ended;
-    std::set<CFolder*, CEarlier> m_frontier;
+    CFrontier m_frontier;
     std::vector<std::unique_ptr<CFolder>> m_tops;
     // Changed by the threads under the lock and by the walk without it.
     std::atomic<size_t> m_nBuffered{0};
@@ -203,7 +234,6 @@ struct CReadAhead::CShared {
     // Some thread waits only because of the bound on buffered entries.
     std::atomic<bool> m_bThrottled{false};
     bool m_bQuit = false;
-    std::atomic<bool> m_bOutOfMemory{false};
 };
 
 bool CReadAhead::CReplay::OpenPath(const std::string& /*strPath*/) {
@@ -269,10 +299,10 @@ bool CEarlier::operator()(const CReadAhead::CFolder* pA, const CReadAhead::CFold
 }
 
 int CReadAhead::ChooseThreadCount(const std::string& strStartPath) {
-    if (IsOnRotationalDisk(strStartPath)) {
+    if (IsOnPhysicalRotatingDisk(strStartPath)) {
         return 1;
     }
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxChosenThreads);
+    return std::clamp(CountUsableCpus(), 1, kMaxChosenThreads);
 }
 
 void CReadAhead::SetListHook(ListHook hook) {
@@ -288,22 +318,40 @@ void CReadAhead::RunListHook(const char* pszName) {
 CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                        CDirInfoThread* pThread)
     : m_pThread(pThread), m_pShared(std::make_shared<CShared>(mountPoints, nDescriptors)) {
-    static std::once_flag s_arenas;
-    std::call_once(s_arenas, [] { ::mallopt(M_ARENA_MAX, kMallocArenas); });
     m_released.reserve(kReleaseBatch);
     m_freed.reserve(kReleaseBatch);
+    m_threads.reserve(static_cast<size_t>(std::max(nThreads, 0)));
+    pthread_attr_t attr;
+    if (::pthread_attr_init(&attr) != 0) {
+        return;
+    }
+    ::pthread_attr_setstacksize(&attr, kThreadStackBytes);
     CShared& s = *m_pShared;
     std::lock_guard lock(s.m_lock);
+    // As many threads as the system gives, memory for their stacks included.
     for (int n = 0; n < nThreads; ++n) {
-        try {
-            m_threads.emplace_back(&CReadAhead::ThreadMain, m_pShared);
-        } catch (const std::system_error&) {
+        auto* pArg = new (std::nothrow) std::shared_ptr<CShared>(m_pShared);
+        if (pArg == nullptr) {
             break;
         }
+        pthread_t thread;
+        if (::pthread_create(&thread, &attr, &CReadAhead::ThreadEntry, pArg) != 0) {
+            delete pArg;
+            break;
+        }
+        m_threads.push_back(thread);
         ++s.m_nThreads;
         ++s.m_nRunning;
         g_nLiveThreads.fetch_add(1);
     }
+    ::pthread_attr_destroy(&attr);
+}
+
+void* CReadAhead::ThreadEntry(void* pArg) {
+    const std::unique_ptr<std::shared_ptr<CShared>> pShared(
+        static_cast<std::shared_ptr<CShared>*>(pArg));
+    ThreadMain(*pShared);
+    return nullptr;
 }
 
 CReadAhead::~CReadAhead() {
@@ -315,13 +363,17 @@ CReadAhead::~CReadAhead() {
         s.m_work.notify_all();
         bAllEnded = s.m_ended.wait_for(lock, kEndWait, [&s] { return s.m_nRunning == 0; });
     }
-    for (std::thread& thread : m_threads) {
+    for (const pthread_t thread : m_threads) {
         if (bAllEnded) {
-            thread.join();
+            ::pthread_join(thread, nullptr);
         } else {
-            thread.detach();
+            ::pthread_detach(thread);
         }
     }
+}
+
+bool CReadAhead::IsRunning() const {
+    return !m_threads.empty() && !m_pShared->m_bWalkAlone.load();
 }
 
 int CReadAhead::CountLiveThreads() {
@@ -344,73 +396,89 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
                                            uint64_t nDevice, uint32_t nAllocUnit, bool bMountsBelow,
                                            const std::string& strRealPath,
                                            std::string strSubNames) {
-    auto pFolder = std::make_unique<CFolder>();
-    pFolder->state.store(CFolder::State::kListed);
-    pFolder->nAllocUnit = nAllocUnit;
-    pFolder->nDevice = nDevice;
-    pFolder->bMountsBelow = bMountsBelow;
-    pFolder->strRealPath = CCompactString(strRealPath);
-    pFolder->strNames = std::move(strSubNames);
-    if (pFolder->strNames.empty()) {
+    if (strSubNames.empty() || !IsRunning()) {
         return nullptr;
-    }
-    if (pParent != nullptr) {
-        pFolder->pParent = pParent;
-        pFolder->nIndex = static_cast<uint32_t>(nIndex);
-        pFolder->nDepth = pParent->nDepth + 1;
     }
     CShared& s = *m_pShared;
-    MakeSubs(s.m_mountPoints, *pFolder, NameOffsets(pFolder->strNames));
-    std::lock_guard lock(s.m_lock);
-    // The threads' own descriptors stay free, so that a listing can always
-    // be started.
-    if (s.m_nOpen + s.m_nThreads >= s.m_nDescriptors) {
-        return nullptr;
-    }
-    if (pParent == nullptr) {
-        s.m_tops.emplace_back();
-    }
-    pFolder->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (pFolder->fd < 0) {
-        if (pParent == nullptr) {
-            s.m_tops.pop_back();
+    // Short of memory, the walk lists the sub-folders itself.
+    try {
+        auto pFolder = std::make_unique<CFolder>();
+        pFolder->state.store(CFolder::State::kListed);
+        pFolder->nAllocUnit = nAllocUnit;
+        pFolder->nDevice = nDevice;
+        pFolder->bMountsBelow = bMountsBelow;
+        pFolder->strRealPath = CCompactString(strRealPath);
+        pFolder->strNames = std::move(strSubNames);
+        if (pParent != nullptr) {
+            pFolder->pParent = pParent;
+            pFolder->nIndex = static_cast<uint32_t>(nIndex);
+            pFolder->nDepth = pParent->nDepth + 1;
         }
+        MakeSubs(s.m_mountPoints, *pFolder, NameOffsets(pFolder->strNames));
+        CFrontier::node_type node = MakeFrontierNode(pFolder.get());
+        std::lock_guard lock(s.m_lock);
+        // The threads' own descriptors stay free, so that a listing can
+        // always be started; a pool that gave way takes nothing more.
+        if (s.m_nRunning == 0 || s.m_bGiveWay || s.m_nOpen + s.m_nThreads >= s.m_nDescriptors) {
+            return nullptr;
+        }
+        if (pParent == nullptr) {
+            s.m_tops.emplace_back();
+        }
+        pFolder->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (pFolder->fd < 0) {
+            if (pParent == nullptr) {
+                s.m_tops.pop_back();
+            }
+            return nullptr;
+        }
+        ++s.m_nOpen;
+        CFolder* pAdded = pFolder.get();
+        if (pParent == nullptr) {
+            pFolder->nIndex = static_cast<uint32_t>(s.m_tops.size() - 1);
+            s.m_tops.back() = std::move(pFolder);
+        } else {
+            pParent->subs[nIndex] = std::move(pFolder);
+        }
+        s.m_frontier.insert(std::move(node));
+        s.m_nPending += pAdded->subs.size();
+        s.m_work.notify_one();
+        return pAdded;
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    ++s.m_nOpen;
-    CFolder* pAdded = pFolder.get();
-    if (pParent == nullptr) {
-        pFolder->nIndex = static_cast<uint32_t>(s.m_tops.size() - 1);
-        s.m_tops.back() = std::move(pFolder);
-    } else {
-        pParent->subs[nIndex] = std::move(pFolder);
-    }
-    s.m_frontier.insert(pAdded);
-    s.m_work.notify_one();
-    return pAdded;
 }
 
 CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths,
                                           const std::vector<uint32_t>& allocUnits) {
-    auto pFolder = std::make_unique<CFolder>();
-    pFolder->state.store(CFolder::State::kListed);
-    pFolder->bPaths = true;
-    pFolder->strNames = std::move(strPaths);
-    if (pFolder->strNames.empty()) {
+    if (strPaths.empty() || !IsRunning()) {
         return nullptr;
     }
     CShared& s = *m_pShared;
-    MakeSubs(s.m_mountPoints, *pFolder, NameOffsets(pFolder->strNames));
-    for (size_t n = 0; n < pFolder->subs.size() && n < allocUnits.size(); ++n) {
-        pFolder->subs[n]->nAllocUnit = allocUnits[n];
+    try {
+        auto pFolder = std::make_unique<CFolder>();
+        pFolder->state.store(CFolder::State::kListed);
+        pFolder->bPaths = true;
+        pFolder->strNames = std::move(strPaths);
+        MakeSubs(s.m_mountPoints, *pFolder, NameOffsets(pFolder->strNames));
+        for (size_t n = 0; n < pFolder->subs.size() && n < allocUnits.size(); ++n) {
+            pFolder->subs[n]->nAllocUnit = allocUnits[n];
+        }
+        CFrontier::node_type node = MakeFrontierNode(pFolder.get());
+        std::lock_guard lock(s.m_lock);
+        if (s.m_nRunning == 0 || s.m_bGiveWay) {
+            return nullptr;
+        }
+        CFolder* pAdded = pFolder.get();
+        pFolder->nIndex = static_cast<uint32_t>(s.m_tops.size());
+        s.m_tops.push_back(std::move(pFolder));
+        s.m_frontier.insert(std::move(node));
+        s.m_nPending += pAdded->subs.size();
+        s.m_work.notify_all();
+        return pAdded;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    std::lock_guard lock(s.m_lock);
-    CFolder* pAdded = pFolder.get();
-    pFolder->nIndex = static_cast<uint32_t>(s.m_tops.size());
-    s.m_tops.push_back(std::move(pFolder));
-    s.m_frontier.insert(pAdded);
-    s.m_work.notify_all();
-    return pAdded;
 }
 
 bool CReadAhead::HoldsPaths(const CFolder* pFolder) {
@@ -423,9 +491,6 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
     // state changes. Most folders are listed by the time the walk comes.
     CFolder* pSub = pParent->subs[nIndex].get();
     for (int nSpin = 0; nSpin < kSpins; ++nSpin) {
-        if (s.m_bOutOfMemory.load()) {
-            throw std::bad_alloc();
-        }
         if (pSub->state.load(std::memory_order_acquire) == CFolder::State::kListed) {
             TakeListed(pSub);
             pFolder = pSub;
@@ -438,9 +503,6 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
     }
     std::unique_lock lock(s.m_lock);
     for (;;) {
-        if (s.m_bOutOfMemory.load()) {
-            throw std::bad_alloc();
-        }
         const CFolder::State state = pSub->state.load();
         if (state == CFolder::State::kListed) {
             lock.unlock();
@@ -512,9 +574,6 @@ void CReadAhead::ReleaseLocked(CShared& s, CFolder* pFolder) {
 
 void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     CShared& s = *pShared;
-    CFolderListing listing(kListingBuffer);
-    // The offsets of the sub-folders' names in the folder being listed.
-    std::vector<uint32_t> subNames;
     // Descriptors done with, closed once the lock is let go; they count as
     // open until then. At most two each round.
     int closing[2] = {-1, -1};
@@ -527,22 +586,32 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         nClosing = 0;
         return nClosed;
     };
-    std::unique_lock lock(s.m_lock);
-    // Leaves the loop: the end of the pool may stop waiting.
+    // Leaves the loop: the end of the pool may stop waiting. The last
+    // thread to leave before the end leaves what is not listed to the walk.
     auto leave = [&s, &closeAll] {
         s.m_nOpen -= closeAll();
-        --s.m_nRunning;
+        if (--s.m_nRunning == 0 && !s.m_bQuit) {
+            LeaveToWalk(s);
+        }
         s.m_ended.notify_all();
         g_nLiveThreads.fetch_sub(1);
     };
-    auto outOfMemory = [&s, &leave] {
-        s.m_bOutOfMemory = true;
-        s.m_done.notify_all();
+    // A thread that runs out of memory leaves the pool, which goes on with
+    // fewer threads, down to none.
+    std::optional<CFolderListing> listing;
+    try {
+        listing.emplace(kListingBuffer);
+    } catch (const std::bad_alloc&) {
+        std::lock_guard lock(s.m_lock);
         leave();
-    };
+        return;
+    }
+    // The offsets of the sub-folders' names in the folder being listed.
+    std::vector<uint32_t> subNames;
+    std::unique_lock lock(s.m_lock);
     for (;;) {
         auto ready = [&s] {
-            if (s.m_bQuit) {
+            if (s.m_bQuit || s.m_bGiveWay) {
                 return true;
             }
             if (s.m_frontier.empty() || s.m_nOpen >= s.m_nDescriptors) {
@@ -562,21 +631,19 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             s.m_work.wait(lock);
             --s.m_nIdle;
         }
-        if (s.m_bQuit) {
+        if (s.m_bQuit || s.m_bGiveWay) {
             leave();
             return;
         }
-        CFolder* pParent = *s.m_frontier.begin();
-        s.m_frontier.erase(s.m_frontier.begin());
+        CountWidth(s);
+        // Taken out and put back with its next sub-folder: no allocation.
+        CFrontier::node_type node = s.m_frontier.extract(s.m_frontier.begin());
+        CFolder* pParent = node.value();
         CFolder* pFolder = pParent->subs[pParent->nNextOpen].get();
         ++pParent->nNextOpen;
+        --s.m_nPending;
         if (pParent->nNextOpen < pParent->subs.size()) {
-            try {
-                s.m_frontier.insert(pParent);
-            } catch (const std::bad_alloc&) {
-                outOfMemory();
-                return;
-            }
+            s.m_frontier.insert(std::move(node));
             // One thread wakes the next while work is left.
             s.WakeOne();
         }
@@ -585,13 +652,17 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         lock.unlock();
         const int nClosed = closeAll();
         bool bOutOfMemory = false;
+        CFrontier::node_type kept;
         try {
             subNames.clear();
-            List(listing, s.m_mountPoints, pParent, pFolder, subNames);
+            List(*listing, s.m_mountPoints, pParent, pFolder, subNames);
+            if (!pFolder->subs.empty()) {
+                kept = MakeFrontierNode(pFolder);
+            }
         } catch (const std::bad_alloc&) {
             bOutOfMemory = true;
         }
-        const int fd = listing.DetachFd();
+        const int fd = listing->DetachFd();
         lock.lock();
         s.m_nOpen -= nClosed;
         --pParent->nOpening;
@@ -599,12 +670,14 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             closing[nClosing++] = fdDone;
         }
         if (bOutOfMemory) {
+            // The walk lists this folder itself.
             if (fd >= 0) {
                 ::close(fd);
             }
             --s.m_nOpen;
             pFolder->state = CFolder::State::kByWalk;
-            outOfMemory();
+            s.m_done.notify_all();
+            leave();
             return;
         }
         if (fd < 0) {
@@ -614,18 +687,12 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             s.m_nBuffered += pFolder->Bytes();
             // It keeps its descriptor for its sub-folders only when that
             // leaves each thread one of its own; else they are the walk's.
-            bool bKept = false;
-            if (!pFolder->subs.empty() && s.m_nOpen + s.m_nThreads <= s.m_nDescriptors) {
-                try {
-                    s.m_frontier.insert(pFolder);
-                    pFolder->fd = fd;
-                    bKept = true;
-                    s.WakeOne();
-                } catch (const std::bad_alloc&) {
-                    bKept = false;
-                }
-            }
-            if (!bKept) {
+            if (!kept.empty() && !s.m_bGiveWay && s.m_nOpen + s.m_nThreads <= s.m_nDescriptors) {
+                s.m_frontier.insert(std::move(kept));
+                s.m_nPending += pFolder->subs.size();
+                pFolder->fd = fd;
+                s.WakeOne();
+            } else {
                 closing[nClosing++] = fd;
                 for (const std::unique_ptr<CFolder>& pSub : pFolder->subs) {
                     pSub->state = CFolder::State::kByWalk;
@@ -637,6 +704,40 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             s.m_done.notify_all();
         }
     }
+}
+
+void CReadAhead::CountWidth(CShared& s) {
+    if (s.m_bWide) {
+        return;
+    }
+    if (s.m_nPending >= kWideFactor * static_cast<size_t>(s.m_nThreads)) {
+        s.m_bWide = true;
+    } else if (++s.m_nNarrowListings == kNarrowListings) {
+        // This listing is the last: the others end theirs and leave.
+        s.m_bGiveWay = true;
+        s.m_bWalkAlone = true;
+        s.m_work.notify_all();
+    }
+}
+
+void CReadAhead::LeaveToWalk(CShared& s) {
+    CFrontier frontier;
+    frontier.swap(s.m_frontier);
+    for (CFolder* pFolder : frontier) {
+        for (size_t n = pFolder->nNextOpen; n < pFolder->subs.size(); ++n) {
+            if (pFolder->subs[n] != nullptr) {
+                pFolder->subs[n]->state.store(CFolder::State::kByWalk);
+            }
+        }
+        pFolder->nNextOpen = static_cast<uint32_t>(pFolder->subs.size());
+        if (const int fd = TakeFdIfDone(pFolder); fd >= 0) {
+            ::close(fd);
+            --s.m_nOpen;
+        }
+    }
+    s.m_nPending = 0;
+    s.m_bWalkAlone = true;
+    s.m_done.notify_all();
 }
 
 void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& mountPoints,

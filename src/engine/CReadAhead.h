@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <pthread.h>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CDirInfoThread;
@@ -33,6 +33,11 @@ class CFolderListing;
 // that fits in the share; otherwise the walk lists its sub-folders itself.
 // A folder the pool could not open is listed by the walk too, so that its
 // failure is the walk's own.
+//
+// The pool gives way to the walk where it cannot help: a thread that runs
+// out of memory leaves it its folder and ends, and once no thread is left,
+// or the tree proved too narrow to list in parallel, the walk lists every
+// folder not listed yet itself.
 class CReadAhead {
 public:
     struct CFolder;
@@ -66,9 +71,10 @@ public:
         kStopped, // a stop was requested while the walk waited
     };
 
-    // Starts nThreads threads (fewer when the system refuses some) that
-    // open at most nDescriptors descriptors between them. mountPoints and
-    // pThread (may be null) outlive the pool.
+    // Starts nThreads threads (fewer when the system refuses some, or the
+    // memory for their small stacks) that open at most nDescriptors
+    // descriptors between them. mountPoints and pThread (may be null)
+    // outlive the pool.
     CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                CDirInfoThread* pThread);
     CReadAhead(const CReadAhead&) = delete;
@@ -83,8 +89,9 @@ public:
     // one per core up to the number beyond which more stop helping.
     static int ChooseThreadCount(const std::string& strStartPath);
 
-    // Whether any thread runs.
-    bool IsRunning() const { return !m_threads.empty(); }
+    // Whether threads list folders ahead: false when none started, or the
+    // pool has given way to the walk.
+    bool IsRunning() const;
 
     // A folder the walk listed itself, open at fd (the pool opens its own
     // descriptor of it), on device nDevice, whose files are sized in
@@ -92,7 +99,8 @@ public:
     // enter are strSubNames (each name followed by a NUL), with what is
     // known of mount points below it. It takes the place of sub-folder nIndex of pParent,
     // or is a new top when pParent is null. Null when the pool cannot take
-    // it (no descriptor to spare); then the walk lists its sub-folders.
+    // it (no descriptor or memory to spare, or no thread left); then the
+    // walk lists its sub-folders.
     CFolder* AddListed(CFolder* pParent, size_t nIndex, int fd, uint64_t nDevice,
                        uint32_t nAllocUnit, bool bMountsBelow, const std::string& strRealPath,
                        std::string strSubNames);
@@ -101,7 +109,7 @@ public:
     // followed by a NUL: the pool lists them at once, each opened by its
     // path, as the sub-folders of a new top that holds no descriptor; the
     // files below each are sized in its unit of allocUnits. Null when there
-    // are none.
+    // are none, or the pool cannot take them.
     CFolder* AddPaths(std::string strPaths, const std::vector<uint32_t>& allocUnits);
     // Whether pFolder is such a top: its sub-folders are the folders with
     // whole paths, the others' are those with a name only.
@@ -109,8 +117,7 @@ public:
 
     // Waits for sub-folder nIndex of pParent. With kListed, pFolder is set
     // to it: read its entries with CReplay; its descriptor stays with the
-    // pool. Throws std::bad_alloc when a thread of the pool ran out of
-    // memory.
+    // pool.
     TakeResult Take(CFolder* pParent, size_t nIndex, CFolder*& pFolder);
 
     // The walk left pFolder: frees it once nothing of the pool refers to it
@@ -138,7 +145,15 @@ private:
     struct CSpinningMutex;
     struct CShared;
 
+    // A thread of the pool; pArg is its own reference to the shared state.
+    static void* ThreadEntry(void* pArg);
     static void ThreadMain(const std::shared_ptr<CShared>& pShared);
+    // A thread takes up a listing: counts whether the tree is wide enough
+    // for the threads, and gives way to the walk when it never was.
+    static void CountWidth(CShared& s);
+    // No thread lists any more: every sub-folder not opened yet is left to
+    // the walk, and the descriptors kept for them are closed.
+    static void LeaveToWalk(CShared& s);
     // Lists pFolder, a sub-folder of pParent, outside the lock, and makes
     // the folders of its sub-folders (subNames: room for their names'
     // offsets).
@@ -164,7 +179,7 @@ private:
     // What the threads share; a thread left in a listing that hangs keeps
     // it until the listing returns.
     std::shared_ptr<CShared> m_pShared;
-    std::vector<std::thread> m_threads;
+    std::vector<pthread_t> m_threads;
     // Folders the walk left that are not freed yet.
     std::vector<CFolder*> m_released;
     std::vector<std::unique_ptr<CFolder>> m_freed;

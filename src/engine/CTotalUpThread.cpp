@@ -10,13 +10,36 @@
 #include "platform/ThreadMessage.h"
 #include "res/StringTable.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 
 namespace {
 
 // lParam of the simulated Alt key release: repeat count 1, previous state
 // down, transition up.
 constexpr intptr_t kAltUpLParam = static_cast<intptr_t>(0xC0000001u);
+
+// The last messages are posted even after memory ran out: posting may
+// allocate, and what the walk held is free again by then, or soon is, when
+// other threads hold the rest. A post that finds no memory is tried again
+// this often, this far apart.
+constexpr int kPostTries = 100;
+constexpr auto kPostRetry = std::chrono::milliseconds(10);
+
+void PostLast(uint32_t nThreadId, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    for (int nTry = 1;; ++nTry) {
+        try {
+            PostThreadMessage(nThreadId, nMsg, wParam, lParam);
+            return;
+        } catch (const std::bad_alloc&) {
+            if (nTry == kPostTries) {
+                return;
+            }
+        }
+        std::this_thread::sleep_for(kPostRetry);
+    }
+}
 
 } // namespace
 
@@ -60,8 +83,8 @@ bool CTotalUpThread::InitInstance() {
     } catch (const std::bad_alloc&) {
         nOutcome = TOTALUP_FAILED;
     }
-    PostThreadMessage(m_nUIThreadId, WM_SYSKEYDOWN, VK_MENU, 1);
-    PostThreadMessage(m_nUIThreadId, WM_SYSKEYUP, VK_MENU, kAltUpLParam);
-    PostThreadMessage(m_nUIThreadId, WM_TOTALUP_FINISHED, nOutcome, 0);
+    PostLast(m_nUIThreadId, WM_SYSKEYDOWN, VK_MENU, 1);
+    PostLast(m_nUIThreadId, WM_SYSKEYUP, VK_MENU, kAltUpLParam);
+    PostLast(m_nUIThreadId, WM_TOTALUP_FINISHED, nOutcome, 0);
     return false;
 }

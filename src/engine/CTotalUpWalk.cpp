@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -28,8 +29,11 @@ constexpr int kMaxBudget = 64;
 
 // The pool's descriptors: a quarter of what the process can spare, at most
 // this many, of which each thread needs one and a few stay for the folders
-// whose sub-folders the threads are opening.
+// whose sub-folders the threads are opening. With fewer than kMinPoolBudget
+// the threads keep too few folders open to descend and wait for each
+// other's descriptors: the walk alone is faster then.
 constexpr int kMaxPoolBudget = 128;
+constexpr int kMinPoolBudget = 80;
 constexpr int kPoolFoldersOpen = 4;
 
 // When descriptors run out and the walk holds none it may give up, it waits
@@ -136,18 +140,23 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     const int nThreads = bNetwork         ? 1
                          : m_nThreads > 0 ? m_nThreads
                                           : CReadAhead::ChooseThreadCount(pNode->GetPath());
-    if (nThreads > 1) {
-        // The pool takes half of the walk's share, and a thread only where
-        // it can also keep a few folders open for the threads to descend.
-        const int nPoolBudget = std::min(nSpare / 4, kMaxPoolBudget);
-        const int nPoolThreads = std::min(nThreads, nPoolBudget - kPoolFoldersOpen);
-        if (nPoolThreads > 1) {
-            m_nBudget = std::clamp(nSpare / 4, kMinBudget, kMaxBudget);
+    // The pool takes half of the walk's share, and a thread only where it
+    // can also keep a few folders open for the threads to descend.
+    const int nPoolBudget = std::min(nSpare / 4, kMaxPoolBudget);
+    const int nPoolThreads = std::min(nThreads, nPoolBudget - kPoolFoldersOpen);
+    if (nPoolThreads > 1 && nPoolBudget >= kMinPoolBudget) {
+        // Without the memory for a pool the walk goes on alone.
+        try {
             m_pPool =
                 std::make_unique<CReadAhead>(nPoolThreads, nPoolBudget, m_mountPoints, m_pThread);
-            if (!m_pPool->IsRunning()) {
-                m_pPool.reset();
-            }
+        } catch (const std::bad_alloc&) {
+            m_pPool.reset();
+        }
+        if (m_pPool != nullptr && !m_pPool->IsRunning()) {
+            m_pPool.reset();
+        }
+        if (m_pPool != nullptr) {
+            m_nBudget = std::clamp(nSpare / 4, kMinBudget, kMaxBudget);
         }
     }
     // The pool ends (its threads finish their listings) however the walk

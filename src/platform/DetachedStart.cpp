@@ -1,5 +1,7 @@
 #include "platform/DetachedStart.h"
 
+#include "platform/DescriptorLimit.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -66,8 +68,10 @@ void SendReport(int fd, int nKind, int nValue) {
     if (nNullFd >= 0 && nNullFd != STDIN_FILENO) {
         dup2(nNullFd, STDIN_FILENO);
     }
-    // Nothing else the caller holds open reaches the program.
+    // Nothing else the caller holds open reaches the program, nor its raised
+    // descriptor limit.
     close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+    RestoreDescriptorLimitForChild();
     execv(argv[0], argv);
     SendReport(nReportFd, REPORT_ERROR, errno);
     _exit(kExecFailedStatus);

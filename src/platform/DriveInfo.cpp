@@ -18,12 +18,6 @@ bool ReadRemovableFlag(const std::string& strSysDir) {
     return (in >> nFlag) && nFlag == 1;
 }
 
-bool ReadRotationalFlag(const std::string& strSysDir) {
-    std::ifstream in(strSysDir + "/queue/rotational");
-    int nFlag = 0;
-    return (in >> nFlag) && nFlag == 1;
-}
-
 // udev writes "\xHH" for bytes that are not allowed in a link name.
 std::string DecodeUdevName(const std::string& str) {
     std::string strOut;
@@ -85,17 +79,6 @@ DriveType GetDriveTypeOf(const CMountTable::CEntry& entry) {
                          std::to_string(minor(st.st_rdev));
     bool bRemovable = ReadRemovableFlag(strSys) || ReadRemovableFlag(strSys + "/..");
     return bRemovable ? DRIVE_REMOVABLE : DRIVE_FIXED;
-}
-
-bool IsOnRotationalDisk(const std::string& strPath) {
-    struct stat st;
-    if (::stat(strPath.c_str(), &st) != 0) {
-        return false;
-    }
-    // A partition has no queue of its own; its disk, one level up, has it.
-    const std::string strSys = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
-                               std::to_string(minor(st.st_dev));
-    return ReadRotationalFlag(strSys) || ReadRotationalFlag(strSys + "/..");
 }
 
 DriveType GetDriveType(const std::string& strRoot) {

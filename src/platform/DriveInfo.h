@@ -32,11 +32,6 @@ std::string ResolveMountPath(const std::string& strPath);
 
 bool IsRemoteFileSystem(const std::string& strFsType);
 
-// Whether the folder at strPath lies on a rotating disk, as the sysfs
-// queue/rotational flag of its device (or of the disk its partition belongs
-// to) says; false when that cannot be told.
-bool IsOnRotationalDisk(const std::string& strPath);
-
 // The mounts a user thinks of as drives, in table order: those backed by a
 // block device (but not the loop mounts of squashfs packages), network file
 // systems, and tmpfs/ramfs; never the system's own mounts under /dev, /proc,

@@ -22,6 +22,7 @@
 #include "network/NetworkLayer.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
+#include "platform/DescriptorLimit.h"
 #include "platform/FileReplace.h"
 #include "platform/LogicalPath.h"
 #include "platform/ServerNames.h"
@@ -38,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -103,7 +105,7 @@ void PrintUsage(FILE* pOut) {
                "                                                               (ExclDirEnt)\n"
                "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
                "  --threads N       threads that list folders, 1 to 256, or 0 (default) for\n"
-               "                    one per core, one on a rotating disk\n"
+               "                    one per usable CPU, one on a physical rotating disk\n"
                "FOLDER may also be a share or a folder of one, //SERVER/SHARE[/DIR], a server\n"
                "alone, //SERVER (its shares), or '\\\\NETWORK\\\\', the whole network (with the\n"
                "servers of NetServers in the settings file); after -- every argument is the\n"
@@ -315,12 +317,17 @@ uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue) {
             return message->wParam;
         }
         if (message->nMsg == WM_TOTALUP_PROGRESS && bShowProgress) {
-            CDirInfo* pRoot = calculation.m_pRoot;
-            std::fprintf(stderr, "%s: %s files, %s folders, %s bytes\n",
-                         EscapeField(pRoot->GetName()).c_str(),
-                         CountText(pRoot->GetTotalFiles()).c_str(),
-                         CountText(pRoot->GetTotalFolders()).c_str(),
-                         SizeText(pRoot->GetTotalSize(false)).c_str());
+            // A progress line that finds no memory is left out: the
+            // calculation goes on and says so itself if it runs short.
+            try {
+                CDirInfo* pRoot = calculation.m_pRoot;
+                std::fprintf(stderr, "%s: %s files, %s folders, %s bytes\n",
+                             EscapeField(pRoot->GetName()).c_str(),
+                             CountText(pRoot->GetTotalFiles()).c_str(),
+                             CountText(pRoot->GetTotalFolders()).c_str(),
+                             SizeText(pRoot->GetTotalSize(false)).c_str());
+            } catch (const std::bad_alloc&) {
+            }
         }
     }
 }
@@ -374,10 +381,19 @@ void PrepareNetwork(const Options& options) {
     layer.SetDefaultLogin(login);
 }
 
-} // namespace
+constexpr const char* kOutOfMemory = "tormaven-scan: out of memory; the figures are partial\n";
+constexpr const char* kOutOfMemoryExport = "tormaven-scan: out of memory; nothing was exported\n";
 
-int main(int argc, char** argv) {
-    Options options;
+// The poster of the calculation's messages for as long as the queue lives.
+struct CPosterScope {
+    explicit CPosterScope(CMessageQueue& queue) { SetThreadMessagePoster(&queue); }
+    CPosterScope(const CPosterScope&) = delete;
+    CPosterScope& operator=(const CPosterScope&) = delete;
+    ~CPosterScope() { SetThreadMessagePoster(nullptr); }
+};
+
+// The tool; memory running out where it does not catch it ends it in main.
+int Run(int argc, char** argv, Options& options) {
     if (!ParseOptions(argc, argv, options)) {
         PrintUsage(stderr);
         return kExitUsage;
@@ -386,6 +402,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return std::fflush(stdout) == 0 ? kExitDone : kExitNoFolder;
     }
+    RaiseDescriptorLimit();
     CExportSettings settings = kDefaultSettings;
     if (options.bExport) {
         // The window's texts in the export: its headings follow the locale as the window's do.
@@ -402,7 +419,7 @@ int main(int argc, char** argv) {
         PrepareNetwork(options);
     }
     CMessageQueue queue;
-    SetThreadMessagePoster(&queue);
+    const CPosterScope posterScope(queue);
     std::unique_ptr<CTotalUpThread> pCalculation;
     try {
         pCalculation = std::make_unique<CTotalUpThread>(
@@ -425,18 +442,29 @@ int main(int argc, char** argv) {
     }
     const uintptr_t nOutcome = RunCalculation(*pCalculation, queue);
     pCalculation->StopAndWait();
+    bool bOutOfMemory = nOutcome == TOTALUP_FAILED;
     bool bWritten = true;
-    if (!options.bExport) {
-        pCalculation->Sort(settings.m_nSortOrder);
-        PrintResult(*pCalculation->m_pRoot);
-    } else if (nOutcome != TOTALUP_FAILED) {
-        // The window drops a calculation that ran out of memory, so there
-        // is no export of it.
-        bWritten = WriteExport(*pCalculation, settings, options.strOutput);
+    // Past the calculation, memory running out still leaves its tree whole:
+    // what was printed stays, with the status of a calculation that ran out.
+    try {
+        if (!options.bExport) {
+            // A sort that runs out leaves the children in part sorted.
+            try {
+                pCalculation->Sort(settings.m_nSortOrder);
+            } catch (const std::bad_alloc&) {
+                bOutOfMemory = true;
+            }
+            PrintResult(*pCalculation->m_pRoot);
+        } else if (!bOutOfMemory) {
+            // The window drops a calculation that ran out of memory, so
+            // there is no export of it; an export is written only whole.
+            bWritten = WriteExport(*pCalculation, settings, options.strOutput);
+        }
+    } catch (const std::bad_alloc&) {
+        bOutOfMemory = true;
     }
     const uint32_t nUnreadFolders = pCalculation->GetUnreadFolders();
     pCalculation.reset();
-    SetThreadMessagePoster(nullptr);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !bWritten) {
         return kExitNoFolder;
     }
@@ -444,14 +472,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tormaven-scan: %s %s could not be read; their figures are missing\n",
                      CountText(nUnreadFolders).c_str(), nUnreadFolders == 1 ? "folder" : "folders");
     }
-    if (nOutcome == TOTALUP_FAILED) {
-        std::fputs(options.bExport ? "tormaven-scan: out of memory; nothing was exported\n"
-                                   : "tormaven-scan: out of memory; the figures are partial\n",
-                   stderr);
+    if (bOutOfMemory) {
+        std::fputs(options.bExport ? kOutOfMemoryExport : kOutOfMemory, stderr);
         return kExitNoFolder;
     }
     if (nOutcome == TOTALUP_STOPPED) {
         return kExitInterrupted;
     }
     return nUnreadFolders != 0 ? kExitUnreadFolders : kExitDone;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        return Run(argc, argv, options);
+    } catch (const std::bad_alloc&) {
+        // Nothing allocates while the calculation runs but the worker, which
+        // catches its own failure, so the calculation has ended here, or
+        // never started; an export is written only once it is whole.
+        std::fputs(options.bExport ? kOutOfMemoryExport : kOutOfMemory, stderr);
+        return kExitNoFolder;
+    }
 }

@@ -13,6 +13,8 @@
 #include "engine/TreeTestUtil.h"
 #include "platform/CMountTable.h"
 #include "platform/DriveInfo.h"
+#include "platform/RotatingDisk.h"
+#include "platform/UsableCpus.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateMounts.h"
@@ -31,7 +33,9 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
@@ -314,6 +318,83 @@ TEST(ReadAhead, HundredThousandFoldersInOneUnderSixtyFourDescriptors) {
         return Calculate(tree.Path(), 8) == one ? "same" : "different";
     });
     EXPECT_EQ(result.value_or("the child failed"), "same");
+}
+
+// Where the pool cannot win, the walk lists alone: on few descriptors the
+// pool never starts, and on a chain of folders, with nothing to read
+// ahead, it gives way once it has seen the tree stay narrow. Either way
+// the figures are those of one thread.
+TEST(ReadAhead, WalkListsAloneWhereThePoolCannotWin) {
+    struct Case {
+        const char* pszName;
+        // The descriptors the process may open; 0: as they are.
+        rlim_t nDescriptors;
+        std::function<void(const CTempTree&)> fnMake;
+        // The folder whose listing shows who lists.
+        std::string strWatched;
+        // What the child says: who listed it, and how many threads of a
+        // pool were alive then when no pool ever started.
+        std::string strExpected;
+    } cases[] = {
+        {"few descriptors", 64,
+         [](const CTempTree& tree) {
+             for (int i = 0; i < 200; ++i) {
+                 tree.MakeFile("b" + std::to_string(i) + "/sub/f", i);
+             }
+             tree.MakeFile("b199/sub/watched/f", 1);
+         },
+         "watched", "listed by the walk, live pool threads 0"},
+        {"narrow chain", 0,
+         [](const CTempTree& tree) {
+             tree.MakeChain("chain", 600, "c", 5);
+             std::string strDeepest = "chain";
+             for (int i = 0; i < 600; ++i) {
+                 strDeepest += "/c";
+             }
+             tree.MakeFile(strDeepest + "/watched/f", 1);
+         },
+         "watched", "listed by the walk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTempTree tree;
+        c.fnMake(tree);
+        const Outcome one = Calculate(tree.Path(), 1);
+        ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
+        std::optional<std::string> result = RunInChild([&]() -> std::string {
+            if (c.nDescriptors != 0) {
+                const struct rlimit limit = {c.nDescriptors, c.nDescriptors};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                    return "setrlimit failed";
+                }
+            }
+            // Who lists the watched folder: the calculation's own thread,
+            // which posts the progress, or a thread of the pool.
+            std::atomic<int> nLiveThreads{-1};
+            std::thread::id worker;
+            CReadAhead::SetListHook([&](const std::string& strName) {
+                if (strName == c.strWatched) {
+                    worker = std::this_thread::get_id();
+                    nLiveThreads = CReadAhead::CountLiveThreads();
+                }
+            });
+            std::thread::id progress;
+            const Outcome eight = Calculate(
+                tree.Path(), 8, [&](CDirInfoThread&) { progress = std::this_thread::get_id(); });
+            CReadAhead::SetListHook(nullptr);
+            if (!(eight == one)) {
+                return "figures differ";
+            }
+            if (worker != progress) {
+                return "listed by a thread of the pool";
+            }
+            if (c.nDescriptors == 0) {
+                return "listed by the walk";
+            }
+            return "listed by the walk, live pool threads " + std::to_string(nLiveThreads.load());
+        });
+        EXPECT_EQ(result.value_or("the child failed"), c.strExpected);
+    }
 }
 
 TEST(ReadAhead, MountPointsBelowAreListedNeverEntered) {
@@ -737,14 +818,28 @@ TEST(ReadAhead, StopAfterTheFirstChildKeepsThePartialTreeOfOneThread) {
     EXPECT_LT(one.strTree.size(), Calculate(tree.Path(), 8).strTree.size());
 }
 
-TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseTheCoresWithinTheCap) {
+TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseTheUsableCpusWithinTheCap) {
     CTempTree tree;
-    const int nCores = static_cast<int>(std::thread::hardware_concurrency());
-    const int nExpected = IsOnRotationalDisk(tree.Path()) ? 1 : std::clamp(nCores, 1, 16);
+    const int nCpus = CountUsableCpus();
+    const int nExpected = IsOnPhysicalRotatingDisk(tree.Path()) ? 1 : std::clamp(nCpus, 1, 16);
     EXPECT_EQ(CReadAhead::ChooseThreadCount(tree.Path()), nExpected);
-    // Not a disk at all: the cores.
-    EXPECT_FALSE(IsOnRotationalDisk("/proc"));
-    EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), std::clamp(nCores, 1, 16));
+    // Not a disk at all: the CPUs.
+    EXPECT_FALSE(IsOnPhysicalRotatingDisk("/proc"));
+    EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), std::clamp(nCpus, 1, 16));
+    // A process kept to two CPUs chooses two threads, whatever the machine has.
+    if (std::thread::hardware_concurrency() >= 2) {
+        const std::optional<std::string> result = RunInChild([] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(0, &set);
+            CPU_SET(1, &set);
+            if (::sched_setaffinity(0, sizeof set, &set) != 0) {
+                return std::string("sched_setaffinity failed");
+            }
+            return std::to_string(CReadAhead::ChooseThreadCount("/proc"));
+        });
+        EXPECT_EQ(result.value_or("the child failed"), "2");
+    }
 }
 
 } // namespace

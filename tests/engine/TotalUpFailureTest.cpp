@@ -10,9 +10,15 @@
 #include "engine/TotalUpMessages.h"
 #include "support/CTempTree.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -116,7 +122,36 @@ TEST(TotalUpFailure, MemoryExhaustedEndsWithFailureAndKeepsThePartialTree) {
     pCalculation.reset();
 }
 
-TEST(TotalUpFailure, MemoryExhaustedOnAListingThreadEndsWithFailure) {
+// The figures of a calculation, and its outcome.
+struct Totals {
+    uintptr_t nOutcome = 0;
+    uint64_t nSize = 0;
+    uint32_t nFiles = 0;
+    uint32_t nFolders = 0;
+    int nChildren = 0;
+    bool operator==(const Totals&) const = default;
+};
+
+Totals TotalsOf(uintptr_t nOutcome, CDirInfo& root) {
+    return {nOutcome, root.GetTotalSize(false), root.GetTotalFiles(), root.GetTotalFolders(),
+            root.GetChildCount()};
+}
+
+Totals Calculate(const std::string& strPath, int nThreads) {
+    CRecordingPoster poster;
+    CTotalUpThread calculation(GetCurrentThreadId(), strPath, true, true, 0);
+    calculation.SetThreadCount(nThreads);
+    if (!calculation.CreateThread() || !poster.WaitFor(WM_TOTALUP_FINISHED)) {
+        return {};
+    }
+    calculation.StopAndWait();
+    return TotalsOf(poster.Messages().back().wParam, *calculation.m_pRoot);
+}
+
+// A thread of the pool that runs out of memory leaves its folder to the
+// walk and the pool: the calculation goes on with fewer threads, down to
+// the walk alone, and its figures are those of one thread.
+TEST(TotalUpFailure, MemoryExhaustedOnListingThreadsLeavesTheirFoldersToTheWalk) {
     CTempTree tree;
     for (int i = 0; i < 20; ++i) {
         for (int j = 0; j < 20; ++j) {
@@ -128,32 +163,56 @@ TEST(TotalUpFailure, MemoryExhaustedOnAListingThreadEndsWithFailure) {
     for (const char* pszSub : {"a", "b", "c", "d"}) {
         tree.MakeFile(std::string("c3/fails/") + pszSub + "/f", 1);
     }
-    CRecordingPoster poster;
-    std::thread::id worker;
-    poster.m_hook = [&worker](uint32_t) { worker = std::this_thread::get_id(); };
-    // The listing of "fails" runs out of memory part-way, on a pool thread.
-    std::thread::id failing;
-    CReadAhead::SetListHook([&failing](const std::string& strName) {
-        if (strName == "fails") {
-            failing = std::this_thread::get_id();
-            t_nAllocationsLeft = 1;
-        }
-    });
-    auto pCalculation =
-        std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), true, true, 0);
-    pCalculation->SetThreadCount(8);
-    ASSERT_TRUE(pCalculation->CreateThread());
-    ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
-    pCalculation->StopAndWait();
-    CReadAhead::SetListHook(nullptr);
-    EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_FAILED);
-    EXPECT_NE(failing, std::thread::id());
-    EXPECT_NE(failing, worker);
-    EXPECT_EQ(pCalculation->m_pRoot->GetChildCount(), 21);
-    // The pool's threads are gone with the calculation, and what they
-    // held is freed (the leak check of the sanitizer builds sees to it).
-    EXPECT_EQ(CReadAhead::CountLiveThreads(), 0);
-    pCalculation.reset();
+    const Totals one = Calculate(tree.Path(), 1);
+    ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
+    ASSERT_EQ(one.nFiles, 404u);
+    struct Case {
+        const char* pszName;
+        // Whether a listing of this folder on a pool thread runs out of
+        // memory part-way.
+        std::function<bool(const std::string& strName)> fnFails;
+    } cases[] = {
+        {"one folder", [](const std::string& strName) { return strName == "fails"; }},
+        {"every folder", [](const std::string&) { return true; }},
+    };
+    for (const Case& c : cases) {
+        // The worker is known before the pool lists anything it waits for:
+        // the first progress message comes after the start folder's scan.
+        std::mutex mutex;
+        std::condition_variable known;
+        std::optional<std::thread::id> worker;
+        CRecordingPoster poster;
+        poster.m_hook = [&](uint32_t) {
+            std::lock_guard lock(mutex);
+            if (!worker) {
+                worker = std::this_thread::get_id();
+                known.notify_all();
+            }
+        };
+        std::atomic<int> nFailed{0};
+        CReadAhead::SetListHook([&](const std::string& strName) {
+            std::unique_lock lock(mutex);
+            known.wait(lock, [&] { return worker.has_value(); });
+            if (std::this_thread::get_id() != *worker && c.fnFails(strName)) {
+                ++nFailed;
+                t_nAllocationsLeft = 1;
+            }
+        });
+        auto pCalculation =
+            std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), true, true, 0);
+        pCalculation->SetThreadCount(8);
+        ASSERT_TRUE(pCalculation->CreateThread());
+        ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+        pCalculation->StopAndWait();
+        CReadAhead::SetListHook(nullptr);
+        EXPECT_GE(nFailed.load(), 1) << c.pszName;
+        EXPECT_EQ(TotalsOf(poster.Messages().back().wParam, *pCalculation->m_pRoot), one)
+            << c.pszName;
+        // The pool's threads are gone with the calculation, and what they
+        // held is freed (the leak check of the sanitizer builds sees to it).
+        EXPECT_EQ(CReadAhead::CountLiveThreads(), 0) << c.pszName;
+        pCalculation.reset();
+    }
 }
 
 } // namespace

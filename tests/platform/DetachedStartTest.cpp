@@ -3,7 +3,9 @@
 // and no child left behind.
 
 #include "platform/DetachedStart.h"
+#include "platform/DescriptorLimit.h"
 #include "support/CTempTree.h"
+#include "support/ChildProcess.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -107,6 +110,31 @@ TEST(DetachedStartTest, SessionPriorityIoClassAndFolderAreTheOnesAskedFor) {
         EXPECT_EQ(std::string(szLink), c.options.strWorkDir.empty() ? szCwd : "/");
         ::kill(result.pid, SIGKILL);
     }
+}
+
+// The program raises its soft descriptor limit to the hard one; what it
+// starts gets the soft limit it was started with.
+TEST(DetachedStartTest, TheRaisedDescriptorLimitIsNotPassedOn) {
+    CTempTree tree;
+    const std::string strOut = tree.Sub("limit");
+    const std::optional<std::string> result = RunInChild([&]() -> std::string {
+        const struct rlimit low = {64, 4096};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) {
+            return "setrlimit failed";
+        }
+        RaiseDescriptorLimit();
+        struct rlimit now = {};
+        ::getrlimit(RLIMIT_NOFILE, &now);
+        const DetachedStartResult started = StartDetached(
+            {"/bin/sh", "-c", "ulimit -Sn >\"$0.tmp\"; mv \"$0.tmp\" \"$0\"", strOut}, {});
+        if (started.nError != 0 ||
+            !Eventually([&] { return ::access(strOut.c_str(), F_OK) == 0; })) {
+            return "the program did not start";
+        }
+        return std::to_string(now.rlim_cur) + "/" + std::to_string(now.rlim_max) + ", child " +
+               ReadFile(strOut);
+    });
+    EXPECT_EQ(result.value_or("the child failed"), "4096/4096, child 64\n");
 }
 
 TEST(DetachedStartTest, AFailedStartSaysWhy) {

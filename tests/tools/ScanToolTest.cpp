@@ -2,6 +2,7 @@
 #include "support/CTempTree.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -578,6 +579,108 @@ TEST(ScanTool, ExportWithUnreadFoldersIsWrittenWithStatus3) {
                                           "0\t0.0000\t0\t0\tlocked\r\n"
                                           "0\t0.0000\t0\t0\tout\r\n"
                                           "100\t1.0000\t1\t0\treadable\r\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Memory
+
+// Address-space limits say nothing under the sanitizers, whose shadow
+// memory alone is larger than any of them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The tool's command line in a shell whose address space is limited to
+// nMegabytes (RLIMIT_AS, for the tool that replaces it).
+std::string UnderAddressLimit(int nMegabytes, const std::string& strCommand) {
+    return "ulimit -v " + std::to_string(nMegabytes * 1024) + " && exec " + strCommand;
+}
+
+// One folder with nFolders empty sub-folders, made quickly.
+void MakeWide(const CTempTree& tree, const std::string& strRel, int nFolders) {
+    tree.MakeDir(strRel);
+    const int fd = ::open(tree.Sub(strRel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < nFolders; ++i) {
+        ASSERT_EQ(::mkdirat(fd, std::to_string(i).c_str(), 0755), 0);
+    }
+    ::close(fd);
+}
+
+// Memory running out, wherever it happens (the walk, the sort, the
+// printing, the export, the deletion of the tree), ends the tool with
+// status 1 and its message, the figures printed so far standing; an export
+// that ran out writes nothing.
+TEST(ScanTool, RunningOutOfMemoryEndsWithStatus1AndItsMessage) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers' shadow memory exceeds the address-space limits";
+    }
+    CTempTree tree;
+    MakeWide(tree, "wide", 100000);
+    const std::string strTool = std::string(TORMAVEN_SCAN) + " ";
+    const std::string strWide = Quote(tree.Sub("wide"));
+    const std::string strScanned = RunCommand(Scan(strWide)).strOut;
+    const std::string strExported = RunCommand(Export(strWide)).strOut;
+    ASSERT_FALSE(strScanned.empty());
+    int nOutOfMemory = 0;
+    for (const int nMegabytes : {20, 24, 32, 48, 64}) {
+        for (const char* pszThreads : {"1", "15"}) {
+            for (const bool bExport : {false, true}) {
+                SCOPED_TRACE(testing::Message() << nMegabytes << " MB, " << pszThreads
+                                                << " threads, export " << bExport);
+                const CommandRun run = RunCommandWithStderr(
+                    UnderAddressLimit(nMegabytes, strTool + (bExport ? "--export " : "") + strWide +
+                                                      " --threads " + pszThreads));
+                if (run.nExit == 0) {
+                    EXPECT_EQ(run.strOut, bExport ? strExported : strScanned);
+                    continue;
+                }
+                ASSERT_EQ(run.nExit, 1) << run.strErr;
+                if (run.strErr.find("cannot start the calculation thread") != std::string::npos) {
+                    continue;
+                }
+                ++nOutOfMemory;
+                if (bExport) {
+                    EXPECT_EQ(run.strErr, "tormaven-scan: out of memory; nothing was exported\n");
+                    EXPECT_EQ(run.strOut, "");
+                } else {
+                    EXPECT_EQ(run.strErr,
+                              "tormaven-scan: out of memory; the figures are partial\n");
+                    ASSERT_FALSE(Lines(run.strOut).empty());
+                    EXPECT_EQ(Fields(Lines(run.strOut).at(0)).at(0), tree.Sub("wide"));
+                }
+            }
+        }
+    }
+    EXPECT_GT(nOutOfMemory, 0) << "no limit made the tool run out of memory";
+}
+
+// Under a limit on the address space that one thread calculates within,
+// fifteen do too, with the same figures: the pool's threads take small
+// stacks and no arena each, and a pool that finds no memory gives way to
+// the walk.
+TEST(ScanTool, FifteenThreadsCalculateWhereOneDoesUnderAnAddressLimit) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers' shadow memory exceeds the address-space limits";
+    }
+    CTempTree tree;
+    tree.MakeChain("chain", 3000, "c", 100);
+    const std::string strChain = std::string(TORMAVEN_SCAN) + " " + Quote(tree.Sub("chain"));
+    const CommandRun one = RunCommand(strChain + " --threads 1");
+    ASSERT_EQ(one.nExit, 0);
+    for (const int nMegabytes : {96, 256}) {
+        for (int nRun = 0; nRun < 3; ++nRun) {
+            SCOPED_TRACE(testing::Message() << nMegabytes << " MB, run " << nRun);
+            EXPECT_EQ(RunCommand(UnderAddressLimit(nMegabytes, strChain + " --threads 1")).strOut,
+                      one.strOut);
+            const CommandRun fifteen =
+                RunCommandWithStderr(UnderAddressLimit(nMegabytes, strChain + " --threads 15"));
+            EXPECT_EQ(fifteen.nExit, 0) << fifteen.strErr;
+            EXPECT_EQ(fifteen.strOut, one.strOut);
+        }
+    }
 }
 
 } // namespace
