@@ -7,6 +7,7 @@
 #include "platform/DetachedStart.h"
 #include "platform/FormatMessage.h"
 #include "platform/Win32Types.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -125,10 +126,14 @@ bool WriteAll(int fd, const std::string& strText) {
 
 bool ConfirmUninstall() {
     const ProgramNames names = GetProgramNames();
+    // The names as the user reads them: a line break or a direction control in the
+    // folder's path must not hide or reorder what is deleted.
+    const std::string strFolder = DisplayPath(names.strFolder).toStdString();
+    const std::string strBase = DisplayName(names.strBase).toStdString();
     const std::string strQuestion =
         FormatMessage(GetResourceString(IDS_CONFIRM_UNINSTALL),
-                      {names.strFolder, names.strBase, "hlp", names.strFolder, names.strBase, "cnt",
-                       names.strFolder, names.strFileName});
+                      {strFolder, strBase, "hlp", strFolder, strBase, "cnt", strFolder,
+                       DisplayName(names.strFileName).toStdString()});
     const auto [strText, strCaption] = SplitAtTab(strQuestion);
     return MessageBox(nullptr, strText, strCaption, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }

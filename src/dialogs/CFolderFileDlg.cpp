@@ -1,11 +1,11 @@
 #include "dialogs/CFolderFileDlg.h"
 
 #include "dialogs/CSubFolderQuery.h"
-#include "dialogs/DisplayText.h"
 #include "platform/CMountTable.h"
 #include "platform/CSubFolderList.h"
 #include "platform/LogicalPath.h"
 #include "platform/Win32Types.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/GuardedHandler.h"
 #include "platform/ui/Sound.h"
 #include "res/StringTable.h"
@@ -129,9 +129,9 @@ void CFolderFileDlg::BuildControls() {
     pPlacesLabel->setBuddy(m_pPlaces);
     for (const CPlace& place : PlacesToStartFrom()) {
         auto* pItem = new QListWidgetItem(style()->standardIcon(PlaceIcon(place)),
-                                          DisplayText(place.strPath), m_pPlaces);
+                                          DisplayPath(place.strPath), m_pPlaces);
         pItem->setData(kBytesRole, QByteArray::fromStdString(place.strPath));
-        pItem->setToolTip(pItem->text());
+        pItem->setToolTip(PlainToolTip(pItem->text()));
     }
 
     auto* pListLabel = new QLabel(Text(IDS_PICKER_SUB_FOLDERS), this);
@@ -141,6 +141,8 @@ void CFolderFileDlg::BuildControls() {
     m_pSubFolders->setIconSize(QSize(kIconSize, kIconSize));
     pListLabel->setBuddy(m_pSubFolders);
     m_pNote = new QLabel(this);
+    // The notes name folders: never markup.
+    m_pNote->setTextFormat(Qt::PlainText);
     m_pNote->setObjectName("note");
     m_pNote->setWordWrap(true);
     m_pNote->setTextFormat(Qt::PlainText);
@@ -374,7 +376,7 @@ void CFolderFileDlg::ListArrived(const CSubFolderList& list) {
 
 void CFolderFileDlg::TypedPathArrived(const std::string& strPath, const CSubFolderList& list) {
     if (!list.IsFolder()) {
-        const QString strShown = DisplayText(strPath);
+        const QString strShown = DisplayPath(strPath);
         if (list.GetError() == ENOTDIR) {
             m_pNote->setText(Text(IDS_PICKER_NOT_A_FOLDER).arg(strShown));
         } else if (list.GetError() == ENOENT) {
@@ -409,7 +411,7 @@ void CFolderFileDlg::FillList(const CSubFolderList& list) {
             nSelect = m_pSubFolders->count();
         }
         auto* pItem = new QListWidgetItem(entry.bLink ? linkIcon : folderIcon,
-                                          DisplayText(entry.strName), m_pSubFolders);
+                                          DisplayName(entry.strName), m_pSubFolders);
         pItem->setData(kBytesRole, QByteArray::fromStdString(entry.strName));
     }
     if (m_pSubFolders->count() > 0) {

@@ -2,7 +2,6 @@
 
 #include "dialogs/CLayoutItem.h"
 #include "dialogs/CLoginDlg.h"
-#include "dialogs/DisplayText.h"
 #include "engine/CDirInfo.h"
 #include "engine/CMachineDirInfo.h"
 #include "engine/CNetDirInfo.h"
@@ -12,6 +11,7 @@
 #include "platform/ShareReader.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CWaitCursor.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/GuardedHandler.h"
 #include "platform/ui/Sound.h"
 #include "res/ResourceIds.h"
@@ -194,12 +194,14 @@ QTreeWidgetItem* CFolderTreeDlg::MakeItem(CDirInfo* pNode, DirInfoKind nKind,
 }
 
 QString CFolderTreeDlg::MakeLabel(const QTreeWidgetItem* pItem) const {
-    std::string strText = ToBytes(pItem->data(0, kNameRole).toByteArray());
+    // The name (the whole path of a root) and its comment each in its own
+    // direction, so that neither reorders the other.
+    QString strText = DisplayPath(ToBytes(pItem->data(0, kNameRole).toByteArray()));
     const std::string strLabel = ToBytes(pItem->data(0, kLabelRole).toByteArray());
     if (m_bShowComment != 0 && !strLabel.empty()) {
-        strText += "---" + strLabel;
+        strText += QStringLiteral("---") + DisplayName(strLabel);
     }
-    return DisplayText(strText);
+    return strText;
 }
 
 QIcon CFolderTreeDlg::GetNodeImage(DirInfoKind nKind, bool bExpanded) const {
@@ -436,7 +438,7 @@ void CFolderTreeDlg::SelectionChanged(const QTreeWidgetItem* pItem) {
     CDirInfo* pNode = NodeOf(pItem);
     if (QWidget* pField = GetDlgItem(IDC_TREE_FOLDER)) {
         if (auto* pLabel = qobject_cast<QLabel*>(pField)) {
-            pLabel->setText(pNode != nullptr ? DisplayText(pNode->GetPath()) : QString());
+            pLabel->setText(pNode != nullptr ? DisplayPath(pNode->GetPath()) : QString());
         }
     }
 }

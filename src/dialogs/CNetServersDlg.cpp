@@ -2,6 +2,7 @@
 
 #include "platform/FormatMessage.h"
 #include "platform/ServerNames.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -44,7 +45,9 @@ void CNetServersDlg::OnOK() {
         SplitServerNames(pEdit != nullptr ? pEdit->toPlainText().toStdString() : std::string());
     for (const std::string& strName : names) {
         if (!IsServerName(strName)) {
-            MessageBox(this, FormatMessage(GetResourceString(IDS_BAD_SERVER_NAME), {strName}),
+            MessageBox(this,
+                       FormatMessage(GetResourceString(IDS_BAD_SERVER_NAME),
+                                     {DisplayName(strName).toStdString()}),
                        GetWindowText(), MB_ICONSTOP | MB_OK);
             if (pEdit != nullptr) {
                 pEdit->setFocus();

@@ -296,16 +296,42 @@ int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles,
     return GetChildCount();
 }
 
-int CDirInfo::ScanShareFolder(const std::string& strPath) {
+int CDirInfo::ScanShareFolder(const std::string& strPath, IShareReader::CIdentity& identity,
+                              uint64_t nEntryInode) {
     CNetworkWaitScope waitScope(m_pThread);
-    std::unique_ptr<IFolderReader> pReader = CreateShareReader();
+    std::unique_ptr<IShareReader> pReader = CreateShareReader();
     const bool bOpened = IsNetworkPath(strPath) && pReader->OpenPath(strPath);
+    identity = pReader->GetIdentity();
+    const bool bRepeat = bOpened && RepeatsAFolderAbove(identity, nEntryInode);
+    if (bRepeat) {
+        pReader->Close();
+    }
     const int nCount = ScanFolder(*pReader);
     if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
-        (!bOpened || pReader->IsIncomplete())) {
+        (!bOpened || bRepeat || pReader->IsIncomplete())) {
         m_pThread->AddUnreadFolder();
     }
     return nCount;
+}
+
+bool CDirInfo::RepeatsAFolderAbove(const IShareReader::CIdentity& identity,
+                                   uint64_t nEntryInode) const {
+    // Where the folder's "." entry has the id its parent's listing gave it,
+    // the ids are the server's (SMB2/3): the same id is the same folder.
+    // Otherwise they are made up from the paths (SMB1), and the same listing
+    // (names, kinds, sizes, times) stands for the same folder.
+    const bool bServerIds = identity.nInode != 0 && identity.nInode == nEntryInode;
+    for (const CDirInfo* pAbove = m_pParent; pAbove != nullptr; pAbove = pAbove->m_pParent) {
+        const IShareReader::CIdentity* pIdentity = pAbove->GetShareIdentity();
+        if (pIdentity == nullptr) {
+            return false;
+        }
+        if (bServerIds ? pIdentity->nInode == identity.nInode
+                       : identity.nDigest != 0 && pIdentity->nDigest == identity.nDigest) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<CDirInfo> CDirInfo::MakeSubFolder(const CFolderEntry& entry, int nIndex) {

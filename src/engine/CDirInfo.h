@@ -3,6 +3,7 @@
 #include "engine/CCompactString.h"
 #include "engine/CDirInfoArray.h"
 #include "engine/DirInfoKind.h"
+#include "platform/IShareReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,9 @@ public:
     virtual std::string GetLabel();
     // Reads the node's children once; returns their number.
     virtual int Scan();
+    // What the listing of a share or a folder of one told of the folder
+    // (zeros before it was read); null for every other node.
+    virtual const IShareReader::CIdentity* GetShareIdentity() const { return nullptr; }
 
     std::string GetPath();
     std::string GetName();
@@ -115,9 +119,15 @@ protected:
                    std::span<const CLinkedFile> linked = {});
     // The folder scan of strPath, a share or a folder of one, through the
     // network layer's share reader, whose waits end at a stop of the
-    // calculation. A folder that cannot be read (refused, gone, not a
-    // network path) counts as unread, unless a stop ended its reading.
-    int ScanShareFolder(const std::string& strPath);
+    // calculation; identity gets what the listing tells of the folder, and
+    // nEntryInode is its file id in its parent's listing (0 for a share or
+    // a start folder). A folder that cannot be read (refused, gone, not a
+    // network path) counts as unread, unless a stop ended its reading. So
+    // does a folder that repeats one above it on the same share (the server
+    // followed a link back up): it is not entered, and keeps zero figures
+    // as a mount point does.
+    int ScanShareFolder(const std::string& strPath, IShareReader::CIdentity& identity,
+                        uint64_t nEntryInode);
     // Sets the own and total figures of all five pairs to zero.
     void ClearFigures();
     // The start of every scan: false when the node was scanned already;
@@ -180,4 +190,7 @@ private:
     void AddFile(uint64_t nSize, uint64_t nAlloc);
     void InsertSelfEntry();
     std::string PathUnlocked() const;
+    // Whether a folder of a share listed with identity is one of the
+    // folders above it on the share.
+    bool RepeatsAFolderAbove(const IShareReader::CIdentity& identity, uint64_t nEntryInode) const;
 };

@@ -51,6 +51,11 @@ CDirInfoThread::~CDirInfoThread() {
         m_thread.join();
     }
     delete m_pRoot;
+    // The allocator keeps what a tree freed for later allocations, spread
+    // over the arenas of the threads that made it, and the next tree is
+    // made by other threads in other arenas: each discarded tree would
+    // stay resident. Its free pages go back to the system at once.
+    ::malloc_trim(0);
 }
 
 bool CDirInfoThread::CreateThread() {

@@ -2,6 +2,7 @@
 
 #include "engine/SortOrder.h"
 #include "platform/CEvent.h"
+#include "platform/CUnansweredServers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,8 +31,9 @@ public:
     explicit CDirInfoThread(uint32_t nUIThreadId);
     CDirInfoThread(const CDirInfoThread&) = delete;
     CDirInfoThread& operator=(const CDirInfoThread&) = delete;
-    // Deletes the whole tree. The owner calls it only after the worker has
-    // ended (or was never started).
+    // Deletes the whole tree and returns the memory it freed to the
+    // system. The owner calls it only after the worker has ended (or was
+    // never started).
     virtual ~CDirInfoThread();
 
     // Starts the worker thread; false when the system refuses, or memory
@@ -79,6 +81,8 @@ public:
     // The files with several names counted so far, or null when each name
     // counts; for the worker alone.
     CHardLinkSet* GetHardLinks() { return m_pHardLinks.get(); }
+    // The servers this calculation gave up after a call to them timed out.
+    CUnansweredServers& GetUnansweredServers() { return m_unansweredServers; }
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
@@ -101,6 +105,7 @@ private:
     // The worker's kernel thread id, for raising its priority on a stop.
     std::atomic<int> m_nWorkerTid{0};
     std::atomic<uint32_t> m_nUnreadFolders{0};
+    CUnansweredServers m_unansweredServers;
     int m_nThreads = 1;
     std::unique_ptr<CHardLinkSet> m_pHardLinks;
     // Guarded by the tree lock.

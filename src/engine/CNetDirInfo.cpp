@@ -143,7 +143,7 @@ int CNetDirInfo::Scan() {
         if (m_bScanned) {
             return GetChildCount();
         }
-        return ScanShareFolder(GetPath());
+        return ScanShareFolder(GetPath(), m_shareIdentity, 0);
     }
     if (!BeginScan()) {
         return GetChildCount();

@@ -39,6 +39,9 @@ public:
     // A share: the folder scan. Otherwise enumerates the contained resources
     // once; a container that cannot be opened or read shows no children.
     int Scan() override;
+    const IShareReader::CIdentity* GetShareIdentity() const override {
+        return m_bConnectable ? &m_shareIdentity : nullptr;
+    }
 
 protected:
     // A share's sub-folders are folders of the share.
@@ -46,6 +49,8 @@ protected:
 
     bool m_bConnectable = false;
     CNetResource* m_pNetResource = nullptr;
+    // A share's identity, as its listing told it.
+    IShareReader::CIdentity m_shareIdentity;
 
 private:
     // The node's path: the remote name, else the provider name, else null.

@@ -7,6 +7,7 @@
 CNetworkWaitScope::CNetworkWaitScope(CDirInfoThread* pThread) {
     if (pThread != nullptr) {
         m_fnPrevious = SetNetworkWaitContinue([pThread] { return pThread->ShouldContinue(); });
+        m_pPreviousServers = SetUnansweredServers(&pThread->GetUnansweredServers());
         m_bSet = true;
     }
 }
@@ -14,5 +15,6 @@ CNetworkWaitScope::CNetworkWaitScope(CDirInfoThread* pThread) {
 CNetworkWaitScope::~CNetworkWaitScope() {
     if (m_bSet) {
         SetNetworkWaitContinue(std::move(m_fnPrevious));
+        SetUnansweredServers(m_pPreviousServers);
     }
 }

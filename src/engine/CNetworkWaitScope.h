@@ -5,9 +5,10 @@
 class CDirInfoThread;
 
 // While it lives, the network waits of the calling thread (enumerations,
-// volume figures of shares) end as soon as the calculation pThread is asked
-// to stop; without a thread it changes nothing. The check set before comes
-// back when it ends.
+// listings, volume figures of shares) end as soon as the calculation
+// pThread is asked to stop, and give up at once a server that timed out
+// before in that calculation; without a thread it changes nothing. What was
+// set before comes back when it ends.
 class CNetworkWaitScope {
 public:
     explicit CNetworkWaitScope(CDirInfoThread* pThread);
@@ -17,5 +18,6 @@ public:
 
 private:
     NetworkWaitContinue m_fnPrevious;
+    CUnansweredServers* m_pPreviousServers = nullptr;
     bool m_bSet = false;
 };

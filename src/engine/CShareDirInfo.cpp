@@ -10,7 +10,8 @@ CShareDirInfo::CShareDirInfo(CDirInfoThread* pThread, const std::string& strPath
 
 CShareDirInfo::CShareDirInfo(CDirInfoThread* pThread, CDirInfo* pParent, const CFolderEntry& entry,
                              bool bInclMyself, bool bExclDirEnt, uint32_t nAllocUnit, int nIndex)
-    : CDirInfo(pThread, pParent, entry, bInclMyself, bExclDirEnt, nAllocUnit, nIndex) {}
+    : CDirInfo(pThread, pParent, entry, bInclMyself, bExclDirEnt, nAllocUnit, nIndex),
+      m_nEntryInode(entry.nInode) {}
 
 int CShareDirInfo::Scan() {
     if (m_bScanned) {
@@ -24,7 +25,7 @@ int CShareDirInfo::Scan() {
         m_nAllocUnit = nUnit;
         m_bUnitPending = false;
     }
-    return ScanShareFolder(strPath);
+    return ScanShareFolder(strPath, m_identity, m_nEntryInode);
 }
 
 std::unique_ptr<CDirInfo> CShareDirInfo::MakeSubFolder(const CFolderEntry& entry, int nIndex) {

@@ -16,7 +16,8 @@
 // user-interface thread can build it: nothing checks that it exists, and an
 // allocation unit of ALLOC_UNIT_CLUSTER is resolved by its scan, on the
 // worker. A share that cannot be read gives zero figures and counts as an
-// unread folder.
+// unread folder, and so does a folder that the server reaches again
+// through a link (a repeat of a folder above it), which is not entered.
 class CShareDirInfo : public CDirInfo {
 public:
     // The start folder "//server/share[/dir]".
@@ -30,11 +31,15 @@ public:
     DirInfoKind GetKind() override { return DIK_FOLDER; }
     std::string GetLabel() override { return std::string(); }
     int Scan() override;
+    const IShareReader::CIdentity* GetShareIdentity() const override { return &m_identity; }
 
 protected:
     std::unique_ptr<CDirInfo> MakeSubFolder(const CFolderEntry& entry, int nIndex) override;
 
 private:
+    // The folder's file id in its parent's listing; 0 for a start folder.
+    uint64_t m_nEntryInode = 0;
+    IShareReader::CIdentity m_identity;
     // The start folder's unit waits for the scan to be resolved.
     bool m_bUnitPending = false;
 };

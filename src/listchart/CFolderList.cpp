@@ -15,6 +15,7 @@
 #include "listchart/SizeUnit.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/HeaderImages.h"
@@ -22,7 +23,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -41,6 +47,15 @@ constexpr ColumnRow kColumns[] = {
     {LP_FOLDERS, IDS_COL_FOLDERS, HDI_FOLDER},
     {LP_NAME, IDS_COL_NAME, HDI_NAME_TAG},
 };
+
+// The row of a part in the column table.
+size_t RowOf(unsigned nPart) {
+    size_t i = 0;
+    while (i + 1 < std::size(kColumns) && kColumns[i].nPart != nPart) {
+        ++i;
+    }
+    return i;
+}
 
 // The part whose column a sort order marks: orders 1 and 2 the file size, ... 9 and 10 the
 // name; 0 none.
@@ -94,6 +109,8 @@ QImage MakeImageList() {
 }
 
 } // namespace
+
+static_assert(std::size(kColumns) == CFolderList::PART_COUNT);
 
 CFolderList::CFolderList(QWidget* pDialog, unsigned nHeaderID, unsigned nListID,
                          const CItemPalette* pPalette)
@@ -167,6 +184,11 @@ void CFolderList::InsertColumns() {
             pHeader->InsertItem(nPos++, 0, HDF_OWNERDRAW);
         }
     }
+    // The header moves with the rows when they scroll sideways.
+    if (CListBoxCtrl* pList = GetListCtrl()) {
+        QObject::connect(pList->horizontalScrollBar(), &QScrollBar::valueChanged, pHeader,
+                         [pHeader](int nOffset) { pHeader->SetScrollOffset(nOffset); });
+    }
 }
 
 bool CFolderList::ShowColumn(CHeaderCtrl* pHeader, unsigned nPart, bool bShow) {
@@ -175,6 +197,7 @@ bool CFolderList::ShowColumn(CHeaderCtrl* pHeader, unsigned nPart, bool bShow) {
         return bShow;
     }
     const int nPos = GetColumnPosition(nPart);
+    m_nFitWidth[RowOf(nPart)] = -1;
     if (bShow) {
         if (pHeader != nullptr) {
             pHeader->InsertItem(nPos, 0, HDF_OWNERDRAW);
@@ -272,7 +295,12 @@ void CFolderList::AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, in
         if (row.nPart == LP_NAME || (nPos != -1 && nPos != nThis)) {
             continue;
         }
-        pHeader->SetItemWidth(nThis, FittedWidth(dc, pCurrent, row.nPart, rcRef));
+        const int nWidth = FittedWidth(dc, pCurrent, row.nPart, rcRef);
+        const size_t nRow = RowOf(row.nPart);
+        m_nMinWidth[nRow] = nWidth;
+        m_nWantedWidth[nRow] = nWidth;
+        m_nFitWidth[nRow] = -1;
+        pHeader->SetItemWidth(nThis, nWidth);
     }
     FitColumns();
 }
@@ -295,7 +323,11 @@ void CFolderList::WidenColumnsToFit(const QFontMetrics& dc, CDirInfo* pCurrent) 
             continue;
         }
         const int nWidth = FittedWidth(dc, pCurrent, row.nPart, rcRef);
+        const size_t nRow = RowOf(row.nPart);
+        m_nMinWidth[nRow] = std::max(m_nMinWidth[nRow], nWidth);
         if (pHeader->GetItemWidth(nThis) < nWidth) {
+            m_nWantedWidth[nRow] = std::max(m_nWantedWidth[nRow], nWidth);
+            m_nFitWidth[nRow] = -1;
             pHeader->SetItemWidth(nThis, nWidth);
             bWidened = true;
         }
@@ -305,24 +337,106 @@ void CFolderList::WidenColumnsToFit(const QFontMetrics& dc, CDirInfo* pCurrent) 
     }
 }
 
+unsigned CFolderList::RestPart() const {
+    if ((m_nShownParts & LP_NAME) != 0) {
+        return LP_NAME;
+    }
+    unsigned nLast = 0;
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) != 0) {
+            nLast = row.nPart;
+        }
+    }
+    return nLast;
+}
+
 void CFolderList::FitColumns() {
     CHeaderCtrl* pHeader = GetHeaderCtrl();
     if (pHeader == nullptr) {
         return;
     }
     const int nTotal = pHeader->GetWindowRect().Width();
-    const int nCount = pHeader->GetItemCount();
-    int nSum = 0;
-    for (int i = 0; i < nCount; ++i) {
-        int nWidth = pHeader->GetItemWidth(i);
-        if (nSum + nWidth > nTotal) {
-            nWidth = nTotal - nSum;
-            pHeader->SetItemWidth(i, nWidth);
+    const unsigned nRestPart = RestPart();
+    // The columns and the widths they want and need; a width that changed since the last
+    // fitting was set from outside (a dragged divider, AutoSizeColumns) and is wanted now.
+    struct Column {
+        size_t nRow;
+        int nPos;
+        int nWant;
+        int nMin;
+        int nWidth;
+    };
+    std::vector<Column> columns;
+    int nRestPos = -1;
+    int nRestMin = 0;
+    int nPos = 0;
+    for (const ColumnRow& row : kColumns) {
+        if ((m_nShownParts & row.nPart) == 0) {
+            continue;
         }
-        nSum += nWidth;
+        const size_t nRow = RowOf(row.nPart);
+        const int nThis = nPos++;
+        const int nNow = pHeader->GetItemWidth(nThis);
+        if (nNow != m_nFitWidth[nRow]) {
+            m_nWantedWidth[nRow] = nNow;
+        }
+        if (row.nPart == nRestPart) {
+            nRestPos = nThis;
+            nRestMin = row.nPart == LP_NAME
+                           ? NAME_MIN_CHARS * QFontMetrics(pHeader->font()).averageCharWidth()
+                           : m_nMinWidth[nRow];
+            continue;
+        }
+        const int nWant = std::max(m_nWantedWidth[nRow], m_nMinWidth[nRow]);
+        columns.push_back({nRow, nThis, nWant, m_nMinWidth[nRow], nWant});
     }
-    if (nCount > 0) {
-        pHeader->SetItemWidth(nCount - 1, pHeader->GetItemWidth(nCount - 1) + nTotal - nSum);
+    if (nRestPos < 0) {
+        return;
+    }
+    const int nRoom = std::max(0, nTotal - nRestMin);
+    int nWanted = 0;
+    int nNeeded = 0;
+    for (const Column& column : columns) {
+        nWanted += column.nWant;
+        nNeeded += column.nMin;
+    }
+    if (nWanted > nRoom) {
+        if (nNeeded >= nRoom) {
+            for (Column& column : columns) {
+                column.nWidth = column.nMin;
+            }
+        } else {
+            // Each gives up its share of the excess in proportion to what it has above its
+            // least width; the pixels the truncation leaves come off the rightmost ones.
+            const int64_t nExcess = nWanted - nRoom;
+            const int64_t nSlack = nWanted - nNeeded;
+            int nCut = 0;
+            for (Column& column : columns) {
+                const int nGive = static_cast<int>((column.nWant - column.nMin) * nExcess / nSlack);
+                column.nWidth = column.nWant - nGive;
+                nCut += nGive;
+            }
+            for (auto it = columns.rbegin(); it != columns.rend() && nCut < nExcess; ++it) {
+                const int nGive = std::min(it->nWidth - it->nMin, static_cast<int>(nExcess) - nCut);
+                it->nWidth -= nGive;
+                nCut += nGive;
+            }
+        }
+    }
+    int nSum = 0;
+    for (const Column& column : columns) {
+        pHeader->SetItemWidth(column.nPos, column.nWidth);
+        m_nFitWidth[column.nRow] = column.nWidth;
+        nSum += column.nWidth;
+    }
+    const int nRest = std::max(nRestMin, nTotal - nSum);
+    pHeader->SetItemWidth(nRestPos, nRest);
+    m_nFitWidth[RowOf(nRestPart)] = nRest;
+    nSum += nRest;
+    if (CListBoxCtrl* pList = GetListCtrl()) {
+        // Columns that fit the header stay within the rows as they are; wider ones scroll.
+        pList->SetHorizontalExtent(nSum > nTotal ? nSum : 0);
+        pHeader->SetScrollOffset(pList->horizontalScrollBar()->value());
     }
     RepaintHeader();
     RepaintList();
@@ -385,8 +499,7 @@ int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, 
             break;
         }
         default: {
-            const std::string strName = GetItemText(pChild, m_bFullPath);
-            CNameCell cell(pHeader, nThis, strName.c_str());
+            CNameCell cell(pHeader, nThis, GetShownName(pChild));
             cell.Draw(dc, rc);
             nWidth = cell.m_nWidth;
             break;
@@ -476,13 +589,33 @@ int CFolderList::GetColumnFlag(int nPos) const {
     return -1;
 }
 
-int CFolderList::GetTrackX(int nItem, int nWidth) const {
+QString CFolderList::GetShownName(CDirInfo* pNode) const {
+    return DisplayPath(GetItemText(pNode, m_bFullPath));
+}
+
+QString CFolderList::GetItemTip(CDirInfo* pCurrent, int nItemID) const {
     const CHeaderCtrl* pHeader = GetHeaderCtrl();
-    int x = 0;
-    for (int i = 0; pHeader != nullptr && i < nItem; ++i) {
-        x += pHeader->GetItemWidth(i);
+    const CListBoxCtrl* pList = GetListCtrl();
+    CDirInfo* pChild =
+        (nItemID >= 0 && pCurrent != nullptr) ? pCurrent->GetChild(nItemID) : nullptr;
+    if (pHeader == nullptr || pList == nullptr || pChild == nullptr ||
+        (m_nShownParts & LP_NAME) == 0) {
+        return QString();
     }
-    return x + nWidth;
+    // The name's cell as DrawItem places it.
+    RECT rc = pList->GetItemRect(nItemID);
+    const int nPos = GetColumnPosition(LP_NAME);
+    for (int i = 0; i < nPos; ++i) {
+        rc.left += pHeader->GetItemWidth(i);
+    }
+    const CNameCell cell(pHeader, nPos, GetShownName(pChild));
+    return cell.Fits(QFontMetrics(pList->font()), rc) ? QString() : cell.m_strText;
+}
+
+int CFolderList::GetTrackX(int nItem, int nWidth) const {
+    // From the list's outer left edge, which the header shares, as the header shows the item.
+    const CHeaderCtrl* pHeader = GetHeaderCtrl();
+    return (pHeader != nullptr ? pHeader->GetItemRect(nItem).left : 0) + nWidth;
 }
 
 void CFolderList::DrawTrackLine(int x) const {

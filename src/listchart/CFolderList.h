@@ -8,6 +8,8 @@
 #include "platform/Win32Types.h"
 
 #include <QImage>
+#include <QString>
+#include <array>
 #include <string>
 
 class CDirInfo;
@@ -32,6 +34,8 @@ class CFolderList {
 public:
     static constexpr unsigned DEFAULT_HEADER_ID = 1008;
     static constexpr unsigned DEFAULT_LIST_ID = 1007;
+    // The rows of the column table, one per part.
+    static constexpr size_t PART_COUNT = 6;
 
     // pPalette null means the global palette.
     CFolderList(QWidget* pDialog, unsigned nHeaderID = DEFAULT_HEADER_ID,
@@ -63,15 +67,24 @@ public:
     bool GetFullPath() const { return m_bFullPath; }
     SortOrder GetSortOrder() const { return m_nSortOrder; }
 
+    // The fewest average characters of the header's font the name column is given.
+    static constexpr int NAME_MIN_CHARS = 16;
+
     // Sets the shown columns except the name to the width of their widest possible content
-    // in the font of dc (nPos: only that header position; -1: all), then FitColumns.
-    // pCurrent may be null.
+    // in the font of dc (nPos: only that header position; -1: all), which is also the least
+    // they are given, then FitColumns. pCurrent may be null.
     void AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, int nPos = -1);
     // Widens each value column that is narrower than AutoSizeColumns would
     // make it for pCurrent, so that no figure of its rows is shown cut (the
     // largest of them is pCurrent's own); wider columns stay as they are.
     void WidenColumnsToFit(const QFontMetrics& dc, CDirInfo* pCurrent);
-    // Fits the columns into the header's width, the last one taking what is left.
+    // Fits the columns into the header's width. The name column (without it, the last one)
+    // takes what is left and keeps at least NAME_MIN_CHARS average characters; the other
+    // columns keep the widths last given to them (by AutoSizeColumns or a dragged divider)
+    // and, where that leaves the name too little, share the room down to their fitted
+    // widths. What does not fit even then scrolls sideways: the list's horizontal extent is
+    // the columns' sum, and the header follows the list's scrolling. A column squeezed
+    // takes its width back when the header grows again.
     void FitColumns();
 
     // Paints list item nItemID (child nItemID of pCurrent, which may be null); 1 when a row
@@ -84,6 +97,10 @@ public:
 
     // The part bit of the column at a header position, or -1.
     int GetColumnFlag(int nPos) const;
+
+    // The tip of list item nItemID (child nItemID of pCurrent, which may be null): its whole
+    // name when the row shows it shortened, otherwise nothing.
+    QString GetItemTip(CDirInfo* pCurrent, int nItemID) const;
 
     // The dotted line through the list at the right edge a dragged divider would give
     // column nItem (header notification data: item and new width).
@@ -115,6 +132,10 @@ private:
     int FittedWidth(const QFontMetrics& dc, CDirInfo* pCurrent, unsigned nPart,
                     const RECT& rcRef) const;
     void DrawTrackLine(int x) const;
+    // The name as the list shows it (DisplayPath of GetItemText).
+    QString GetShownName(CDirInfo* pNode) const;
+    // The part that takes what is left of the header: the name, or the last shown part.
+    unsigned RestPart() const;
     void RepaintHeader() const;
     void RepaintList() const;
 
@@ -130,4 +151,9 @@ private:
     bool m_bFullPath = kDefaultSettings.m_bFullPath;
     SortOrder m_nSortOrder = SORT_NATURAL;
     int m_nTrackX = 0;
+    // Per row of the column table: the least width (the fitted one, 0 until fitted), the
+    // width wanted (fitted or dragged), and the width FitColumns gave it last (-1: none).
+    std::array<int, PART_COUNT> m_nMinWidth{};
+    std::array<int, PART_COUNT> m_nWantedWidth{};
+    std::array<int, PART_COUNT> m_nFitWidth{-1, -1, -1, -1, -1, -1};
 };

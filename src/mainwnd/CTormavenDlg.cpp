@@ -38,6 +38,7 @@
 #include "platform/ui/COwnerDrawButton.h"
 #include "platform/ui/CSaveAsDialog.h"
 #include "platform/ui/CWaitCursor.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/GuardedHandler.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellAbout.h"
@@ -267,7 +268,8 @@ void CTormavenDlg::OnInvokeAnother() {
                                         "/DelReg=" + std::to_string(m_bDeleteSettings)};
     if (StartDetached(args, DetachedStartOptions()).nError != 0) {
         MessageBox(this,
-                   FormatMessage(GetResourceString(IDS_COULDNT_INVOKE), {args[0] + " " + args[1]}),
+                   FormatMessage(GetResourceString(IDS_COULDNT_INVOKE),
+                                 {DisplayPath(args[0]).toStdString() + " " + args[1]}),
                    GetWindowText(), MB_ICONSTOP | MB_OK);
     }
 }
@@ -285,6 +287,8 @@ QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* p
         pList->SetCharToItemHandler([this](const std::string& strChar, int nCaret) {
             return OnCharToItem(strChar, nCaret);
         });
+        pList->SetToolTipHandler(
+            [this](int nItem) { return m_pFolderList->GetItemTip(Current(), nItem); });
         return pList;
     }
     case IDC_FOLDER_HEADER: {
@@ -627,7 +631,7 @@ void CTormavenDlg::StartChosenFolder() {
     CancelProbe();
     DiscardCalculation();
     // Nothing is appended to a root: a path here is already complete.
-    SetWindowText(m_strDirName + GetResourceString(IDS_TITLE_SUFFIX));
+    SetWindowText(DisplayPath(m_strDirName).toStdString() + GetResourceString(IDS_TITLE_SUFFIX));
     // A share is tried first, so that a login it wants is asked for before
     // the calculation, which never asks; the pseudo-roots need no probe.
     if (IsNetworkPath(m_strDirName)) {
@@ -1141,7 +1145,7 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
     }
     CDirInfo* pFolder = Current();
     const std::string strPath = pFolder->GetPath();
-    SetValueText(IDC_CURRENT, strPath);
+    SetValueText(IDC_CURRENT, DisplayPath(strPath).toStdString());
     SetValueText(IDC_FILES, CountText(pFolder->GetCountedFiles()));
     SetValueText(IDC_FOLDERS, CountText(pFolder->GetCountedFolders()));
     const uint64_t nSize = pFolder->GetCountedSize(false);

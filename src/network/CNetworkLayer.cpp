@@ -2,6 +2,7 @@
 
 #include "network/CSmbLibrary.h"
 #include "network/SmbUrl.h"
+#include "platform/CUnansweredServers.h"
 #include "platform/ShareReader.h"
 #include "res/StringTable.h"
 
@@ -55,6 +56,40 @@ template <typename Fn> int ReadDirents(SMBCCTX* pContext, const std::string& str
     return 0;
 }
 
+// The digest of a folder's listing (FNV-1a over each entry's name, kind,
+// size and change and modification times); never 0.
+class CListingDigest {
+public:
+    void Add(const libsmb_file_info& info, const struct stat& st) {
+        const std::string_view strName = info.name != nullptr ? info.name : "";
+        AddBytes(strName.data(), strName.size());
+        AddValue(static_cast<uint64_t>(strName.size()));
+        AddValue(static_cast<uint64_t>(st.st_mode & S_IFMT));
+        AddValue(info.attrs);
+        AddValue(info.size);
+        AddValue(static_cast<uint64_t>(info.mtime_ts.tv_sec));
+        AddValue(static_cast<uint64_t>(info.mtime_ts.tv_nsec));
+        AddValue(static_cast<uint64_t>(info.ctime_ts.tv_sec));
+        AddValue(static_cast<uint64_t>(info.ctime_ts.tv_nsec));
+    }
+    uint64_t Get() const { return m_nHash != 0 ? m_nHash : 1; }
+
+private:
+    void AddBytes(const char* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            m_nHash = (m_nHash ^ static_cast<unsigned char>(p[i])) * kPrime;
+        }
+    }
+    void AddValue(uint64_t n) {
+        for (int i = 0; i < 8; ++i) {
+            m_nHash = (m_nHash ^ ((n >> (8 * i)) & 0xFF)) * kPrime;
+        }
+    }
+
+    static constexpr uint64_t kPrime = 0x100000001B3ULL;
+    uint64_t m_nHash = 0xCBF29CE484222325ULL;
+};
+
 std::optional<std::string> CommentOf(const smbc_dirent& entry) {
     if (entry.comment == nullptr) {
         return std::nullopt;
@@ -92,10 +127,20 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
             login = m_defaultLogin;
         }
     }
-    auto pResult = std::make_shared<int>(EIO);
+    CUnansweredServers* pUnanswered = strServer.empty() ? nullptr : GetUnansweredServers();
+    if (pUnanswered != nullptr && pUnanswered->Contains(strServer)) {
+        return ETIMEDOUT;
+    }
+    // A job that never runs (no network interface) reaches nothing.
+    auto pResult = std::make_shared<int>(ENETUNREACH);
     const bool bDone = m_thread.Run(
-        [this, pResult, attempt, login, bBrowsing](SMBCCTX* pContext) {
+        [this, pResult, attempt, login, bBrowsing, strServer](SMBCCTX* pContext) {
             m_thread.SetBrowsing(bBrowsing);
+            // The connection kept to a server that did not answer is of no
+            // use any more; letting it go may wait for the server once.
+            if (TimedOut(strServer)) {
+                CSmbLibrary::Get()->pfnGetFunctionPurgeCachedServers(pContext)(pContext);
+            }
             int nError = attempt(pContext);
             if (IsLostConnection(nError)) {
                 CSmbLibrary::Get()->pfnGetFunctionPurgeCachedServers(pContext)(pContext);
@@ -105,15 +150,35 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
                 m_thread.SetLogin(login->strDomain, login->strUser, login->strPassword);
                 nError = attempt(pContext);
             }
+            SetTimedOut(strServer, nError == ETIMEDOUT);
             *pResult = nError;
         },
         nTimeout, fnContinue);
     const int nError = bDone ? *pResult : ETIMEDOUT;
+    // The server did not answer in time (the wait was not ended by a stop):
+    // the rest of the calculation does not wait for it again.
+    if (nError == ETIMEDOUT && pUnanswered != nullptr && (!fnContinue || fnContinue())) {
+        pUnanswered->Add(strServer);
+    }
     if (bDone && !strServer.empty()) {
         std::lock_guard lock(m_mutex);
         m_refused[strServer] = IsRefusal(nError);
     }
     return nError;
+}
+
+bool CNetworkLayer::TimedOut(const std::string& strServer) {
+    std::lock_guard lock(m_mutex);
+    return m_timedOut.contains(strServer);
+}
+
+void CNetworkLayer::SetTimedOut(const std::string& strServer, bool bTimedOut) {
+    std::lock_guard lock(m_mutex);
+    if (bTimedOut) {
+        m_timedOut.insert(strServer);
+    } else {
+        m_timedOut.erase(strServer);
+    }
 }
 
 void* CNetworkLayer::OpenEnum(uint32_t, uint32_t, uint32_t, const CNetResource* pContainer) {
@@ -309,20 +374,23 @@ std::vector<CNetworkLayer::CRecord> CNetworkLayer::ListNamedServers() {
 }
 
 NetworkAccessResult CNetworkLayer::Probe(const std::string& strPath) {
-    if (!IsNetworkPath(strPath) || GetServerOfPath(strPath).empty()) {
-        return NetworkAccessResult::kUnreachable;
-    }
-    const std::string strUrl = ToSmbUrl(strPath);
-    const int nError =
-        RunWithLogins(strPath,
-                      [strUrl](SMBCCTX* pContext) {
-                          return ReadDirents(pContext, strUrl, [](const smbc_dirent&) {});
-                      },
-                      false, kProbeTimeout, {});
+    const int nError = TryFolder(strPath);
     if (nError == 0) {
         return NetworkAccessResult::kOpened;
     }
     return IsRefusal(nError) ? NetworkAccessResult::kNeedsLogin : NetworkAccessResult::kUnreachable;
+}
+
+int CNetworkLayer::TryFolder(const std::string& strPath) {
+    if (!IsNetworkPath(strPath) || GetServerOfPath(strPath).empty()) {
+        return EINVAL;
+    }
+    const std::string strUrl = ToSmbUrl(strPath);
+    return RunWithLogins(strPath,
+                         [strUrl](SMBCCTX* pContext) {
+                             return ReadDirents(pContext, strUrl, [](const smbc_dirent&) {});
+                         },
+                         false, kProbeTimeout, {});
 }
 
 bool CNetworkLayer::IsLoginRefused(const std::string& strPath) {
@@ -346,13 +414,17 @@ void CNetworkLayer::SetNamedServers(const std::vector<std::string>& servers) {
     m_namedServers = servers;
 }
 
-bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries) {
+bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries,
+                               IShareReader::CIdentity& identity) {
     auto pEntries = std::make_shared<std::vector<CShareEntry>>();
+    auto pIdentity = std::make_shared<IShareReader::CIdentity>();
     const std::string strUrl = ToSmbUrl(strPath);
     const int nError = RunWithLogins(
         strPath,
-        [pEntries, strUrl](SMBCCTX* pContext) {
+        [pEntries, pIdentity, strUrl](SMBCCTX* pContext) {
             pEntries->clear();
+            *pIdentity = IShareReader::CIdentity();
+            CListingDigest digest;
             errno = 0;
             SMBCFILE* pDir =
                 CSmbLibrary::Get()->pfnGetFunctionOpendir(pContext)(pContext, strUrl.c_str());
@@ -370,9 +442,15 @@ bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEnt
                 entry.bLink = S_ISLNK(st.st_mode) || (pInfo->attrs & kAttrReparsePoint) != 0;
                 entry.bFolder = bDirectory && !entry.bLink;
                 entry.nSize = entry.bFolder ? 0 : pInfo->size;
+                entry.nInode = st.st_ino;
+                if (entry.strName == ".") {
+                    pIdentity->nInode = st.st_ino;
+                }
+                digest.Add(*pInfo, st);
                 pEntries->push_back(std::move(entry));
             }
             CSmbLibrary::Get()->pfnGetFunctionClosedir(pContext)(pContext, pDir);
+            pIdentity->nDigest = digest.Get();
             return 0;
         },
         false, kListTimeout, &ShouldNetworkWaitContinue);
@@ -380,6 +458,7 @@ bool CNetworkLayer::ListFolder(const std::string& strPath, std::vector<CShareEnt
         return false;
     }
     entries = std::move(*pEntries);
+    identity = *pIdentity;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "network/CMdnsBrowser.h"
 #include "network/CSmbThread.h"
+#include "platform/IShareReader.h"
 #include "platform/NetworkAccess.h"
 #include "platform/NetworkEnumerator.h"
 #include "platform/VolumeQuery.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
         bool bFolder = false;
         bool bLink = false;
         uint64_t nSize = 0;
+        // The file id the server gives, or the library's stand-in for one
+        // (over SMB1, made up from the entry's path).
+        uint64_t nInode = 0;
     };
 
     CNetworkLayer();
@@ -54,10 +59,15 @@ public:
     void SetDefaultLogin(const CNetworkLogin& login);
 
     // Lists the folder "//server/share[/dir]" into entries ("." and ".."
-    // included, as a local listing has them); false when it cannot be
-    // listed, in time, or before the thread's network wait check
-    // (ShouldNetworkWaitContinue) says to stop.
-    bool ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries);
+    // included, as a local listing has them) and tells its identity; false
+    // when it cannot be listed, in time, or before the thread's network wait
+    // check (ShouldNetworkWaitContinue) says to stop.
+    bool ListFolder(const std::string& strPath, std::vector<CShareEntry>& entries,
+                    IShareReader::CIdentity& identity);
+    // Tries to list "//server" (its share list) or "//server/share[/dir]"
+    // as Probe does: 0 when it can be listed, else the errno of the
+    // failure (ETIMEDOUT when the server does not answer in time).
+    int TryFolder(const std::string& strPath);
     // The volume figures of the share holding strPath.
     bool QueryVolume(const std::string& strPath, CVolumeFigures& figures);
 
@@ -78,9 +88,15 @@ private:
 
     // Runs attempt on the SMB thread as guest, then, when refused, with the
     // login of the server of strPath; records whether it was refused.
-    // Returns the final errno (ETIMEDOUT when the wait ended first).
+    // Returns the final errno (ETIMEDOUT when the wait ended first,
+    // ENETUNREACH when the attempt could not run). A server that the
+    // thread's network wait gave up is not tried; a timeout gives it up,
+    // and the next attempt on it starts on a new connection.
     int RunWithLogins(const std::string& strPath, const Attempt& attempt, bool bBrowsing,
                       std::chrono::milliseconds nTimeout, const std::function<bool()>& fnContinue);
+    // Whether the last call to strServer timed out; its record.
+    bool TimedOut(const std::string& strServer);
+    void SetTimedOut(const std::string& strServer, bool bTimedOut);
     // The records of the top of the network, of a workgroup, of a server.
     std::vector<CRecord> ListTop();
     std::vector<CRecord> ListWorkgroup(const std::string& strWorkgroup);
@@ -100,5 +116,8 @@ private:
     std::map<std::string, CNetworkLogin> m_logins;
     std::optional<CNetworkLogin> m_defaultLogin;
     std::map<std::string, bool> m_refused;
+    // The servers whose last call timed out: the connection kept to them
+    // is dropped before the next call.
+    std::set<std::string> m_timedOut;
     std::vector<std::string> m_namedServers;
 };

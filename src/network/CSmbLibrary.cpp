@@ -43,6 +43,7 @@ const CSmbLibrary* CSmbLibrary::Load() {
         Resolve(pHandle, "smbc_getOptionUserData", l.pfnGetOptionUserData) &&
         Resolve(pHandle, "smbc_setFunctionAuthDataWithContext",
                 l.pfnSetFunctionAuthDataWithContext) &&
+        Resolve(pHandle, "smbc_setFunctionCheckServer", l.pfnSetFunctionCheckServer) &&
         Resolve(pHandle, "smbc_setTimeout", l.pfnSetTimeout) &&
         Resolve(pHandle, "smbc_getFunctionOpendir", l.pfnGetFunctionOpendir) &&
         Resolve(pHandle, "smbc_getFunctionReaddir", l.pfnGetFunctionReaddir) &&

@@ -29,6 +29,7 @@ public:
     decltype(&smbc_setOptionUserData) pfnSetOptionUserData = nullptr;
     decltype(&smbc_getOptionUserData) pfnGetOptionUserData = nullptr;
     decltype(&smbc_setFunctionAuthDataWithContext) pfnSetFunctionAuthDataWithContext = nullptr;
+    decltype(&smbc_setFunctionCheckServer) pfnSetFunctionCheckServer = nullptr;
     decltype(&smbc_setTimeout) pfnSetTimeout = nullptr;
     decltype(&smbc_getFunctionOpendir) pfnGetFunctionOpendir = nullptr;
     decltype(&smbc_getFunctionReaddir) pfnGetFunctionReaddir = nullptr;

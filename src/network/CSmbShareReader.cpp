@@ -9,7 +9,7 @@ bool CSmbShareReader::OpenPath(const std::string& strPath) {
     if (!IsNetworkPath(strPath)) {
         return false;
     }
-    m_bOpen = m_layer.ListFolder(strPath, m_entries);
+    m_bOpen = m_layer.ListFolder(strPath, m_entries, m_identity);
     return m_bOpen;
 }
 
@@ -23,11 +23,13 @@ bool CSmbShareReader::Next(CFolderEntry& entry) {
     entry.bMountPoint = false;
     entry.bLink = shareEntry.bLink;
     entry.nSize = shareEntry.nSize;
+    entry.nInode = shareEntry.nInode;
     return true;
 }
 
 void CSmbShareReader::Close() {
     m_entries.clear();
+    m_identity = CIdentity();
     m_nNext = 0;
     m_bOpen = false;
 }

@@ -3,6 +3,9 @@
 #include "network/CSmbLibrary.h"
 
 #include <cstdio>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -15,6 +18,24 @@ void CopyInto(char* pszOut, int nSize, const std::string& str) {
     if (nSize > 0) {
         std::snprintf(pszOut, static_cast<size_t>(nSize), "%s", str.c_str());
     }
+}
+
+// Whether an interface is up with an address of its own. Without one the
+// library, when it first loads its settings, may end the whole process
+// (it wants an interface, or an "interfaces" line in smb.conf).
+bool HasNetworkInterface() {
+    ifaddrs* pList = nullptr;
+    if (::getifaddrs(&pList) != 0) {
+        return false;
+    }
+    bool bFound = false;
+    for (const ifaddrs* p = pList; p != nullptr && !bFound; p = p->ifa_next) {
+        bFound = (p->ifa_flags & IFF_UP) != 0 && p->ifa_addr != nullptr &&
+                 p->ifa_netmask != nullptr &&
+                 (p->ifa_addr->sa_family == AF_INET || p->ifa_addr->sa_family == AF_INET6);
+    }
+    ::freeifaddrs(pList);
+    return bFound;
 }
 
 } // namespace
@@ -31,9 +52,17 @@ CSmbThread::~CSmbThread() {
         m_queue.clear();
     }
     m_wake.notify_all();
-    if (m_thread.joinable()) {
-        m_thread.join();
+    if (!m_thread.joinable()) {
+        return;
     }
+    // The library may end the process from within a job, and the end's
+    // destructors then run on this very thread, which cannot wait for
+    // itself.
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        m_thread.detach();
+        return;
+    }
+    m_thread.join();
 }
 
 bool CSmbThread::Run(Job job, std::chrono::milliseconds nTimeout, const Continue& fnContinue) {
@@ -108,12 +137,20 @@ void CSmbThread::Authenticate(SMBCCTX* pContext, const char*, const char*, char*
 }
 
 SMBCCTX* CSmbThread::MakeContext(const CSmbLibrary& library) {
+    if (!HasNetworkInterface()) {
+        return nullptr;
+    }
     SMBCCTX* pContext = library.pfnNewContext();
     if (pContext == nullptr) {
         return nullptr;
     }
     library.pfnSetOptionUserData(pContext, this);
     library.pfnSetFunctionAuthDataWithContext(pContext, &CSmbThread::Authenticate);
+    // A kept connection is used as it is, without the library's echo first:
+    // to a server that stopped answering, the echo waits a whole timeout,
+    // and a new connection another. A connection that broke fails its call
+    // at once and the layer makes it anew; one that timed out is dropped.
+    library.pfnSetFunctionCheckServer(pContext, [](SMBCCTX*, SMBCSRV*) { return 0; });
     library.pfnSetOptionUseKerberos(pContext, 0);
     library.pfnSetOptionFallbackAfterKerberos(pContext, 1);
     library.pfnSetOptionNoAutoAnonymousLogin(pContext, 0);
@@ -134,9 +171,6 @@ SMBCCTX* CSmbThread::MakeContext(const CSmbLibrary& library) {
 
 void CSmbThread::ThreadMain() {
     const CSmbLibrary* pLibrary = CSmbLibrary::Get();
-    if (pLibrary != nullptr) {
-        m_pContext = MakeContext(*pLibrary);
-    }
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_bQuit || !m_queue.empty(); });
@@ -149,6 +183,10 @@ void CSmbThread::ThreadMain() {
             continue;
         }
         lock.unlock();
+        // Made by the first job that finds an interface up.
+        if (m_pContext == nullptr && pLibrary != nullptr) {
+            m_pContext = MakeContext(*pLibrary);
+        }
         if (m_pContext != nullptr) {
             pTask->job(m_pContext);
         }

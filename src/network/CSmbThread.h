@@ -25,17 +25,22 @@ class CSmbLibrary;
 //
 // Inside a job, SetLogin chooses what the authentication callback answers:
 // a guest (empty user and password) unless a login is set.
+//
+// The context is made by the first job that runs while a network interface
+// is up; until then jobs do not run (they end at once, their results
+// untouched).
 class CSmbThread {
 public:
     using Job = std::function<void(_SMBCCTX* pContext)>;
     using Continue = std::function<bool()>;
 
-    // The thread starts with the first job, and makes the context then.
+    // The thread starts with the first job.
     CSmbThread();
     CSmbThread(const CSmbThread&) = delete;
     CSmbThread& operator=(const CSmbThread&) = delete;
     // Drops the jobs not started, waits for the running one, frees the
-    // context and ends the thread.
+    // context and ends the thread; on the thread itself it leaves the
+    // thread to run out.
     ~CSmbThread();
 
     // Runs job on the thread; true when it ran to its end within nTimeout
@@ -58,7 +63,8 @@ private:
     };
 
     void ThreadMain();
-    // A context set up for this thread's jobs; null when it cannot be made.
+    // A context set up for this thread's jobs; null when it cannot be made
+    // or no network interface is up.
     _SMBCCTX* MakeContext(const CSmbLibrary& library);
     static void Authenticate(_SMBCCTX* pContext, const char* pszServer, const char* pszShare,
                              char* pszWorkgroup, int nWorkgroupSize, char* pszUser, int nUserSize,

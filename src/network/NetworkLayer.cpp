@@ -9,12 +9,16 @@
 
 namespace {
 
+// Never destroyed: at the process's end its SMB thread may be waiting for a
+// server that does not answer, and the end must not wait for the network;
+// nor may its destructor run on that thread, should the library end the
+// process from there.
 CNetworkLayer& Layer() {
-    static CNetworkLayer layer;
-    return layer;
+    static CNetworkLayer* const pLayer = new CNetworkLayer;
+    return *pLayer;
 }
 
-std::unique_ptr<IFolderReader> CreateReader() {
+std::unique_ptr<IShareReader> CreateReader() {
     return std::make_unique<CSmbShareReader>(Layer());
 }
 

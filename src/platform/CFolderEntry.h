@@ -23,7 +23,8 @@ struct CFolderEntry {
     uint64_t nAllocated = 0;
     bool bAllocatedKnown = false;
     // The names a non-folder entry has (1 when the reader does not know),
-    // and the device and inode that tell one file from another.
+    // and the device and inode that tell one file from another: the local
+    // listing's, or the file id a share's listing gives (0 where unknown).
     uint32_t nLinks = 1;
     uint64_t nDevice = 0;
     uint64_t nInode = 0;

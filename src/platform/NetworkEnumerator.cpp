@@ -18,6 +18,7 @@ public:
 CNullNetworkEnumerator g_nullEnumerator;
 std::atomic<INetworkEnumerator*> g_pEnumerator{&g_nullEnumerator};
 thread_local NetworkWaitContinue t_fnContinue;
+thread_local CUnansweredServers* t_pUnanswered = nullptr;
 
 } // namespace
 
@@ -37,4 +38,14 @@ NetworkWaitContinue SetNetworkWaitContinue(NetworkWaitContinue fnContinue) {
 
 bool ShouldNetworkWaitContinue() {
     return !t_fnContinue || t_fnContinue();
+}
+
+CUnansweredServers* SetUnansweredServers(CUnansweredServers* pServers) {
+    CUnansweredServers* pPrevious = t_pUnanswered;
+    t_pUnanswered = pServers;
+    return pPrevious;
+}
+
+CUnansweredServers* GetUnansweredServers() {
+    return t_pUnanswered;
 }

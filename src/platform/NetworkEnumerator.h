@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+class CUnansweredServers;
+
 // Enumeration of network resources (workgroups, servers, shares), in the
 // shape the engine's network nodes expect: open a container, read its
 // records in batches into a caller's buffer, close.
@@ -75,3 +77,9 @@ using NetworkWaitContinue = std::function<bool()>;
 NetworkWaitContinue SetNetworkWaitContinue(NetworkWaitContinue fnContinue);
 // False once the check set on this thread says to stop; true without one.
 bool ShouldNetworkWaitContinue();
+// The servers a thread's network waits have given up (those of the
+// calculation the thread works for): a call to one of them fails at once,
+// and a call that times out adds its server. Per thread, like the check
+// above; null (the default) gives up no server. Returns the one set before.
+CUnansweredServers* SetUnansweredServers(CUnansweredServers* pServers);
+CUnansweredServers* GetUnansweredServers();

@@ -5,16 +5,17 @@
 namespace {
 
 // The reader until a network layer exists: no share can be opened.
-class CNullShareReader final : public IFolderReader {
+class CNullShareReader final : public IShareReader {
 public:
     bool OpenPath(const std::string&) override { return false; }
     bool Next(CFolderEntry&) override { return false; }
     void Close() override {}
     bool IsOpen() const override { return false; }
     bool IsIncomplete() const override { return false; }
+    CIdentity GetIdentity() const override { return CIdentity(); }
 };
 
-std::unique_ptr<IFolderReader> CreateNullShareReader() {
+std::unique_ptr<IShareReader> CreateNullShareReader() {
     return std::make_unique<CNullShareReader>();
 }
 
@@ -22,7 +23,7 @@ std::atomic<ShareReaderFactory> g_pFactory{&CreateNullShareReader};
 
 } // namespace
 
-std::unique_ptr<IFolderReader> CreateShareReader() {
+std::unique_ptr<IShareReader> CreateShareReader() {
     return g_pFactory.load()();
 }
 

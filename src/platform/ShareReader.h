@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/IFolderReader.h"
+#include "platform/IShareReader.h"
 
 #include <memory>
 
 // Readers of the folders of network shares ("//server/share/..."), which are
 // never opened as local paths. Until a network layer installs a factory, a
 // share opens nothing, so it is listed with zero figures.
-using ShareReaderFactory = std::unique_ptr<IFolderReader> (*)();
+using ShareReaderFactory = std::unique_ptr<IShareReader> (*)();
 
-std::unique_ptr<IFolderReader> CreateShareReader();
+std::unique_ptr<IShareReader> CreateShareReader();
 // Installs a factory (null restores the reader that opens nothing).
 void SetShareReaderFactory(ShareReaderFactory pFactory);
 

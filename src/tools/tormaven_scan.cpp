@@ -19,6 +19,7 @@
 #include "listchart/CSizeFormat.h"
 #include "listchart/FieldEscape.h"
 #include "network/CNetworkLayer.h"
+#include "network/NetworkFailure.h"
 #include "network/NetworkLayer.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
@@ -417,6 +418,16 @@ int Run(int argc, char** argv, Options& options) {
     const bool bNetwork = strFolder == NETWORK_PATH || IsNetworkPath(strFolder);
     if (bNetwork) {
         PrepareNetwork(options);
+    }
+    // A share must answer as a local start folder must exist: a start that
+    // cannot be read is no calculation of zeros.
+    if (IsNetworkPath(strFolder)) {
+        const int nError = InstallNetworkLayer().TryFolder(strFolder);
+        if (nError != 0) {
+            std::fprintf(stderr, "tormaven-scan: Failed to access the folder: %s: %s\n",
+                         strFolder.c_str(), DescribeNetworkFailure(nError).c_str());
+            return kExitNoFolder;
+        }
     }
     CMessageQueue queue;
     const CPosterScope posterScope(queue);

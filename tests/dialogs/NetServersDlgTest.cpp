@@ -45,7 +45,8 @@ TEST_F(NetServersDlgTest, OkTakesGoodNamesAndRefusesTheFirstBadOne) {
         const char* pszTyped;
         // The setting's text after OK; null: refused.
         const char* pszTaken;
-        // The name the message names when refused.
+        // The name the message names when refused, as it shows it (a tab as a replacement
+        // character).
         const char* pszBad;
     };
     const Case cases[] = {
@@ -59,7 +60,7 @@ TEST_F(NetServersDlgTest, OkTakesGoodNamesAndRefusesTheFirstBadOne) {
         {"//server", nullptr, "//server"},
         {"back\\slash", nullptr, "back\\slash"},
         {"two words", nullptr, "two words"},
-        {"tab\tinside", nullptr, "tab\tinside"},
+        {"tab\tinside", nullptr, "tab\uFFFDinside"},
         {"host:0", nullptr, "host:0"},
         {"host:65536", nullptr, "host:65536"},
         {"host:", nullptr, "host:"},

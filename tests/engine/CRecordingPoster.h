@@ -36,10 +36,10 @@ public:
         return true;
     }
 
-    // Waits until a message nMsg has arrived; false after a minute without.
-    bool WaitFor(uint32_t nMsg) {
+    // Waits until a message nMsg has arrived; false after nTimeout without.
+    bool WaitFor(uint32_t nMsg, std::chrono::milliseconds nTimeout = std::chrono::minutes(1)) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cond.wait_for(lock, std::chrono::minutes(1), [&] {
+        return m_cond.wait_for(lock, nTimeout, [&] {
             for (const CMessage& message : m_messages) {
                 if (message.nMsg == nMsg) {
                     return true;

@@ -768,7 +768,7 @@ TEST_F(NetDirInfo, TotalUpAddsNoOwnFilesEntryToNetworkNodes) {
 
 // A share's folder as a network layer would read it: a fixed listing (its
 // folder "sub" is empty), and the paths it was asked to open.
-class CTestShareReader final : public IFolderReader {
+class CTestShareReader final : public IShareReader {
 public:
     static std::vector<std::string> s_opened;
 
@@ -794,6 +794,7 @@ public:
     void Close() override { m_bOpen = false; }
     bool IsOpen() const override { return m_bOpen; }
     bool IsIncomplete() const override { return false; }
+    CIdentity GetIdentity() const override { return CIdentity(); }
 
 private:
     size_t m_nNext = 0;
@@ -803,7 +804,7 @@ private:
 
 std::vector<std::string> CTestShareReader::s_opened;
 
-std::unique_ptr<IFolderReader> CreateTestShareReader() {
+std::unique_ptr<IShareReader> CreateTestShareReader() {
     return std::make_unique<CTestShareReader>();
 }
 

@@ -36,6 +36,15 @@ void CFolderListHost::Fill(CDirInfo* pCurrent) {
     }
 }
 
+void CFolderListHost::Resize(int nWidth) {
+    m_pHeader->resize(nWidth, HEADER_HEIGHT);
+    m_pList->resize(nWidth, m_pList->height());
+    resize(nWidth, height());
+    QApplication::processEvents();
+    m_folderList.FitColumns();
+    QApplication::processEvents();
+}
+
 QImage CFolderListHost::GrabList() {
     m_drawnItems.clear();
     return m_pList->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

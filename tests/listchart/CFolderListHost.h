@@ -22,6 +22,9 @@ public:
 
     // Makes pCurrent the listed folder: one list item per child.
     void Fill(CDirInfo* pCurrent);
+    // Header and list nWidth wide, as a resized window makes them, and the columns fitted
+    // as the window fits them then.
+    void Resize(int nWidth);
     QImage GrabList();
     QImage GrabHeader();
 

@@ -13,12 +13,16 @@
 #include "platform/ui/SystemMetrics.h"
 #include "res/HeaderImages.h"
 #include "support/CTempTree.h"
+#include "support/QtWait.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
@@ -174,18 +178,23 @@ TEST_F(FolderListTest, ShowColumnReportsWhetherItChangedAnything) {
     EXPECT_EQ(host.m_folderList.GetShownParts(), LP_ALL & ~LP_COLOR);
 }
 
+// Widths given by hand (no fitted least widths): the name takes what is left, but at least 16
+// average characters (96 pixels in Arial 8); where the others want more, they give up the
+// excess in proportion to their widths, and the truncation's last pixels come off the
+// rightmost.
 TEST_F(FolderListTest, FitColumnsFillsTheHeaderWidth) {
     const struct {
         std::vector<int> widths;
         std::vector<int> fitted;
     } cases[] = {
         {{30, 50, 40}, {30, 50, 320}},  // the last takes the rest
-        {{300, 50, 90}, {300, 50, 50}}, // the one that overflows is cut
-        {{350, 100, 10}, {350, 50, 0}}, // and the ones after it get nothing
+        {{300, 50, 90}, {261, 43, 96}}, // the name keeps its least width
+        {{350, 100, 10}, {237, 67, 96}},
         {{0, 0, 0}, {0, 0, 400}},
     };
     CFolderListHost host(400);
     host.m_folderList.SetShownParts(LP_COLOR | LP_SIZE | LP_NAME);
+    ASSERT_EQ(CFolderList::NAME_MIN_CHARS * host.m_pHeader->fontMetrics().averageCharWidth(), 96);
     for (const auto& c : cases) {
         for (size_t i = 0; i < c.widths.size(); ++i) {
             host.m_pHeader->SetItemWidth(static_cast<int>(i), c.widths[i]);
@@ -195,7 +204,81 @@ TEST_F(FolderListTest, FitColumnsFillsTheHeaderWidth) {
             EXPECT_EQ(host.m_pHeader->GetItemWidth(static_cast<int>(i)), c.fitted[i])
                 << c.widths[0] << " at " << i;
         }
+        // Nothing to scroll: the columns fill the header exactly.
+        EXPECT_EQ(host.m_pList->GetHorizontalExtent(), 0);
     }
+}
+
+// Every column shown for a big folder: in a narrow list the value columns keep their fitted
+// widths, the name its least width, and the rows scroll sideways under a header that
+// follows them; no column is left out. Grown again, every column is as it was before.
+TEST_F(FolderListTest, ColumnsThatDoNotFitScrollAndComeBackWhenTheListGrows) {
+    m_tree.MakeFile("big/f", 5000000000ULL);
+    for (int i = 0; i < 1234; ++i) {
+        m_tree.MakeFile("many/f" + std::to_string(i), 0);
+    }
+    auto pRoot = Totalled(m_tree.Path());
+    CFolderListHost host(600);
+    host.m_folderList.SetShownParts(LP_ALL);
+    host.Fill(pRoot.get());
+    host.m_folderList.AutoSizeColumns(host.fontMetrics(), pRoot.get(), -1);
+    auto widths = [&host] {
+        std::vector<int> result;
+        for (int i = 0; i < host.m_pHeader->GetItemCount(); ++i) {
+            result.push_back(host.m_pHeader->GetItemWidth(i));
+        }
+        return result;
+    };
+    const std::vector<int> wide = widths();
+    ASSERT_EQ(wide.size(), 6u);
+    const int nValues = std::accumulate(wide.begin(), wide.end() - 1, 0);
+    ASSERT_LT(nValues + 96, 600);
+
+    for (int nNarrow : {nValues + 40, 200, 60}) {
+        SCOPED_TRACE(nNarrow);
+        host.Resize(nNarrow);
+        std::vector<int> narrow = widths();
+        EXPECT_EQ(std::vector<int>(narrow.begin(), narrow.end() - 1),
+                  std::vector<int>(wide.begin(), wide.end() - 1));
+        EXPECT_EQ(narrow.back(), 96);
+        EXPECT_EQ(host.m_pList->GetHorizontalExtent(), nValues + 96);
+        QScrollBar* pBar = host.m_pList->horizontalScrollBar();
+        EXPECT_EQ(pBar->maximum(), nValues + 96 - host.m_pList->viewport()->width());
+        // Scrolled to the end, the name's cell ends at the rows' right edge and the header's
+        // name item above it.
+        pBar->setValue(pBar->maximum());
+        EXPECT_EQ(host.m_pHeader->GetScrollOffset(), pBar->maximum());
+        const RECT rcRow = host.m_pList->GetItemRect(0);
+        EXPECT_EQ(rcRow.left, -pBar->maximum());
+        EXPECT_EQ(host.m_pHeader->GetItemRect(5).left, rcRow.left + nValues);
+        EXPECT_EQ(host.m_pHeader->GetItemRect(5).right, host.m_pList->viewport()->width());
+        pBar->setValue(0);
+    }
+    host.Resize(600);
+    EXPECT_EQ(widths(), wide);
+    EXPECT_EQ(host.m_pList->GetHorizontalExtent(), 0);
+    EXPECT_EQ(host.m_pList->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(host.m_pHeader->GetScrollOffset(), 0);
+}
+
+// A column made wider by hand gives the room back when the list narrows, down to its fitted
+// width, and takes it again when the list grows.
+TEST_F(FolderListTest, AColumnWidenedByHandKeepsItsWidthThroughANarrowList) {
+    MakeThreeFolders();
+    auto pRoot = Totalled(m_tree.Path());
+    CFolderListHost host(500);
+    host.Fill(pRoot.get());
+    host.m_folderList.AutoSizeColumns(host.fontMetrics(), pRoot.get(), -1);
+    const int nFitted = host.m_pHeader->GetItemWidth(1);
+    host.m_pHeader->SetItemWidth(1, nFitted + 150);
+    host.m_folderList.FitColumns();
+    EXPECT_EQ(host.m_pHeader->GetItemWidth(1), nFitted + 150);
+    host.Resize(200);
+    const int nNarrow = host.m_pHeader->GetItemWidth(1);
+    EXPECT_GE(nNarrow, nFitted);
+    EXPECT_LT(nNarrow, nFitted + 150);
+    host.Resize(500);
+    EXPECT_EQ(host.m_pHeader->GetItemWidth(1), nFitted + 150);
 }
 
 TEST_F(FolderListTest, AutoSizeColumnsMeasuresTheWidestFigures) {
@@ -504,6 +587,155 @@ TEST_F(FolderListTest, CountsAndNameCells) {
                     "Data");
     }
     EXPECT_EQ(CountDifferences(image, expected, rcCell), 0);
+}
+
+// The list's pixels as they should be in the name cell of a row: strShown drawn at the cell's
+// text origin on the window colour, clipped to the cell in view.
+QImage ExpectedNameCell(CFolderListHost& host, const QImage& actual, const QRect& rcCell,
+                        const QString& strShown) {
+    const QFontMetrics fm = host.fontMetrics();
+    QImage expected = actual.copy();
+    QPainter dc(&expected);
+    dc.fillRect(rcCell, QColor::fromRgb(ToRgb(GetSysColor(COLOR_WINDOW))));
+    dc.setFont(host.font());
+    dc.setPen(QColor::fromRgb(ToRgb(GetSysColor(COLOR_WINDOWTEXT))));
+    dc.setClipRect(rcCell);
+    dc.drawText(QPoint(rcCell.left() + fm.horizontalAdvance("A") / 2,
+                       rcCell.top() + (rcCell.height() - fm.height()) / 2 + fm.ascent()),
+                strShown);
+    return expected;
+}
+
+// The name cell of a row, as far as it is in view.
+QRect NameCellInView(CFolderListHost& host, int nRow, const QImage& image) {
+    const RECT rcHead = host.m_pHeader->GetItemRect(host.m_pHeader->GetItemCount() - 1);
+    const RECT rcRow = host.m_pList->GetItemRect(nRow);
+    return QRect(rcHead.left, rcRow.top, rcHead.Width(), rcRow.Height()).intersected(image.rect());
+}
+
+// The tip the list shows with the mouse resting on a row ("" for none).
+QString TipOfRow(CFolderListHost& host, int nRow) {
+    QToolTip::hideText();
+    EXPECT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }));
+    const RECT rcRow = host.m_pList->GetItemRect(nRow);
+    const QPoint pt(10, (rcRow.top + rcRow.bottom) / 2);
+    QHelpEvent event(QEvent::ToolTip, pt, host.m_pList->viewport()->mapToGlobal(pt));
+    QApplication::sendEvent(host.m_pList->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// A name wider than its column ends in "…" where the column's part in view ends, never cut;
+// its whole text is then the row's tip. A name that fits has no tip.
+TEST_F(FolderListTest, ANameThatDoesNotFitEndsInAnEllipsisAndIsTheRowsTip) {
+    const std::string strLong = "a_really_long_folder_name_that_goes_on_and_on_2024";
+    m_tree.MakeFile(strLong + "/f", 2000);
+    m_tree.MakeFile("short/f", 1000);
+    auto pRoot = Totalled(m_tree.Path());
+    CFolderListHost host(300);
+    host.Fill(pRoot.get());
+    host.m_pList->SetToolTipHandler(
+        [&host](int nItem) { return host.m_folderList.GetItemTip(host.m_pCurrent, nItem); });
+    host.m_folderList.AutoSizeColumns(host.fontMetrics(), pRoot.get(), -1);
+    const int nLong = ChildIndex(*pRoot, strLong);
+    const int nShort = ChildIndex(*pRoot, "short");
+    ASSERT_GE(nLong, 0);
+    ASSERT_GE(nShort, 0);
+    const QImage image = host.GrabList();
+    const QFontMetrics fm = host.fontMetrics();
+    const QRect rcCell = NameCellInView(host, nLong, image);
+    const int nRoom = rcCell.right() + 1 - (rcCell.left() + fm.horizontalAdvance("A") / 2);
+    ASSERT_LT(nRoom, fm.horizontalAdvance(QString::fromStdString(strLong)));
+    const QString strElided = fm.elidedText(QString::fromStdString(strLong), Qt::ElideRight, nRoom);
+    ASSERT_TRUE(strElided.endsWith(QChar(0x2026)));
+    EXPECT_EQ(CountDifferences(image, ExpectedNameCell(host, image, rcCell, strElided), rcCell), 0);
+    // The ink ends inside the cell: nothing of the name is cut at its edge.
+    const QRgb window = ToRgb(GetSysColor(COLOR_WINDOW));
+    EXPECT_LT(InkRight(image, rcCell.left(), rcCell.right() + 1, rcCell.top(), rcCell.bottom() + 1,
+                       window),
+              rcCell.right());
+
+    EXPECT_EQ(host.m_folderList.GetItemTip(pRoot.get(), nLong).toStdString(), strLong);
+    EXPECT_TRUE(host.m_folderList.GetItemTip(pRoot.get(), nShort).isEmpty());
+    const QString strTip = TipOfRow(host, nLong);
+    EXPECT_NE(strTip.indexOf(QString::fromStdString(strLong)), -1) << strTip.toStdString();
+    EXPECT_TRUE(TipOfRow(host, nShort).isEmpty());
+    // Widened until it fits, the name is whole and the tip goes.
+    host.Resize(700);
+    const QImage wide = host.GrabList();
+    const QRect rcWide = NameCellInView(host, nLong, wide);
+    EXPECT_EQ(
+        CountDifferences(
+            wide, ExpectedNameCell(host, wide, rcWide, QString::fromStdString(strLong)), rcWide),
+        0);
+    EXPECT_TRUE(host.m_folderList.GetItemTip(pRoot.get(), nLong).isEmpty());
+    QToolTip::hideText();
+}
+
+// Names are drawn as they are read: a line break, a tab and a direction override as
+// replacement characters, never obeyed; the name with the override is not drawn backwards.
+TEST_F(FolderListTest, ControlCharactersInNamesAreShownNotObeyed) {
+    const struct {
+        const char* pszName;
+        const char* pszShown;
+    } cases[] = {
+        {"new\nline", "new\uFFFDline"},
+        {"tab\there", "tab\uFFFDhere"},
+        {"rtl\u202Eoverride", "rtl\uFFFDoverride"},
+        {"iso\u2067late", "iso\uFFFDlate"},
+    };
+    for (const auto& c : cases) {
+        m_tree.MakeFile(std::string(c.pszName) + "/f", 1);
+    }
+    auto pRoot = Totalled(m_tree.Path());
+    CFolderListHost host(500);
+    host.Fill(pRoot.get());
+    host.m_folderList.AutoSizeColumns(host.fontMetrics(), pRoot.get(), -1);
+    const QImage image = host.GrabList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszShown);
+        const int nRow = ChildIndex(*pRoot, c.pszName);
+        ASSERT_GE(nRow, 0);
+        const QRect rcCell = NameCellInView(host, nRow, image);
+        EXPECT_EQ(CountDifferences(
+                      image, ExpectedNameCell(host, image, rcCell, QString::fromUtf8(c.pszShown)),
+                      rcCell),
+                  0);
+    }
+}
+
+// With full paths, a name in a right-to-left script keeps its place in the path: the last
+// name, a number, is drawn right of it, where it stands in the path, not moved in front of
+// it by the script's direction.
+TEST_F(FolderListTest, ARightToLeftNameDoesNotReorderTheRestOfItsPath) {
+    const std::string strArabic = "\u0645\u062c\u0644\u062f";
+    m_tree.MakeFile(strArabic + "/2024/f", 1);
+    auto pRoot = Totalled(m_tree.Path());
+    CDirInfo* pArabic = pRoot->GetChild(ChildIndex(*pRoot, strArabic));
+    ASSERT_NE(pArabic, nullptr);
+    const int nRow = ChildIndex(*pArabic, "2024");
+    ASSERT_GE(nRow, 0);
+    CFolderListHost host(700);
+    host.m_folderList.SetShownParts(LP_COLOR | LP_NAME);
+    host.m_folderList.SetFullPath(true);
+    host.Fill(pArabic);
+    host.m_folderList.AutoSizeColumns(host.fontMetrics(), pArabic, -1);
+    const QImage image = host.GrabList();
+    const QRect rcCell = NameCellInView(host, nRow, image);
+    // The path up to the number, drawn alone, is what the row shows left of the number.
+    const QFontMetrics fm = host.fontMetrics();
+    const std::string strParent = pArabic->GetPath() + "/";
+    const QString strParentShown =
+        QChar(0x2068) + QString::fromStdString(strParent).chopped(1) + QChar(0x2069) + QChar('/');
+    const QImage parentOnly = ExpectedNameCell(host, image, rcCell, strParentShown);
+    const int nTextLeft = rcCell.left() + fm.horizontalAdvance("A") / 2;
+    int nFirstChange = -1;
+    for (int x = rcCell.left(); x <= rcCell.right() && nFirstChange < 0; ++x) {
+        if (CountDifferences(image, parentOnly, QRect(x, rcCell.top(), 1, rcCell.height())) > 0) {
+            nFirstChange = x;
+        }
+    }
+    ASSERT_GE(nFirstChange, 0);
+    EXPECT_GE(nFirstChange, nTextLeft + fm.horizontalAdvance(strParentShown) - 1);
 }
 
 TEST_F(FolderListTest, ColourBoxesFollowThePalette) {

@@ -73,6 +73,21 @@ TEST_F(TormavenDlgTest, WholeCalculationEndsWithTheListAndTheSound) {
     EXPECT_EQ(Value(IDC_FILES), "6");
 }
 
+// The starting folder's names as they are read, in the title and the Current field: a line
+// break and a direction override as replacement characters, a name in Arabic isolated so
+// that the number after it stays after it.
+TEST_F(TormavenDlgTest, TitleAndCurrentFieldShowTheNamesAsTheyAreRead) {
+    CTempTree tree;
+    const std::string strRel = "new\nline/rtl\u202Eoverride/\u0645\u062c\u0644\u062f/2024";
+    tree.MakeFile(strRel + "/f", 10);
+    const QString strShown = QString::fromStdString(tree.Path()) +
+                             QString::fromUtf8("/new\uFFFDline/rtl\uFFFDoverride/\u2068"
+                                               "\u0645\u062c\u0644\u062f\u2069/2024");
+    CTormavenDlg& dlg = Open(tree.Sub(strRel));
+    EXPECT_EQ(QString::fromStdString(dlg.GetWindowText()), strShown + " - Tormaven");
+    EXPECT_EQ(QString::fromStdString(Value(IDC_CURRENT)), strShown);
+}
+
 TEST_F(TormavenDlgTest, UpSelectsTheFolderJustLeftAndDownEntersTheSelectedOne) {
     CTempTree tree;
     MakeTree(tree);

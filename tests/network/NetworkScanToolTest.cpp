@@ -4,26 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// The wait of each call of the SMB library for a server's answer.
+constexpr auto kCallTimeout = 4s;
+
 struct CRun {
     int nExit = -1;
     std::vector<std::string> lines;
+    std::string strErr;
 };
 
 // Runs tormaven-scan with the arguments (shell words) and an environment
-// prefix; its standard output by lines.
+// prefix; its standard output by lines, and its standard error.
 CRun Scan(const std::string& strArgs, const std::string& strEnvironment = "") {
     CRun run;
+    const CTempTree errTree;
+    const std::string strErrFile = errTree.Sub("stderr");
     const std::string strCommand =
-        strEnvironment + " '" + TORMAVEN_SCAN + "' " + strArgs + " 2>/dev/null";
+        strEnvironment + " '" + TORMAVEN_SCAN + "' " + strArgs + " 2>'" + strErrFile + "'";
     FILE* pPipe = ::popen(strCommand.c_str(), "r");
     if (pPipe == nullptr) {
         return run;
@@ -40,7 +58,121 @@ CRun Scan(const std::string& strArgs, const std::string& strEnvironment = "") {
     for (std::string strLine; std::getline(in, strLine);) {
         run.lines.push_back(strLine);
     }
+    std::ifstream err(strErrFile);
+    run.strErr.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return run;
+}
+
+// tormaven-scan running on its own: its progress lines, which it writes to
+// a terminal only, go to a pseudo-terminal; its figures to a pipe.
+class CRunningScan {
+public:
+    explicit CRunningScan(const std::string& strFolder) {
+        m_fdTerminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        int fdsOut[2] = {-1, -1};
+        if (m_fdTerminal < 0 || ::grantpt(m_fdTerminal) != 0 || ::unlockpt(m_fdTerminal) != 0 ||
+            ::pipe2(fdsOut, O_CLOEXEC) != 0) {
+            return;
+        }
+        const std::string strTerminal = ::ptsname(m_fdTerminal);
+        m_fdOut = fdsOut[0];
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fdErr = ::open(strTerminal.c_str(), O_WRONLY | O_NOCTTY);
+            if (fdErr < 0 || ::dup2(fdErr, STDERR_FILENO) < 0 ||
+                ::dup2(fdsOut[1], STDOUT_FILENO) < 0) {
+                ::_exit(127);
+            }
+            ::execl(TORMAVEN_SCAN, TORMAVEN_SCAN, strFolder.c_str(), "--unit", "0",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fdsOut[1]);
+    }
+    CRunningScan(const CRunningScan&) = delete;
+    CRunningScan& operator=(const CRunningScan&) = delete;
+    ~CRunningScan() {
+        if (m_pid > 0 && !m_nStatus) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        for (int fd : {m_fdTerminal, m_fdOut}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    bool IsStarted() const { return m_pid > 0; }
+    // Waits until a progress line has been written; false after nTimeout.
+    bool WaitForProgress(std::chrono::milliseconds nTimeout) {
+        const auto end = std::chrono::steady_clock::now() + nTimeout;
+        while (m_strProgress.find('\n') == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= end || m_nStatus) {
+                return false;
+            }
+            Drain(10ms);
+            Reap();
+        }
+        return true;
+    }
+    void Interrupt() const { ::kill(m_pid, SIGINT); }
+    // Polls until the tool has ended; its exit status, or nothing after
+    // nTimeout (or when it was killed by a signal).
+    std::optional<int> WaitForEnd(std::chrono::milliseconds nTimeout) {
+        const auto end = std::chrono::steady_clock::now() + nTimeout;
+        while (!m_nStatus && std::chrono::steady_clock::now() < end) {
+            Drain(10ms);
+            Reap();
+        }
+        if (!m_nStatus || !WIFEXITED(*m_nStatus)) {
+            return std::nullopt;
+        }
+        // What was still on its way.
+        Drain(0ms);
+        return WEXITSTATUS(*m_nStatus);
+    }
+    const std::string& Output() const { return m_strOut; }
+
+private:
+    // Reads what the tool wrote, so that it never waits for room to write.
+    void Drain(std::chrono::milliseconds nWait) {
+        pollfd fds[] = {{m_fdTerminal, POLLIN, 0}, {m_fdOut, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(nWait.count())) <= 0) {
+            return;
+        }
+        char buf[4096];
+        for (int i = 0; i < 2; ++i) {
+            if ((fds[i].revents & POLLIN) != 0) {
+                const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+                if (n > 0) {
+                    (i == 0 ? m_strProgress : m_strOut).append(buf, static_cast<size_t>(n));
+                }
+            }
+        }
+    }
+    void Reap() {
+        int nStatus = 0;
+        if (!m_nStatus && ::waitpid(m_pid, &nStatus, WNOHANG) == m_pid) {
+            m_nStatus = nStatus;
+        }
+    }
+
+    int m_fdTerminal = -1;
+    int m_fdOut = -1;
+    pid_t m_pid = -1;
+    std::optional<int> m_nStatus;
+    std::string m_strProgress;
+    std::string m_strOut;
+};
+
+// The server goes on, whatever the test's outcome.
+struct CServerResumed {
+    ~CServerResumed() { CSmbNamespace::Control("cont"); }
+};
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
 }
 
 // The line without its first field (the root's path).
@@ -114,16 +246,108 @@ TEST_F(NetworkScanToolTest, SharePrintsTheFiguresOfItsFolder) {
     }
 }
 
-// Without the password in the environment the share needs, it is unread:
-// status 3 and zero figures. The password never goes on the command line.
-TEST_F(NetworkScanToolTest, PasswordShareWithoutThePasswordIsUnread) {
-    const std::string strSecret = "'" + CSmbNamespace::SharePath("secret") + "'";
-    for (const std::string& strArgs : {strSecret, strSecret + " " + m_strUser}) {
-        SCOPED_TRACE(strArgs);
-        const CRun run = Scan(strArgs + " --unit 0", "env -u TORMAVEN_SMB_PASSWORD");
-        EXPECT_EQ(run.nExit, 3);
-        ASSERT_FALSE(run.lines.empty());
-        EXPECT_EQ(Field(run.lines[0], 1), "0");
+// A start share that cannot be read is a start that failed, as a missing
+// local folder is: status 1, no figures, and the reason on stderr (a
+// refused login or listing, no such share, no such server, no answer);
+// an export writes nothing. The password never goes on the command line.
+TEST_F(NetworkScanToolTest, StartThatCannotBeReadFailsWithItsReason) {
+    const std::string strSecret = CSmbNamespace::SharePath("secret");
+    const std::string strNoPassword = "env -u TORMAVEN_SMB_PASSWORD";
+    const CTempTree out;
+    struct CCase {
+        std::string strPath;
+        std::string strMore; // further arguments
+        std::string strEnvironment;
+        std::string strReason;
+        bool bStopped = false; // the server does not answer
+    };
+    const CCase cases[] = {
+        {CSmbNamespace::SharePath("nosuch"), "", "", "no such share or folder"},
+        {CSmbNamespace::SharePath("data") + "/nosuch", "", "", "no such share or folder"},
+        {"//NOSUCHHOST/share", "", "", "no server of that name"},
+        {"//127.0.0.1:1/share", "", "", "no answer from the server (the connection was refused)"},
+        {CSmbNamespace::SharePath("unlisted$"), "", "",
+         "the server refused the login or the listing"},
+        {strSecret, "", strNoPassword, "the server refused the login or the listing"},
+        {strSecret, m_strUser, strNoPassword, "the server refused the login or the listing"},
+        {strSecret, m_strUser, "TORMAVEN_SMB_PASSWORD=wrong",
+         "the server refused the login or the listing"},
+        {CSmbNamespace::SharePath("nosuch"), "--export -o '" + out.Sub("export.txt") + "'", "",
+         "no such share or folder"},
+        {CSmbNamespace::SharePath("data"), "", "", "no answer from the server", true},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.strPath + " " + c.strMore + " " + c.strEnvironment);
+        CServerResumed resume;
+        if (c.bStopped) {
+            ASSERT_TRUE(CSmbNamespace::Control("stop"));
+        }
+        const CRun run = Scan("'" + c.strPath + "' --unit 0 " + c.strMore, c.strEnvironment);
+        EXPECT_EQ(run.nExit, 1);
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_EQ(run.strErr, "tormaven-scan: Failed to access the folder: " + c.strPath + ": " +
+                                  c.strReason + "\n");
+    }
+    struct stat st;
+    EXPECT_NE(::stat(out.Sub("export.txt").c_str(), &st), 0);
+}
+
+// Without a network interface (a network namespace whose loopback is down)
+// and without an "interfaces" line in the client's settings, the SMB
+// library would end the process on its own thread. The tool instead finds
+// no network: a share fails as a start that cannot be reached, and the
+// whole network is empty.
+TEST_F(NetworkScanToolTest, NoNetworkInterfaceMeansNoNetwork) {
+    if (std::system("unshare -r -n true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no network namespace of its own can be made here";
+    }
+    const CTempTree home;
+    // Nor does the mDNS daemon's bus, which a socket path would still reach.
+    const std::string strNoInterface =
+        "HOME='" + home.Path() + "' env -u DBUS_SYSTEM_BUS_ADDRESS unshare -r -n";
+    const CRun share = Scan("//x/y", strNoInterface);
+    EXPECT_EQ(share.nExit, 1) << share.strErr;
+    EXPECT_TRUE(share.lines.empty());
+    EXPECT_EQ(share.strErr, "tormaven-scan: Failed to access the folder: //x/y: no answer from the "
+                            "server (the network cannot reach it)\n");
+    const CRun network = Scan("'\\\\NETWORK\\\\'", strNoInterface);
+    EXPECT_EQ(network.nExit, 0) << network.strErr;
+    ASSERT_EQ(network.lines.size(), 1u);
+    EXPECT_EQ(network.lines[0], "Network Computers\t0\t0\t0\t0\t0");
+}
+
+// A server that stops answering (SIGSTOP) in the middle of a calculation
+// of its share: after the first call that timed out, the rest of its
+// folders count as unread at once, so the tool ends with what it read once
+// the call under way has timed out (it may wait for two of its requests:
+// the listing, then the closing of the folder); with Ctrl+C it ends at
+// once, without waiting for the library's calls either.
+TEST_F(NetworkScanToolTest, ServerThatStopsAnsweringIsGivenUp) {
+    const std::string strWide = CSmbNamespace::SharePath("wide$");
+    for (const bool bInterrupt : {true, false}) {
+        SCOPED_TRACE(bInterrupt ? "Ctrl+C" : "no Ctrl+C");
+        CServerResumed resume;
+        CRunningScan scan(strWide);
+        ASSERT_TRUE(scan.IsStarted());
+        ASSERT_TRUE(scan.WaitForProgress(20s)) << "the share was never read";
+        ASSERT_TRUE(CSmbNamespace::Control("stop"));
+        const auto stopped = std::chrono::steady_clock::now();
+        if (bInterrupt) {
+            scan.Interrupt();
+        }
+        // Generous deadlines, which the measured times keep well within.
+        const std::optional<int> nExit = scan.WaitForEnd(bInterrupt ? 6s : 3 * kCallTimeout);
+        const double dSeconds = Seconds(std::chrono::steady_clock::now() - stopped);
+        std::printf("tormaven-scan %s %.2f s after the server stopped%s\n",
+                    nExit ? "ended" : "still ran", dSeconds,
+                    bInterrupt ? " (Ctrl+C with the stop)" : "");
+        if (!nExit) {
+            ADD_FAILURE() << "still running " << dSeconds << " s after the stop";
+            continue;
+        }
+        EXPECT_EQ(*nExit, bInterrupt ? 130 : 3);
+        // The figures of what was read.
+        EXPECT_TRUE(scan.Output().starts_with(strWide + "\t")) << scan.Output();
     }
 }
 

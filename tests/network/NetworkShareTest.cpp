@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +206,63 @@ TEST_F(NetworkShareTest, NetworkComputersTotalsTheWholeNetwork) {
     }
     EXPECT_GE(root.GetTotalSize(true), nLocal);
     EXPECT_GT(nLocal, 0u);
+}
+
+// The tree of links that lead back up (a/loop -> .., a/self -> ., a/b/up ->
+// ../..), which the servers follow: each link's folder repeats a folder
+// above it, so it is listed with zero figures, not entered, and counted as
+// unread; the rest of the share has its figures. Over SMB3 the file ids
+// tell the repeats; over SMB1 (without and with the UNIX extensions) the
+// library makes its ids up from the paths, and the listings tell them.
+TEST_F(NetworkShareTest, FoldersThatLinksLeadBackToAreNotEnteredAgain) {
+    struct CNode {
+        uint64_t nSize;
+        uint32_t nFiles;
+        uint32_t nFolders;
+        int nChildren;
+    };
+    const std::map<std::string, CNode> expected = {
+        {"", {43210, 4, 6, 2}},    {"/a", {3200, 2, 4, 3}},   {"/a/b", {3000, 1, 1, 1}},
+        {"/a/b/up", {0, 0, 0, 0}}, {"/a/loop", {0, 0, 0, 0}}, {"/a/self", {0, 0, 0, 0}},
+        {"/c", {40000, 1, 0, 0}},
+    };
+    for (const std::string& strShare :
+         {CSmbNamespace::SharePath("loops$"), "//" + CSmbNamespace::Nt1Address() + "/loops",
+          "//" + CSmbNamespace::UnixAddress() + "/loops"}) {
+        SCOPED_TRACE(strShare);
+        CRecordingPoster poster;
+        CTotalUpThread calculation(GetCurrentThreadId(), strShare, false, true, 0);
+        ASSERT_TRUE(calculation.CreateThread());
+        const bool bEnded = poster.WaitFor(WM_TOTALUP_FINISHED, std::chrono::seconds(30));
+        calculation.StopAndWait();
+        if (!bEnded) {
+            ADD_FAILURE() << "the calculation went round the links for 30 s";
+            continue;
+        }
+        EXPECT_EQ(poster.Messages().back().wParam, TOTALUP_DONE);
+        EXPECT_EQ(calculation.GetUnreadFolders(), 3u);
+        std::map<std::string, CNode> found;
+        std::vector<CDirInfo*> pending{calculation.m_pRoot};
+        while (!pending.empty()) {
+            CDirInfo* pNode = pending.back();
+            pending.pop_back();
+            found[pNode->GetPath().substr(strShare.size())] = {
+                pNode->GetTotalSize(false), pNode->GetTotalFiles(), pNode->GetTotalFolders(),
+                pNode->GetChildCount()};
+            for (int i = 0; i < pNode->GetChildCount(); ++i) {
+                pending.push_back(pNode->GetChild(i));
+            }
+        }
+        ASSERT_EQ(found.size(), expected.size());
+        for (const auto& [strPath, node] : expected) {
+            SCOPED_TRACE(strPath);
+            ASSERT_TRUE(found.contains(strPath));
+            EXPECT_EQ(found[strPath].nSize, node.nSize);
+            EXPECT_EQ(found[strPath].nFiles, node.nFiles);
+            EXPECT_EQ(found[strPath].nFolders, node.nFolders);
+            EXPECT_EQ(found[strPath].nChildren, node.nChildren);
+        }
+    }
 }
 
 } // namespace

@@ -15,7 +15,12 @@ public:
     // The same server on its second port: the port, and "127.0.0.1:PORT".
     static std::string SecondPort() { return Get("TORMAVEN_TEST_SMB_PORT2"); }
     static std::string SecondAddress() { return "127.0.0.1:" + SecondPort(); }
-    // The server-side folder of a share ("data", "docs", "secret").
+    // "127.0.0.1:PORT" of the servers that speak SMB1 only: without the UNIX
+    // extensions, and with them. Each shares "loops".
+    static std::string Nt1Address() { return "127.0.0.1:" + Get("TORMAVEN_TEST_SMB_NT1_PORT"); }
+    static std::string UnixAddress() { return "127.0.0.1:" + Get("TORMAVEN_TEST_SMB_UNIX_PORT"); }
+    // The server-side folder of a share ("data", "docs", "secret", "loops",
+    // "wide", "unlisted").
     static std::string ShareFolder(const std::string& strShare) {
         return Get("TORMAVEN_TEST_SMB_DIR") + "/shares/" + strShare;
     }

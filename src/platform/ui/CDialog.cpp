@@ -8,9 +8,11 @@
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CRadioButton.h"
+#include "platform/ui/CStaticCtrl.h"
 #include "platform/ui/CTrackBarCtrl.h"
 #include "platform/ui/GdiConvert.h"
 #include "platform/ui/IconResources.h"
+#include "platform/ui/MnemonicText.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QAction>
@@ -30,19 +32,6 @@
 #include <QShortcut>
 
 namespace {
-
-// Label text without the mnemonic marks of the resources ("&Up" → "Up").
-QString PlainText(const char* pszText) {
-    QString strText = QString::fromUtf8(pszText != nullptr ? pszText : "");
-    QString strOut;
-    for (int i = 0; i < strText.size(); ++i) {
-        if (strText[i] == '&' && i + 1 < strText.size()) {
-            ++i;
-        }
-        strOut += strText[i];
-    }
-    return strOut;
-}
 
 // A control without WS_TABSTOP takes the focus only when clicked.
 Qt::FocusPolicy TabStopPolicy(uint32_t dwStyle) {
@@ -266,7 +255,7 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
                 ((dwStyle & 0x1F) == SS_ETCHEDHORZ ? QFrame::HLine : QFrame::Box) | QFrame::Sunken);
             return pFrame;
         }
-        auto* pLabel = new QLabel(PlainText(control.pszText), pParent);
+        auto* pLabel = new CStaticCtrl(QString::fromUtf8(control.pszText), pParent);
         // A static draws its text from its top-left corner, clipped to its
         // rectangle, with no margins of its own.
         pLabel->setContentsMargins(0, 0, 0, 0);
@@ -296,7 +285,7 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control, QWidget* pParen
         const QString strText = QString::fromUtf8(control.pszText);
         switch (dwStyle & BS_TYPEMASK) {
         case BS_GROUPBOX:
-            return new CGroupBox(PlainText(control.pszText), pParent);
+            return new CGroupBox(QString::fromUtf8(control.pszText), pParent);
         case BS_AUTOCHECKBOX: {
             auto* pCheck = new QCheckBox(strText, pParent);
             pCheck->setFocusPolicy(TabStopPolicy(dwStyle));
@@ -353,6 +342,13 @@ void CDialog::Create() {
 }
 
 int CDialog::DoModal() {
+    // A dialog with an owner is modal from its first showing, which
+    // OnInitDialog may make already: a window that becomes modal only once
+    // it is visible blocks nothing, and its owner would go on taking clicks
+    // and keys.
+    if (parentWidget() != nullptr) {
+        setWindowModality(Qt::ApplicationModal);
+    }
     Create();
     if (m_bDestroyed) {
         return m_nResult;
@@ -377,7 +373,24 @@ void CDialog::DestroyOnce() {
             killTimer(nQtId);
         }
         m_timers.clear();
+        EndOwnedDialogs();
         OnDestroy();
+    }
+}
+
+void CDialog::EndOwnedDialogs() {
+    // The innermost first: a dialog's own question ends before the dialog.
+    const QList<QDialog*> owned = findChildren<QDialog*>();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        QDialog* pOwned = *it;
+        if (pOwned->isVisible() && pOwned->isModal()) {
+            // As its close box would end it; a message box without a button
+            // for that ends all the same.
+            pOwned->close();
+            if (pOwned->isVisible()) {
+                pOwned->reject();
+            }
+        }
     }
 }
 
@@ -519,8 +532,10 @@ std::string CDialog::GetDlgItemText(int nId) const {
 
 void CDialog::SetDlgItemText(int nId, const std::string& strText) {
     QWidget* pWidget = GetDlgItem(nId);
-    if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
-        pLabel->setText(PlainText(strText.c_str()));
+    if (auto* pStatic = dynamic_cast<CStaticCtrl*>(pWidget)) {
+        pStatic->SetMarkedText(QString::fromStdString(strText));
+    } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
+        pLabel->setText(WithoutMnemonicMarks(QString::fromStdString(strText)));
     } else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
         pButton->setText(QString::fromStdString(strText));
     } else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {

@@ -175,6 +175,9 @@ private:
     int TopHeight() const;
     QSize NonClientExtra() const;
     void DestroyOnce();
+    // Ends the modal dialogs this window opened that are still up, so that
+    // none outlives it and acts for a window that has gone.
+    void EndOwnedDialogs();
 
     int m_nIDTemplate;
     const CDialogTemplate* m_pTemplate = nullptr;

@@ -1,19 +1,24 @@
 #include "platform/ui/CGroupBox.h"
 
 #include "platform/ui/GdiConvert.h"
+#include "platform/ui/MnemonicText.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-CGroupBox::CGroupBox(const QString& strText, QWidget* pParent)
-    : QWidget(pParent), m_strText(strText) {
+CGroupBox::CGroupBox(const QString& strMarked, QWidget* pParent)
+    : QWidget(pParent), m_strMarked(strMarked) {
     // Only a frame: clicks go to the dialog.
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void CGroupBox::SetText(const QString& strText) {
-    m_strText = strText;
+QString CGroupBox::GetText() const {
+    return WithoutMnemonicMarks(m_strMarked);
+}
+
+void CGroupBox::SetText(const QString& strMarked) {
+    m_strMarked = strMarked;
     update();
 }
 
@@ -37,13 +42,14 @@ void CGroupBox::paintEvent(QPaintEvent*) {
     FillSolid(painter, rc.left + 1, rc.top + 1, 1, rc.Height() - 3, crHighlight);
     FillSolid(painter, rc.right - 1, rc.top, 1, rc.Height(), crHighlight);
     FillSolid(painter, rc.left, rc.bottom - 1, rc.Width(), 1, crHighlight);
-    if (m_strText.isEmpty()) {
+    if (m_strMarked.isEmpty()) {
         return;
     }
     const QFontMetrics metrics = fontMetrics();
     const int x = metrics.averageCharWidth();
-    const int cx = metrics.horizontalAdvance(m_strText);
+    const int nFlags = Qt::AlignLeft | Qt::AlignTop | MnemonicTextFlags(this);
+    const int cx = metrics.size(nFlags, m_strMarked).width();
     FillSolid(painter, x - 2, 0, cx + 4, metrics.height(), GetSysColor(COLOR_BTNFACE));
     painter.setPen(ToQColor(GetSysColor(isEnabled() ? COLOR_BTNTEXT : COLOR_BTNSHADOW)));
-    painter.drawText(QRect(x, 0, cx, metrics.height()), Qt::AlignLeft | Qt::AlignTop, m_strText);
+    painter.drawText(QRect(x, 0, cx, metrics.height()), nFlags, m_strMarked);
 }

@@ -6,12 +6,14 @@
 // A group box: an etched frame over the whole control whose top edge runs
 // through the middle of the first text line, and the text on the face
 // colour, one average character in from the left, interrupting the edge.
+// The text may mark its key letter ("&Palette"), which is drawn underlined.
 class CGroupBox : public QWidget {
 public:
-    CGroupBox(const QString& strText, QWidget* pParent = nullptr);
+    CGroupBox(const QString& strMarked, QWidget* pParent = nullptr);
 
-    const QString& GetText() const { return m_strText; }
-    void SetText(const QString& strText);
+    // The text as shown, without the marks.
+    QString GetText() const;
+    void SetText(const QString& strMarked);
     // The etched frame's outer rectangle in the control's coordinates.
     QRect GetFrameRect() const;
 
@@ -19,5 +21,5 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    QString m_strText;
+    QString m_strMarked;
 };

@@ -72,11 +72,18 @@ RECT CHeaderCtrl::GetItemRect(int nPos) const {
     if (nPos < 0 || nPos >= GetItemCount()) {
         return RECT{};
     }
-    int x = 0;
+    int x = -m_nScrollOffset;
     for (int i = 0; i < nPos; ++i) {
         x += m_items[i].nWidth;
     }
     return RECT{x, 0, x + m_items[nPos].nWidth, height()};
+}
+
+void CHeaderCtrl::SetScrollOffset(int nOffset) {
+    if (nOffset != m_nScrollOffset) {
+        m_nScrollOffset = nOffset;
+        update();
+    }
 }
 
 void CHeaderCtrl::SetImageList(const QImage& images, int nImageWidth) {
@@ -95,7 +102,7 @@ int CHeaderCtrl::HitTest(const QPoint& pt, bool& bOnDivider) const {
     int nDivider = -1;
     int nBestDistance = DIVIDER_GRIP;
     int nItem = -1;
-    int nRight = 0;
+    int nRight = -m_nScrollOffset;
     for (int i = 0; i < GetItemCount(); ++i) {
         const int nLeft = nRight;
         nRight += m_items[i].nWidth;
@@ -196,7 +203,7 @@ void CHeaderCtrl::DrawItemInterior(QPainter& dc, int nPos, const RECT& rc, bool 
 
 void CHeaderCtrl::paintEvent(QPaintEvent* /*pEvent*/) {
     QPainter dc(this);
-    int x = 0;
+    int x = -m_nScrollOffset;
     for (int i = 0; i < GetItemCount(); ++i) {
         const RECT rc{x, 0, x + m_items[i].nWidth, height()};
         x = rc.right;

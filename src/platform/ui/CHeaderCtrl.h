@@ -34,9 +34,9 @@ struct NMHEADER {
 };
 
 // A column header with button items (the header style with clickable buttons): items with
-// widths laid out from the left edge, drawn as raised buttons that look pressed while the
-// mouse holds them down. An owner-drawn item's interior is painted by the owner through
-// IOwnerDraw::OnDrawItem (CtlType ODT_HEADER, itemID = the item's position, rcItem = the
+// widths laid out from the left edge (less the scroll offset), drawn as raised buttons that look
+// pressed while the mouse holds them down. An owner-drawn item's interior is painted by the owner
+// through IOwnerDraw::OnDrawItem (CtlType ODT_HEADER, itemID = the item's position, rcItem = the
 // whole item in client coordinates, ODS_SELECTED while pressed, hDC clipped to the item with
 // the header's font and the button text colour as pen). Other items show their image from
 // the optional image list and their text.
@@ -70,6 +70,10 @@ public:
     bool SetItemWidth(int nPos, int nWidth);
     // The item's rectangle in client coordinates; empty when there is none.
     RECT GetItemRect(int nPos) const;
+
+    // How far the items are moved left, to follow a list scrolled sideways under the header.
+    void SetScrollOffset(int nOffset);
+    int GetScrollOffset() const { return m_nScrollOffset; }
 
     // Images of nImageWidth pixels side by side; transparent pixels stay unpainted.
     void SetImageList(const QImage& images, int nImageWidth);
@@ -109,6 +113,7 @@ private:
     std::vector<Item> m_items;
     QImage m_images;
     int m_nImageWidth = 0;
+    int m_nScrollOffset = 0;
     // The button held down, and whether the mouse is still over it.
     int m_nPressed = -1;
     bool m_bPressedInside = false;

@@ -8,8 +8,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -83,10 +85,60 @@ CHelpWindow::CHelpWindow(QWidget* pOwner)
     const QFontMetrics metrics(font());
     QSize size(metrics.averageCharWidth() * kColumns + verticalScrollBar()->sizeHint().width(),
                metrics.lineSpacing() * kLines);
-    if (const QScreen* pScreen = screen()) {
+    if (const QScreen* pScreen = OwnerScreen()) {
         size = size.boundedTo(pScreen->availableGeometry().size() * kScreenPercent / 100);
     }
     resize(size);
+}
+
+QScreen* CHelpWindow::OwnerScreen() const {
+    const QWidget* pOwner = parentWidget();
+    return pOwner != nullptr ? pOwner->screen() : screen();
+}
+
+QMargins CHelpWindow::ExpectedFrameMargins() const {
+    const auto framing = [](const QWidget* pWindow) {
+        const QRect rcFrame = pWindow->frameGeometry();
+        const QRect rc = pWindow->geometry();
+        return QMargins(rc.left() - rcFrame.left(), rc.top() - rcFrame.top(),
+                        rcFrame.right() - rc.right(), rcFrame.bottom() - rc.bottom());
+    };
+    // Known once the window manager has framed this window; before that,
+    // the owner's frame, or at least a title bar.
+    QMargins margins = framing(this);
+    if (margins.isNull() && parentWidget() != nullptr) {
+        margins = framing(parentWidget());
+    }
+    if (margins.isNull()) {
+        margins.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    return margins;
+}
+
+void CHelpWindow::PlaceOverOwner() {
+    const QScreen* pScreen = OwnerScreen();
+    if (pScreen == nullptr) {
+        return;
+    }
+    const QRect rcScreen = pScreen->availableGeometry();
+    const QMargins margins = ExpectedFrameMargins();
+    QSize sizeFrame = size().grownBy(margins);
+    // Shrunk where the screen is smaller than the window with its frame.
+    if (sizeFrame.width() > rcScreen.width() || sizeFrame.height() > rcScreen.height()) {
+        resize(size().boundedTo(rcScreen.size().shrunkBy(margins)));
+        sizeFrame = size().grownBy(margins);
+    }
+    const QWidget* pOwner = parentWidget();
+    const QPoint ptCentre =
+        pOwner != nullptr ? pOwner->frameGeometry().center() : rcScreen.center();
+    QRect rcFrame(QPoint(), sizeFrame);
+    rcFrame.moveCenter(ptCentre);
+    rcFrame.moveLeft(
+        std::clamp(rcFrame.left(), rcScreen.left(), rcScreen.right() + 1 - rcFrame.width()));
+    rcFrame.moveTop(
+        std::clamp(rcFrame.top(), rcScreen.top(), rcScreen.bottom() + 1 - rcFrame.height()));
+    // A window's position is that of its frame.
+    move(rcFrame.topLeft());
 }
 
 bool CHelpWindow::ReadHelpFile(const std::string& strFile, QString& strHtml,
@@ -126,6 +178,9 @@ void CHelpWindow::ShowContents() {
     if (isMinimized()) {
         showNormal();
     } else {
+        if (!isVisible()) {
+            PlaceOverOwner();
+        }
         show();
     }
     raise();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMargins>
 #include <QTextBrowser>
 #include <QUrl>
 #include <string>
+
+class QScreen;
 
 // The help viewer: a top-level window, not modal, that shows one help file
 // (an HTML document, complete in itself) and follows the links inside it.
@@ -24,7 +27,8 @@ public:
     void SetDocument(const std::string& strFile, const QString& strHtml);
     // Puts strNote, in bold, as a paragraph of its own above the document's text.
     void InsertNote(const QString& strNote);
-    // Shows the top of the document and brings the window to the front.
+    // Shows the top of the document and brings the window to the front; a
+    // window not on screen yet opens over its owner, inside its screen.
     void ShowContents();
 
 protected:
@@ -32,6 +36,14 @@ protected:
 
 private:
     void OnAnchorClicked(const QUrl& link);
+    // The screen of the window it was opened for (its own without one).
+    QScreen* OwnerScreen() const;
+    // The window manager's frame around the window, as far as it is known
+    // before the window is shown.
+    QMargins ExpectedFrameMargins() const;
+    // Over the middle of the owner, frame and all inside the available
+    // part of the owner's screen (shrunk where that is smaller).
+    void PlaceOverOwner();
 
     QUrl m_fileUrl;
 };

@@ -2,23 +2,26 @@
 
 #include "platform/ui/GuardedHandler.h"
 
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/GdiConvert.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 CListBoxCtrl::CListBoxCtrl(int nID, IOwnerDraw* pOwner, QWidget* pParent)
     : QAbstractScrollArea(pParent), m_nID(nID), m_pOwner(pOwner) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     // Every row is painted in full by the owner; the background below the rows is ours.
@@ -39,6 +42,16 @@ void CListBoxCtrl::SetCharToItemHandler(CharToItemHandler handler) {
 
 void CListBoxCtrl::SetNotifyHandler(NotifyHandler handler) {
     m_notify = std::move(handler);
+}
+
+void CListBoxCtrl::SetToolTipHandler(ToolTipHandler handler) {
+    m_toolTip = std::move(handler);
+}
+
+void CListBoxCtrl::SetHorizontalExtent(int nExtent) {
+    m_nHorizontalExtent = std::max(0, nExtent);
+    UpdateScrollBar();
+    viewport()->update();
 }
 
 void CListBoxCtrl::Notify(int nCode) {
@@ -137,7 +150,7 @@ int CListBoxCtrl::GetPageSize() const {
 RECT CListBoxCtrl::GetItemRect(int nIndex) const {
     const int nHeight = GetItemHeight();
     const int nTop = (nIndex - GetTopIndex()) * nHeight;
-    return RECT{0, nTop, viewport()->width(), nTop + nHeight};
+    return RECT{-horizontalScrollBar()->value(), nTop, viewport()->width(), nTop + nHeight};
 }
 
 int CListBoxCtrl::ItemFromPoint(const QPoint& ptClient) const {
@@ -267,6 +280,11 @@ void CListBoxCtrl::UpdateScrollBar() {
     pBar->setRange(0, std::max(0, m_nCount - nPage));
     pBar->setPageStep(nPage);
     pBar->setSingleStep(1);
+    QScrollBar* pSideways = horizontalScrollBar();
+    const int nWidth = viewport()->width();
+    pSideways->setRange(0, std::max(0, m_nHorizontalExtent - nWidth));
+    pSideways->setPageStep(std::max(1, nWidth));
+    pSideways->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
 }
 
 void CListBoxCtrl::UpdateItem(int nIndex) {
@@ -425,6 +443,25 @@ bool CListBoxCtrl::event(QEvent* pEvent) {
 
 bool CListBoxCtrl::viewportEvent(QEvent* pEvent) {
     bool bResult = true;
-    RunGuarded([&] { bResult = QAbstractScrollArea::viewportEvent(pEvent); });
+    RunGuarded([&] {
+        if (pEvent->type() == QEvent::ToolTip) {
+            ShowToolTip(*static_cast<QHelpEvent*>(pEvent));
+            return;
+        }
+        bResult = QAbstractScrollArea::viewportEvent(pEvent);
+    });
     return bResult;
+}
+
+void CListBoxCtrl::ShowToolTip(QHelpEvent& event) {
+    const int nIndex = ItemFromPoint(event.pos());
+    const QString strTip = nIndex >= 0 && m_toolTip ? m_toolTip(nIndex) : QString();
+    if (strTip.isEmpty()) {
+        QToolTip::hideText();
+        event.ignore();
+        return;
+    }
+    // The tip stays while the mouse is on its row.
+    QToolTip::showText(event.globalPos(), PlainToolTip(strTip), viewport(),
+                       ToQRect(GetItemRect(nIndex)).intersected(viewport()->rect()));
 }

@@ -4,9 +4,12 @@
 #include "platform/ui/OwnerDraw.h"
 
 #include <QAbstractScrollArea>
+#include <QString>
 #include <functional>
 #include <string>
 #include <vector>
+
+class QHelpEvent;
 
 constexpr int LB_ERR = -1;
 
@@ -18,8 +21,9 @@ constexpr int LBN_DBLCLK = 2;
 constexpr int LB_CHARTOITEM_DEFAULT = -1; // the list's own handling (nothing: it has no strings)
 constexpr int LB_CHARTOITEM_HANDLED = -2; // the owner handled the character; the list does nothing
 
-// An owner-drawn list box with one fixed item height, single selection and a vertical scroll
-// bar. It is virtual: it keeps only the item count, the selection, the caret and the top
+// An owner-drawn list box with one fixed item height, single selection, a vertical scroll
+// bar and, once a horizontal extent wider than its client area is set, a horizontal one.
+// It is virtual: it keeps only the item count, the selection, the caret and the top
 // index, never strings or per-item data, so filling it and painting it cost only what the
 // visible rows cost. Item i is whatever the owner says it is.
 //
@@ -34,6 +38,8 @@ constexpr int LB_CHARTOITEM_HANDLED = -2; // the owner handled the character; th
 // - The type-ahead handler (WM_CHARTOITEM) gets each printable character typed, as UTF-8,
 //   and the caret index; it returns an index to select, LB_CHARTOITEM_DEFAULT or
 //   LB_CHARTOITEM_HANDLED.
+// - The tool-tip handler gets the item under the resting mouse and returns its tip, plain
+//   text, or an empty text for none.
 // - The notification handler gets LBN_SELCHANGE when the user moved the selection (mouse or
 //   keyboard) and LBN_DBLCLK after a double click on an item; calls such as SetCurSel notify
 //   nothing.
@@ -41,6 +47,7 @@ class CListBoxCtrl : public QAbstractScrollArea {
 public:
     using CharToItemHandler = std::function<int(const std::string& strChar, int nCaretIndex)>;
     using NotifyHandler = std::function<void(int nCode)>;
+    using ToolTipHandler = std::function<QString(int nItem)>;
 
     CListBoxCtrl(int nID, IOwnerDraw* pOwner, QWidget* pParent = nullptr);
 
@@ -48,6 +55,7 @@ public:
     void SetOwner(IOwnerDraw* pOwner);
     void SetCharToItemHandler(CharToItemHandler handler);
     void SetNotifyHandler(NotifyHandler handler);
+    void SetToolTipHandler(ToolTipHandler handler);
 
     // Items: the count only.
     int GetCount() const { return m_nCount; }
@@ -71,7 +79,14 @@ public:
     // Rows wholly inside the client area, at least 1.
     int GetPageSize() const;
 
-    // Item rectangle in client coordinates (it may lie outside the client area).
+    // The width the rows are drawn in (LB_SETHORIZONTALEXTENT): wider than the client area,
+    // the rows scroll sideways; 0 (as at the start) keeps them to the client area.
+    void SetHorizontalExtent(int nExtent);
+    int GetHorizontalExtent() const { return m_nHorizontalExtent; }
+
+    // Item rectangle in client coordinates (it may lie outside the client area): from the
+    // rows' left edge, moved left as far as they are scrolled sideways, to the client area's
+    // right edge.
     RECT GetItemRect(int nIndex) const;
     // The item under a client point, or -1 below the last item.
     int ItemFromPoint(const QPoint& ptClient) const;
@@ -112,6 +127,7 @@ private:
     void DrawOneItem(QPainter& dc, int nIndex, const RECT& rcItem, unsigned nAction,
                      unsigned nState);
     void UpdateScrollBar();
+    void ShowToolTip(QHelpEvent& event);
     void UpdateItem(int nIndex);
     void EnsureVisible(int nIndex);
     // Moves caret and selection to nIndex (clamped) as the user did; notifies a change.
@@ -123,7 +139,9 @@ private:
     IOwnerDraw* m_pOwner;
     CharToItemHandler m_charToItem;
     NotifyHandler m_notify;
+    ToolTipHandler m_toolTip;
     int m_nCount = 0;
+    int m_nHorizontalExtent = 0;
     int m_nCurSel = -1;
     int m_nCaret = 0;
     mutable int m_nItemHeight = 0; // 0 until measured

@@ -52,6 +52,8 @@ int MessageBox(QWidget* pOwner, const std::string& strText, const std::string& s
         return Hook()(strText, strCaption, nType);
     }
     QMessageBox box(pOwner);
+    // Messages are plain text: a name in one is never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(strText));
     box.setWindowTitle(QString::fromStdString(strCaption));
     switch (nType & 0xF0) {

@@ -2,6 +2,7 @@
 
 #include "platform/Win32Types.h"
 #include "platform/ui/CHelpWindow.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QPointer>
@@ -25,7 +26,8 @@ bool ShowContents(QWidget* pOwner, const std::string& strHelpFile, const std::st
             strCaption = pOwner->window()->windowTitle().toStdString();
         }
         MessageBox(pOwner,
-                   "The help file could not be opened:\n\n" + strHelpFile + "\n\n" + strError + ".",
+                   "The help file could not be opened:\n\n" +
+                       DisplayPath(strHelpFile).toStdString() + "\n\n" + strError + ".",
                    strCaption.empty() ? "Help" : strCaption, MB_OK | MB_ICONSTOP);
         return false;
     }

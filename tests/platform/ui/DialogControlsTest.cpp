@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -44,6 +45,8 @@ constexpr int kTrack = 108;
 constexpr int kIcon = 109;
 constexpr int kNoIcon = 110;
 constexpr int kGroupBox = 111;
+constexpr int kLevelLabel = 112;
+constexpr int kInnerLabel = 113;
 
 const CControlTemplate kControls[] = {
     {kGroupBox, "BUTTON", "&Group", BS_GROUPBOX, 4, 4, 100, 60},
@@ -56,7 +59,7 @@ const CControlTemplate kControls[] = {
     {kA3, "BUTTON", "A3", BS_AUTORADIOBUTTON, 74, 38, 20, 10},
     {kB1, "BUTTON", "B1", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 50, 20, 10},
     {kB2, "BUTTON", "B2", BS_AUTORADIOBUTTON, 30, 50, 20, 10},
-    {-1, "STATIC", "&Level", SS_LEFT, 110, 4, 40, 8},
+    {kLevelLabel, "STATIC", "&Level", SS_LEFT, 110, 4, 40, 8},
     {-1, "STATIC", "1", SS_RIGHT, 150, 4, 10, 8},
     {kTrack, "msctls_trackbar32", "", TBS_AUTOTICKS | TBS_ENABLESELRANGE | WS_TABSTOP, 110, 14, 80,
      16},
@@ -64,6 +67,7 @@ const CControlTemplate kControls[] = {
     {kNoIcon, "STATIC", "#9999", SS_ICON, 140, 40, 18, 20},
     {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 70, 40, 14},
     {IDCANCEL, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 154, 70, 40, 14},
+    {kInnerLabel, "STATIC", "Color &Resolution", SS_LEFT, 4, 66, 100, 8},
 };
 
 const CDialogTemplate kControlsTemplate = {kTemplateControls,
@@ -362,6 +366,54 @@ TEST(DialogControlsTest, MnemonicsOfLabelsFocusTheNextControlThatTakesTheFocus) 
     QTest::keyClick(&dlg, Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(kA2));
     EXPECT_TRUE(dlg.m_commands.empty());
+}
+
+// The key letter of a label or a group box is underlined, as those of
+// buttons and check boxes are: ink below the baseline under that letter,
+// none under the next one (which has no descender); the text itself is
+// shown without its mark.
+TEST(DialogControlsTest, MnemonicsOfLabelsAndGroupBoxesAreUnderlined) {
+    CControlsDlg dlg;
+    dlg.Create();
+    const QFontMetrics fm(dlg.GetClientWidget()->font());
+    const struct {
+        int nId;
+        const char* pszShown;
+        const char* pszBefore; // the text before the key letter
+        const char* pszLetter;
+        const char* pszNext;
+        int nTextLeft;
+    } cases[] = {
+        {kLevelLabel, "Level", "", "L", "e", 0},
+        {kInnerLabel, "Color Resolution", "Color ", "R", "e", 0},
+        {kGroupBox, "Group", "", "G", "r", fm.averageCharWidth()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszShown);
+        QWidget* pWidget = dlg.GetDlgItem(c.nId);
+        ASSERT_NE(pWidget, nullptr);
+        if (auto* pGroup = dynamic_cast<CGroupBox*>(pWidget)) {
+            EXPECT_EQ(pGroup->GetText().toStdString(), c.pszShown);
+        } else {
+            EXPECT_EQ(dlg.GetDlgItemText(c.nId), c.pszShown);
+        }
+        const QImage image = pWidget->grab().toImage();
+        const int x0 = c.nTextLeft + fm.horizontalAdvance(c.pszBefore);
+        const int x1 = c.nTextLeft + fm.horizontalAdvance(QString(c.pszBefore) + c.pszLetter);
+        const int x2 =
+            c.nTextLeft + fm.horizontalAdvance(QString(c.pszBefore) + c.pszLetter + c.pszNext);
+        auto darkBelowBaseline = [&](int xFrom, int xTo) {
+            int nDark = 0;
+            for (int y = fm.ascent() + 1; y < fm.height(); ++y) {
+                for (int x = xFrom; x < xTo; ++x) {
+                    nDark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+                }
+            }
+            return nDark;
+        };
+        EXPECT_GE(darkBelowBaseline(x0, x1), x1 - x0 - 2);
+        EXPECT_EQ(darkBelowBaseline(x1 + 1, x2 - 1), 0);
+    }
 }
 
 TEST(DialogControlsTest, ADialogFrameKeepsItsSizeWithOrWithoutTheOwnFrame) {

@@ -303,6 +303,22 @@ TEST(DialogTest, StaticsLoseTheirMnemonicMarksAndTakeTheirStyle) {
     EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(kButton))->text(), "&Go");
 }
 
+// A static given a name that looks like markup (a status field showing a folder "<b>big</b>")
+// shows it as it is: as wide as the whole text, tags and all, not as the bold word alone.
+TEST(DialogTest, StaticsShowTextThatLooksLikeMarkupAsItIs) {
+    CRecordingDlg dlg;
+    dlg.Create();
+    for (int nId : {kLabelMnemonic, kLabelSunken}) {
+        SCOPED_TRACE(nId);
+        dlg.SetDlgItemText(nId, "<b>big</b>");
+        auto* pLabel = qobject_cast<QLabel*>(dlg.GetDlgItem(nId));
+        ASSERT_NE(pLabel, nullptr);
+        EXPECT_EQ(pLabel->textFormat(), Qt::PlainText);
+        EXPECT_GE(pLabel->sizeHint().width(),
+                  pLabel->fontMetrics().horizontalAdvance("<b>big</b>"));
+    }
+}
+
 // Commands and the end of the dialog.
 
 // The rows and columns of a widget's pixels that are darker than its

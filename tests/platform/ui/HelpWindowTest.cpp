@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -383,6 +385,46 @@ TEST_F(HelpWindowTest, BelongsToItsOwnerAndTakesInputDuringItsModalLoop) {
     EXPECT_TRUE(WinHelp(nullptr, "", HELP_QUIT));
     ASSERT_TRUE(WinHelp(nullptr, m_strFile, HELP_INDEX));
     EXPECT_NE(TheHelpWindow(), nullptr);
+}
+
+// Opened for a window low on the screen, or near a corner, the help
+// window, frame and all, lies inside what the owner's screen offers; where
+// the screen leaves room it stands over the owner's middle.
+TEST_F(HelpWindowTest, OpensInsideTheOwnersScreen) {
+    QWidget owner;
+    owner.setWindowTitle("Owner");
+    owner.resize(520, 390);
+    const QRect rcScreen = owner.screen()->availableGeometry();
+    const struct {
+        const char* pszWhere;
+        QPoint ptOwner;
+        bool bCentred;
+    } cases[] = {
+        {"low", QPoint(rcScreen.left() + 100, rcScreen.bottom() - 200), false},
+        {"bottom right", QPoint(rcScreen.right() - 100, rcScreen.bottom() - 50), false},
+        {"top left, partly off", QPoint(rcScreen.left() - 300, rcScreen.top() - 200), false},
+        {"middle", rcScreen.center() - QPoint(260, 195), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhere);
+        owner.move(c.ptOwner);
+        owner.show();
+        ASSERT_TRUE(WinHelp(&owner, m_strFile, HELP_INDEX));
+        CHelpWindow* pHelp = TheHelpWindow();
+        ASSERT_NE(pHelp, nullptr);
+        QApplication::processEvents();
+        const QRect rcHelp = pHelp->frameGeometry();
+        EXPECT_TRUE(rcScreen.contains(rcHelp))
+            << rcHelp.x() << "," << rcHelp.y() << " " << rcHelp.width() << "x" << rcHelp.height();
+        if (c.bCentred) {
+            // Within the title bar the window manager may add.
+            const QPoint ptOff = rcHelp.center() - owner.frameGeometry().center();
+            EXPECT_LE(std::abs(ptOff.x()), 2) << ptOff.x();
+            EXPECT_LE(std::abs(ptOff.y()), 30) << ptOff.y();
+        }
+        WinHelp(&owner, "", HELP_QUIT);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Commands other than contents and quit are not served.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,24 @@ TEST(MessageBoxTest, BoxIsWideEnoughForItsCaption) {
     EXPECT_GE(WidthOfBoxWithCaption(strLong), nCaption + 160);
     EXPECT_LE(WidthOfBoxWithCaption(std::string(4000, 'x')), nScreen);
     EXPECT_EQ(WidthOfBoxWithCaption("Tormaven"), nPlain);
+}
+
+// A message that names a folder which looks like markup ("<b>big</b>") shows the name as it
+// is, tags and all.
+TEST(MessageBoxTest, TheTextIsNeverTakenForMarkup) {
+    const QString strText = "Couldn't open <b>big</b> files.";
+    QString strShown;
+    Qt::TextFormat nFormat = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            strShown = pBox->text();
+            nFormat = pBox->textFormat();
+            pBox->close();
+        }
+    });
+    EXPECT_EQ(MessageBox(nullptr, strText.toStdString(), "Tormaven", MB_ICONSTOP), IDOK);
+    EXPECT_EQ(strShown, strText);
+    EXPECT_EQ(nFormat, Qt::PlainText);
 }
 
 } // namespace

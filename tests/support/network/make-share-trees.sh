@@ -1,7 +1,9 @@
 #!/bin/sh
 # Fills the shares of the network tests: exact sizes, names with blanks,
 # '%', '#', '&', '+', '=' and Japanese characters, an empty folder, a folder of many
-# files, and the tree of the share that needs a login.
+# files, the tree of the share that needs a login, and a tree whose links
+# lead back up to the folders holding them (the server follows them), a
+# wide tree that takes a while to read, and a share root no one may list.
 set -e
 root=$1
 sized() { mkdir -p "$(dirname "$1")"; head -c "$2" /dev/zero >"$1"; }
@@ -22,4 +24,17 @@ sized "$root/docs/notes/n.txt" 5000
 
 sized "$root/secret/s.txt" 4321
 sized "$root/secret/inner/t.bin" 8192
+l=$root/loops
+sized "$l/top.txt" 10
+sized "$l/a/in-a.txt" 200
+sized "$l/a/b/in-b.txt" 3000
+sized "$l/c/in-c.txt" 40000
+ln -s .. "$l/a/loop"
+ln -s . "$l/a/self"
+ln -s ../.. "$l/a/b/up"
+i=0
+while [ $i -lt 400 ]; do sized "$root/wide/d$i/f.dat" $i; i=$((i + 1)); done
+mkdir -p "$root/unlisted/inner"
 chmod -R a+rX "$root"
+# Entered, never listed, even by its owner.
+chmod 311 "$root/unlisted"

@@ -16,6 +16,10 @@
 #   TORMAVEN_TEST_SMB_SERVER     the server's NetBIOS name (port 445)
 #   TORMAVEN_TEST_SMB_WORKGROUP  its workgroup; OTHERGRP is a second one
 #   TORMAVEN_TEST_SMB_PORT2      a second port the same server answers on
+#   TORMAVEN_TEST_SMB_NT1_PORT   the port of a second server that speaks SMB1
+#                                only, without the UNIX extensions
+#   TORMAVEN_TEST_SMB_UNIX_PORT  the port of a third one, SMB1 only with the
+#                                UNIX extensions
 #   TORMAVEN_TEST_SMB_USER, TORMAVEN_TEST_SMB_PASSWORD  the login of "secret"
 #   TORMAVEN_TEST_SMB_CTL        this script, for "ctl" commands
 #   TORMAVEN_TEST_SMB_MDNS       1 when the mDNS daemon runs
@@ -23,8 +27,12 @@
 #                                client on lo
 # The server's shares: "data" and "docs" for guests (trees of
 # make-share-trees.sh, units 4096 and 2048), "secret" for the login only,
-# and "hidden$", "printer" and IPC$, which are no disk shares to list. The
-# browse list also names OTHERGRP and SECONDSRV, which never answer.
+# and "hidden$", "printer" and IPC$, which are no disk shares to list. Not
+# listed either, for guests: "loops$", a tree whose links lead back to the
+# folders that hold them, "wide$", 400 folders of a file each, and
+# "unlisted$", whose root no one may list. The SMB1 servers share the tree
+# of links as "loops". The browse list also names OTHERGRP and SECONDSRV,
+# which never answer.
 # Inside, /etc/samba and /run are folders of the namespace's own.
 # Exit status 77 (ctest's skip) when the namespace or the server cannot be
 # made here.
@@ -33,6 +41,8 @@ readonly SKIP=77
 readonly SERVER=TESTSRV
 readonly WORKGROUP=TESTGRP
 readonly PORT2=4445
+readonly PORT_NT1=4446
+readonly PORT_UNIX=4447
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
@@ -56,8 +66,11 @@ wait_for_port() {
     return 1
 }
 
+# start_smbd FOLDER PORT...: the server whose smb.conf, log/ and smbd.pid
+# lie in FOLDER, once it answers on each port.
 start_smbd() {
     local b=$1
+    shift
     # -F keeps smbd our child; it calls setsid(), so its processes form a
     # group of their own that ctl can signal as a whole.
     smbd -F -l "$b/log" -s "$b/smb.conf" </dev/null >"$b/log/smbd.out" 2>&1 &
@@ -65,7 +78,15 @@ start_smbd() {
     echo $pid >"$b/smbd.pid"
     # A kill by "ctl kill" is no news for the shell.
     disown $pid
-    wait_for_port 445 $pid && wait_for_port $PORT2 $pid
+    local port
+    for port in "$@"; do
+        wait_for_port "$port" $pid || return 1
+    done
+}
+
+# The folders of the servers: the main one, and the two SMB1 ones.
+server_dirs() {
+    echo "$1" "$1/nt1" "$1/unix"
 }
 
 if [ "${1:-}" = ctl ]; then
@@ -75,7 +96,7 @@ if [ "${1:-}" = ctl ]; then
     cont) kill -CONT -- "-$(smbd_pgid)" ;;
     kill) kill -KILL -- "-$(smbd_pgid)" 2>/dev/null || true
           while kill -0 "$(smbd_pgid)" 2>/dev/null; do sleep 0.02; done ;;
-    start) start_smbd "$b" ;;
+    start) start_smbd "$b" 445 $PORT2 ;;
     publish) avahi-publish -s "$3" _smb._tcp "$4" >/dev/null 2>&1 &
              echo $! >>"$b/publish.pids" ;;
     *) echo "unknown command $2" >&2; exit 2 ;;
@@ -135,21 +156,27 @@ cleanup() {
     if [ -s "$b/publish.pids" ]; then
         while read -r p; do kill "$p" 2>/dev/null || true; done <"$b/publish.pids"
     fi
-    if [ -s "$b/smbd.pid" ]; then
-        kill -CONT -- "-$(cat "$b/smbd.pid")" 2>/dev/null || true
-        kill -TERM -- "-$(cat "$b/smbd.pid")" 2>/dev/null || true
-    fi
-    [ -s "$b/pid/samba-dcerpcd.pid" ] && kill -TERM "$(cat "$b/pid/samba-dcerpcd.pid")" 2>/dev/null
+    local d pidfiles=()
+    for d in $(server_dirs "$b"); do
+        if [ -s "$d/smbd.pid" ]; then
+            kill -CONT -- "-$(cat "$d/smbd.pid")" 2>/dev/null || true
+            kill -TERM -- "-$(cat "$d/smbd.pid")" 2>/dev/null || true
+        fi
+        if [ -s "$d/pid/samba-dcerpcd.pid" ]; then
+            kill -TERM "$(cat "$d/pid/samba-dcerpcd.pid")" 2>/dev/null || true
+        fi
+        pidfiles+=("$d/smbd.pid" "$d/pid/samba-dcerpcd.pid")
+    done
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     for _ in $(seq 100); do
         alive=0
-        for f in "$b/smbd.pid" "$b/pid/samba-dcerpcd.pid"; do
+        for f in "${pidfiles[@]}"; do
             [ -s "$f" ] && kill -0 "$(cat "$f")" 2>/dev/null && alive=1
         done
         [ $alive = 0 ] && break
         sleep 0.05
     done
-    for f in "$b/smbd.pid" "$b/pid/samba-dcerpcd.pid"; do
+    for f in "${pidfiles[@]}"; do
         [ -s "$f" ] && kill -KILL "$(cat "$f")" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -222,6 +249,21 @@ cat >"$b/smb.conf" <<CONF
   comment = hidden share
   read only = yes
   guest ok = yes
+[loops\$]
+  path = $b/shares/loops
+  comment = links back to their folders
+  read only = yes
+  guest ok = yes
+[wide\$]
+  path = $b/shares/wide
+  comment = many folders
+  read only = yes
+  guest ok = yes
+[unlisted\$]
+  path = $b/shares/unlisted
+  comment = a root no one may list
+  read only = yes
+  guest ok = yes
 [printer]
   path = $b/spool
   comment = a printer
@@ -245,7 +287,51 @@ CONF
 
 printf '%s\n%s\n' "$password" "$password" |
     pdbedit -s "$b/smb.conf" -a -t -u "$user" >/dev/null 2>&1 || skip "cannot add the login"
-start_smbd "$b" || { cat "$b/log/smbd.out" >&2; skip "smbd does not start here"; }
+start_smbd "$b" 445 $PORT2 || { cat "$b/log/smbd.out" >&2; skip "smbd does not start here"; }
+
+# The SMB1 servers: the same loops, their listings without and with the
+# UNIX extensions.
+for kind in nt1 unix; do
+    d=$b/$kind
+    mkdir -p "$d"/{private,lock,state,cache,pid,log,ncalrpc}
+    chmod 700 "$d/private"
+    if [ $kind = nt1 ]; then port=$PORT_NT1 unix=no; else port=$PORT_UNIX unix=yes; fi
+    cat >"$d/smb.conf" <<CONF
+[global]
+  workgroup = $WORKGROUP
+  netbios name = ${kind^^}SRV
+  server role = standalone server
+  interfaces = lo
+  bind interfaces only = yes
+  smb ports = $port
+  private dir = $d/private
+  lock directory = $d/lock
+  state directory = $d/state
+  cache directory = $d/cache
+  pid directory = $d/pid
+  ncalrpc dir = $d/ncalrpc
+  binddns dir = $d/private/bind-dns
+  usershare path =
+  log file = $d/log/log.%m
+  log level = 1
+  passdb backend = tdbsam:$d/private/passdb.tdb
+  security = user
+  map to guest = Bad User
+  guest account = $guest
+  load printers = no
+  printing = bsd
+  printcap name = /dev/null
+  disable spoolss = yes
+  server min protocol = NT1
+  server max protocol = NT1
+  unix extensions = $unix
+[loops]
+  path = $b/shares/loops
+  read only = yes
+  guest ok = yes
+CONF
+    start_smbd "$d" $port || { cat "$d/log/smbd.out" >&2; skip "an SMB1 smbd does not start here"; }
+done
 
 # The browse list the master browser hands out (workgroups, then servers).
 cat >"$b/cache/browse.dat" <<DAT
@@ -313,6 +399,7 @@ fi
 
 export TORMAVEN_TEST_SMB_SERVER=$SERVER TORMAVEN_TEST_SMB_WORKGROUP=$WORKGROUP
 export TORMAVEN_TEST_SMB_PORT2=$PORT2 TORMAVEN_TEST_SMB_USER=$user
+export TORMAVEN_TEST_SMB_NT1_PORT=$PORT_NT1 TORMAVEN_TEST_SMB_UNIX_PORT=$PORT_UNIX
 export TORMAVEN_TEST_SMB_PASSWORD=$password TORMAVEN_TEST_SMB_CTL="$0"
 export TORMAVEN_TEST_SMB_MDNS=$mdns HOME="$b/chome"
 rc=0
