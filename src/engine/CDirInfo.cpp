@@ -2,6 +2,8 @@
 
 #include "engine/AsciiCase.h"
 #include "engine/CDirInfoThread.h"
+#include "engine/CHardLinkSet.h"
+#include "engine/CLinkedFile.h"
 #include "engine/CListedTotals.h"
 #include "engine/CNetworkWaitScope.h"
 #include "engine/CTotalUpWalk.h"
@@ -195,6 +197,13 @@ uint64_t CDirInfo::AllocatedSize(uint64_t nSize, uint32_t nUnit) {
                : nUnits * nUnit;
 }
 
+uint64_t CDirInfo::AllocatedSize(const CFolderEntry& entry, uint32_t nUnit) {
+    if (nUnit == ALLOC_UNIT_BLOCKS) {
+        return entry.bAllocatedKnown ? entry.nAllocated : entry.nSize;
+    }
+    return AllocatedSize(entry.nSize, nUnit);
+}
+
 uint32_t CDirInfo::ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit) {
     if (nAllocUnit != ALLOC_UNIT_CLUSTER) {
         return nAllocUnit;
@@ -217,10 +226,15 @@ bool CDirInfo::BeginScan() {
     return true;
 }
 
-int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles) {
+int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles,
+                         std::span<const CLinkedFile> linked) {
     if (!BeginScan()) {
         return GetChildCount();
     }
+    // With hard links once, a file with several names counts at the first
+    // of them the walk meets; the walk's order does not depend on the
+    // threads that list the folders.
+    CHardLinkSet* pLinks = m_pThread != nullptr ? m_pThread->GetHardLinks() : nullptr;
     uint32_t nEntries = 0;
     int nIndex = 1;
     CFolderEntry entry;
@@ -229,12 +243,12 @@ int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles) {
         m_nOwnSize = m_nTotalSize = pFiles->nSize;
         m_nOwnAlloc = m_nTotalAlloc = pFiles->nAlloc;
         m_nOwnFiles = m_nTotalFiles = pFiles->nFiles;
-        if (m_nAllocUnit > 0) {
+        if (CountsEntrySpace()) {
             m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(pFiles->nDirEntries);
         }
     }
     auto accountEntry = [&] {
-        if (m_nAllocUnit > 0 && pFiles == nullptr) {
+        if (CountsEntrySpace() && pFiles == nullptr) {
             AddSaturating(nEntries, entry.nDirEntries != 0 ? entry.nDirEntries
                                                            : GetListedDirEntryCount(entry.strName));
             m_nOwnDirSize = m_nTotalDirSize = GetDirEntrySpace(nEntries);
@@ -251,16 +265,27 @@ int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles) {
             accountEntry();
             ++nIndex;
         } else {
-            uint64_t nAlloc = AllocatedSize(entry.nSize);
+            const bool bCounted =
+                entry.nLinks <= 1 || pLinks == nullptr || pLinks->Add(entry.nDevice, entry.nInode);
+            const uint64_t nAlloc = AllocatedSize(entry, m_nAllocUnit);
             CTreeLock lock(m_pThread);
-            AddSaturating(m_nOwnSize, entry.nSize);
-            AddSaturating(m_nTotalSize, entry.nSize);
-            AddSaturating(m_nOwnAlloc, nAlloc);
-            AddSaturating(m_nTotalAlloc, nAlloc);
-            AddSaturating(m_nOwnFiles, 1u);
-            AddSaturating(m_nTotalFiles, 1u);
+            if (bCounted) {
+                AddFile(entry.nSize, nAlloc);
+            }
             accountEntry();
         }
+    }
+    for (const CLinkedFile& file : linked) {
+        if (pLinks == nullptr || pLinks->Add(file.nDevice, file.nInode)) {
+            CTreeLock lock(m_pThread);
+            AddFile(file.nSize, file.nAlloc);
+        }
+    }
+    if (m_nAllocUnit == ALLOC_UNIT_BLOCKS) {
+        const uint64_t nOwnBlocks =
+            pFiles != nullptr ? pFiles->nFolderAlloc : reader.QueryFolderAllocated();
+        CTreeLock lock(m_pThread);
+        m_nOwnDirSize = m_nTotalDirSize = nOwnBlocks;
     }
     if (m_bInclMyself) {
         InsertSelfEntry();
@@ -519,6 +544,15 @@ int CDirInfo::FindChildByPrefix(std::string_view strText, int nStart) {
         }
     }
     return -1;
+}
+
+void CDirInfo::AddFile(uint64_t nSize, uint64_t nAlloc) {
+    AddSaturating(m_nOwnSize, nSize);
+    AddSaturating(m_nTotalSize, nSize);
+    AddSaturating(m_nOwnAlloc, nAlloc);
+    AddSaturating(m_nTotalAlloc, nAlloc);
+    AddSaturating(m_nOwnFiles, 1u);
+    AddSaturating(m_nTotalFiles, 1u);
 }
 
 void CDirInfo::SetTotalsToOwn() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ class CDirInfoThread;
 class IFolderReader;
 struct CListedTotals;
 struct CFolderEntry;
+struct CLinkedFile;
 
 // One node of the folder tree: a folder, a drive or share root, or a
 // pseudo-root. It holds the folder's own figures (files lying directly in
@@ -92,6 +94,10 @@ public:
     // The allocated size of a file of nSize bytes under allocation unit
     // nUnit (0: the size itself).
     static uint64_t AllocatedSize(uint64_t nSize, uint32_t nUnit);
+    // The allocated size of a listed file under nUnit: under the blocks
+    // unit what the file system reports (the size where the reader cannot
+    // tell), else its size rounded up to the unit.
+    static uint64_t AllocatedSize(const CFolderEntry& entry, uint32_t nUnit);
     // Sorts every children array of the sub-tree.
     bool Sort(SortOrder nOrder);
 
@@ -106,8 +112,11 @@ protected:
     // The folder scan over the folder open in reader (no entries when
     // nothing is open). The reader stays open on return so that the walk can
     // keep its descriptor. With pFiles, reader gives the sub-folders only
-    // (no "." or "..") and pFiles what all entries add to the figures.
-    int ScanFolder(IFolderReader& reader, const CListedTotals* pFiles = nullptr);
+    // (no "." or "..") and pFiles what all other entries add to the
+    // figures, while linked holds the files with several names, which count
+    // here unless the calculation counted them already (hard links once).
+    int ScanFolder(IFolderReader& reader, const CListedTotals* pFiles = nullptr,
+                   std::span<const CLinkedFile> linked = {});
     // The folder scan of strPath, a share or a folder of one, through the
     // network layer's share reader, whose waits end at a stop of the
     // calculation; identity gets what the listing tells of the folder, and
@@ -127,8 +136,12 @@ protected:
     // An allocation unit of ALLOC_UNIT_CLUSTER resolved for a root: 0 on a
     // compressed volume, else the cluster size (0 when it cannot be read).
     static uint32_t ResolveAllocUnit(const std::string& strPath, uint32_t nAllocUnit);
-    // The allocated size of a file of nSize bytes under this node's unit.
-    uint64_t AllocatedSize(uint64_t nSize) const { return AllocatedSize(nSize, m_nAllocUnit); }
+    // Whether the folder entries take space of their own under this node's
+    // unit: not with the file size, and not with the blocks, where the
+    // folder's own blocks stand in for them.
+    bool CountsEntrySpace() const {
+        return m_nAllocUnit != ALLOC_UNIT_FILE_SIZE && m_nAllocUnit != ALLOC_UNIT_BLOCKS;
+    }
     // Appends a child found by a scan, which this node owns from now on, and
     // counts it among its folders; under the lock.
     void AdoptChild(std::unique_ptr<CDirInfo> pChild);
@@ -173,6 +186,8 @@ private:
     uint64_t OwnPart(bool bAlloc) const;
     void SetTotalsToOwn();
     void AddTotalsOf(const CDirInfo* pChild);
+    // Adds one file to the own figures and the totals; under the lock.
+    void AddFile(uint64_t nSize, uint64_t nAlloc);
     void InsertSelfEntry();
     std::string PathUnlocked() const;
     // Whether a folder of a share listed with identity is one of the

@@ -1,6 +1,7 @@
 #include "engine/CDirInfoThread.h"
 
 #include "engine/CDirInfo.h"
+#include "engine/CHardLinkSet.h"
 #include "engine/TotalUpMessages.h"
 
 #include <atomic>
@@ -47,6 +48,10 @@ void SetWorkerEndHook(WorkerEndHook pHook) {
 }
 
 CDirInfoThread::CDirInfoThread(uint32_t nUIThreadId) : m_nUIThreadId(nUIThreadId) {}
+
+void CDirInfoThread::SetHardLinksOnce(bool bOnce) {
+    m_pHardLinks = bOnce ? std::make_unique<CHardLinkSet>() : nullptr;
+}
 
 CDirInfoThread::~CDirInfoThread() {
     if (m_thread.joinable()) {

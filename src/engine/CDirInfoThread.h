@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 class CDirInfo;
+class CHardLinkSet;
 
 // For tests: runs on a worker after its last message and before it counts
 // as ended. Null: none.
@@ -80,6 +82,13 @@ public:
     // before CreateThread.
     void SetThreadCount(int nThreads) { m_nThreads = nThreads; }
     int GetThreadCount() const { return m_nThreads; }
+    // Whether a file with several names is counted at the first of them
+    // that the walk meets only (off by default: at each name). Set before
+    // CreateThread.
+    void SetHardLinksOnce(bool bOnce);
+    // The files with several names counted so far, or null when each name
+    // counts; for the worker alone.
+    CHardLinkSet* GetHardLinks() { return m_pHardLinks.get(); }
     // The servers this calculation gave up after a call to them timed out.
     CUnansweredServers& GetUnansweredServers() { return m_unansweredServers; }
     void Lock() { m_lock.lock(); }
@@ -106,6 +115,7 @@ private:
     std::atomic<uint32_t> m_nUnreadFolders{0};
     CUnansweredServers m_unansweredServers;
     int m_nThreads = 1;
+    std::unique_ptr<CHardLinkSet> m_pHardLinks;
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;
 };

@@ -15,6 +15,8 @@ struct CListedTotals {
     uint32_t nFiles = 0;
     // The directory entries all names take, "." and ".." included.
     uint32_t nDirEntries = 0;
+    // The folder's own blocks in bytes, under the blocks unit.
+    uint64_t nFolderAlloc = 0;
 
     void AddFile(uint64_t nFileSize, uint64_t nFileAlloc) {
         nSize = Sum(nSize, nFileSize);

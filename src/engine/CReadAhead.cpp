@@ -109,6 +109,10 @@ struct CReadAhead::CFolder {
     // and kept in their place until the walk has left them.
     std::vector<std::unique_ptr<CFolder>> subs;
     CListedTotals totals;
+    // The files with several names, kept apart from the totals: whether
+    // each counts here is the walk's to tell, in its order. Null when there
+    // are none.
+    std::unique_ptr<std::vector<CLinkedFile>> pLinked;
     // The identity of what was listed; the inode is 0 for a folder the walk
     // listed itself.
     uint64_t nDevice = 0;
@@ -135,7 +139,8 @@ struct CReadAhead::CFolder {
     bool bLeft = false;
 
     size_t Bytes() const {
-        return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder);
+        return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder) +
+               (pLinked != nullptr ? pLinked->size() * sizeof(CLinkedFile) : 0);
     }
 };
 
@@ -255,6 +260,13 @@ bool CReadAhead::CReplay::IsIncomplete() const {
 
 const CListedTotals& CReadAhead::CReplay::GetTotals() const {
     return m_folder.totals;
+}
+
+std::span<const CLinkedFile> CReadAhead::CReplay::GetLinkedFiles() const {
+    if (m_folder.pLinked == nullptr) {
+        return {};
+    }
+    return *m_folder.pLinked;
 }
 
 // Orders the folders that have sub-folders left to open by the depth-first
@@ -744,7 +756,15 @@ void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& m
     while (listing.Next(entry)) {
         totals.AddDirEntries(GetListedDirEntryCount(entry.strName));
         if (!entry.bFolder) {
-            totals.AddFile(entry.nSize, CDirInfo::AllocatedSize(entry.nSize, pFolder->nAllocUnit));
+            const uint64_t nAlloc = CDirInfo::AllocatedSize(entry, pFolder->nAllocUnit);
+            if (entry.nLinks > 1) {
+                if (pFolder->pLinked == nullptr) {
+                    pFolder->pLinked = std::make_unique<std::vector<CLinkedFile>>();
+                }
+                pFolder->pLinked->push_back({entry.nDevice, entry.nInode, entry.nSize, nAlloc});
+            } else {
+                totals.AddFile(entry.nSize, nAlloc);
+            }
             continue;
         }
         if (entry.strName == "." || entry.strName == "..") {
@@ -762,6 +782,9 @@ void CReadAhead::List(CFolderListing& listing, const std::vector<std::string>& m
     pFolder->bIncomplete = listing.IsIncomplete();
     pFolder->nDevice = listing.GetDevice();
     pFolder->nInode = listing.QueryInode();
+    if (pFolder->nAllocUnit == ALLOC_UNIT_BLOCKS) {
+        totals.nFolderAlloc = listing.QueryFolderAllocated();
+    }
     MakeSubs(mountPoints, *pFolder, subNames);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CLinkedFile.h"
 #include "engine/CListedTotals.h"
 #include "platform/CFolderEntry.h"
 #include "platform/IFolderReader.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <pthread.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,8 @@ public:
         // What the folder's files and entries add to its figures: Next
         // gives its sub-folders only.
         const CListedTotals& GetTotals() const;
+        // Its files with several names, which the totals leave out.
+        std::span<const CLinkedFile> GetLinkedFiles() const;
 
     private:
         const CFolder& m_folder;

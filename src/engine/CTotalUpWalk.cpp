@@ -233,7 +233,8 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
             }
             if (taken == CReadAhead::TakeResult::kListed) {
                 CReadAhead::CReplay replay(*frame.pAhead);
-                frame.nCount = pNode->ScanFolder(replay, &replay.GetTotals());
+                frame.nCount =
+                    pNode->ScanFolder(replay, &replay.GetTotals(), replay.GetLinkedFiles());
                 if (m_pThread != nullptr && replay.IsIncomplete()) {
                     m_pThread->AddUnreadFolder();
                 }

@@ -13,7 +13,8 @@ inline constexpr const char* kSettingsKeyPath = "Software\\Tormaven";
 
 // The settings that a calculation's text export depends on, with the
 // program's defaults: the calculation's options (own files as ".", folder
-// entries left out of the allocated sizes, sort order, allocation unit) and
+// entries left out of the allocated sizes, sort order, allocation unit,
+// disk blocks, hard links counted once) and
 // the folder list's (shown parts, sizes, shares, full paths, display unit).
 // The main window starts from these defaults too, so that the window and
 // tormaven-scan --export agree on what a missing value means. No Qt.
@@ -30,6 +31,11 @@ public:
     bool m_bExclDirEnt = true;
     SortOrder m_nSortOrder = SORT_SIZE_DESC;
     int m_nAllocUnit = ALLOC_UNIT_SETTING_CLUSTER;
+    // The blocks the file system reports as the allocation unit, over
+    // m_nAllocUnit while on.
+    bool m_bDiskBlocks = false;
+    // A file with several names counts at the first the walk meets only.
+    bool m_bHardLinksOnce = false;
     unsigned m_nShownParts = LP_DEFAULT;
     bool m_bShowSize = true;
     bool m_bShowPercent = true;

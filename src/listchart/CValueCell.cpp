@@ -44,7 +44,7 @@ int CValueCell::GetWidth(const QFontMetrics& dc, const RECT& rcRef) const {
         nWidth += GetWidestPercentWidth(dc);
     }
     if (m_pValue != nullptr) {
-        nWidth += m_pValue->GetTextExtent(CFontMeasure(dc)).cx;
+        nWidth += m_pValue->GetFittingExtent(CFontMeasure(dc)).cx;
     }
     return nWidth;
 }

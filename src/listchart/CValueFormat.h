@@ -25,6 +25,11 @@ public:
     // the folder list measures with it to reserve room for the widest text.
     SIZE GetTextExtent(const ITextMeasure& dc) const;
 
+    // The room the folder list reserves for this formatter's text of any
+    // value up to its own: GetTextExtent, unless a smaller value can give a
+    // wider text.
+    virtual SIZE GetFittingExtent(const ITextMeasure& dc) const { return GetTextExtent(dc); }
+
 protected:
     CValueFormat() = default;
     CValueFormat(const CValueFormat&) = default;

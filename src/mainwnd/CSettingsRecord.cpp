@@ -90,6 +90,8 @@ std::span<const CSettingsRecord::CValue> CSettingsRecord::Values() {
         {"ExclDirEnt", 7, [](X& x, D& d) { x.Flag(d.m_bExclDirEnt); }},
         {"SortOrder", 8, [](X& x, D& d) { x.Integer(d.m_nSortOrder, 0, 10); }},
         {"AllocUnit", 9, [](X& x, D& d) { x.Integer(d.m_nAllocUnit, -1, INT_MAX); }},
+        {"DiskBlocks", 36, [](X& x, D& d) { x.Flag(d.m_bDiskBlocks); }},
+        {"HardLinksOnce", 35, [](X& x, D& d) { x.Flag(d.m_bHardLinksOnce); }},
         {"PieChart", 10, [](X& x, D& d) { x.Integer(d.m_nPieChart, 0, 1); }},
         // The list's values are handed to the folder list as each is read.
         {"ShownParts", 11,
@@ -127,7 +129,7 @@ std::span<const CSettingsRecord::CValue> CSettingsRecord::Values() {
         {"DispSizeUnit", 15,
          [](X& x, D& d) {
              int nUnit = static_cast<int>(d.m_pFolderList->GetSizeUnit());
-             x.Integer(nUnit, 0, 2);
+             x.Integer(nUnit, SIZE_UNIT_BYTE, SIZE_UNIT_AUTO);
              if (x.IsReading()) {
                  d.m_pFolderList->SetSizeUnit(static_cast<SizeUnit>(nUnit));
                  // The header's sort mark follows the order read before.

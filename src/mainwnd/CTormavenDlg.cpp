@@ -135,9 +135,12 @@ std::string CountText(uint32_t nCount) {
     return FormatNumber(nCount, szBuffer, true);
 }
 
-// The unit form of an allocation unit setting: "File", "Cluster", or the
-// number (below 1024) or whole kilobytes with "KB".
-std::string UnitText(int nAllocUnit) {
+// The unit form of an allocation unit setting: "File", "Cluster", "Blocks",
+// or the number (below 1024) or whole kilobytes with "KB".
+std::string UnitText(int nAllocUnit, bool bDiskBlocks) {
+    if (bDiskBlocks) {
+        return GetResourceString(IDS_UNIT_BLOCKS);
+    }
     if (nAllocUnit == 0) {
         return GetResourceString(IDS_UNIT_FILE);
     }
@@ -398,6 +401,13 @@ bool CTormavenDlg::OnCommand(int nId) {
     case ID_EXCL_DIR_ENT:
         m_bExclDirEnt = !m_bExclDirEnt;
         ApplyTreeOption([this] { m_pCalc->SetExclDirEnt(m_bExclDirEnt != 0); });
+        return true;
+    case ID_HARD_LINKS_ONCE:
+        m_bHardLinksOnce = !m_bHardLinksOnce;
+        AskToRecalculate();
+        return true;
+    case ID_UNIT_BLOCKS:
+        OnDiskBlocksCommand();
         return true;
     case ID_CHART_SIZE:
     case ID_CHART_ALLOC:
@@ -682,9 +692,9 @@ void CTormavenDlg::OnProbeArrived(const std::string& strPath, NetworkAccessResul
 void CTormavenDlg::StartCalculationNow() {
     try {
         CWaitCursor wait;
-        m_pCalc = std::make_unique<CTotalUpThread>(GetCurrentThreadId(), m_strDirName,
-                                                   m_bInclMyself != 0, m_bExclDirEnt != 0,
-                                                   static_cast<uint32_t>(m_nAllocUnit));
+        m_pCalc = std::make_unique<CTotalUpThread>(
+            GetCurrentThreadId(), m_strDirName, m_bInclMyself != 0, m_bExclDirEnt != 0,
+            CalculationAllocUnit(m_nAllocUnit, m_bDiskBlocks != 0));
     } catch (const CNotSupportedException&) {
         KeepArgumentOut();
         MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
@@ -692,6 +702,7 @@ void CTormavenDlg::StartCalculationNow() {
     }
     RequestVolumeFigures();
     m_pCalc->SetThreadCount(m_nThreads);
+    m_pCalc->SetHardLinksOnce(m_bHardLinksOnce != 0);
     if (m_pCalc->CreateThread()) {
         ++m_nFinishesOwed;
         m_dirNameBeforeArg.reset();
@@ -1037,10 +1048,25 @@ void CTormavenDlg::OnNetServers() {
 }
 
 void CTormavenDlg::OnAllocUnitCommand(int nAllocUnit) {
-    if (nAllocUnit == m_nAllocUnit) {
+    if (nAllocUnit == m_nAllocUnit && m_bDiskBlocks == 0) {
         return;
     }
     m_nAllocUnit = nAllocUnit;
+    m_bDiskBlocks = 0;
+    AskToRecalculate();
+}
+
+void CTormavenDlg::OnDiskBlocksCommand() {
+    if (m_bDiskBlocks != 0) {
+        return;
+    }
+    // The unit chosen before stays in m_nAllocUnit for when another is
+    // chosen.
+    m_bDiskBlocks = 1;
+    AskToRecalculate();
+}
+
+void CTormavenDlg::AskToRecalculate() {
     if (MessageBox(this, GetResourceString(IDS_RECALCULATE), GetWindowText(),
                    MB_ICONQUESTION | MB_YESNO) == IDYES) {
         StartCalculation();
@@ -1072,14 +1098,17 @@ void CTormavenDlg::OnInitMenuPopup(QMenu* pMenu) {
     check(ID_DETAIL_INFO, m_bDetailInfo != 0);
     check(ID_INCL_MYSELF, m_bInclMyself != 0);
     check(ID_EXCL_DIR_ENT, m_bExclDirEnt != 0);
+    check(ID_HARD_LINKS_ONCE, m_bHardLinksOnce != 0);
     check(ID_DELETE_SETTINGS, m_bDeleteSettings != 0);
     for (const SortCommand& command : kSortCommands) {
         check(command.nCommand, m_nSortOrder == command.nOrder);
     }
-    // A unit stored by hand that no item names leaves all ten unchecked.
+    // A unit stored by hand that no item names leaves all ten unchecked;
+    // the blocks take the check mark from the unit they stand in for.
     for (const UnitCommand& command : kUnitCommands) {
-        check(command.nCommand, m_nAllocUnit == command.nAllocUnit);
+        check(command.nCommand, m_bDiskBlocks == 0 && m_nAllocUnit == command.nAllocUnit);
     }
+    check(ID_UNIT_BLOCKS, m_bDiskBlocks != 0);
     check(ID_CHART_SIZE, m_nPieChart == 0);
     check(ID_CHART_ALLOC, m_nPieChart == 1);
 
@@ -1134,15 +1163,16 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
         RequestVolumeFigures();
     }
     const CVolumeInfoQuery::CFigures* pVolume = m_pVolumeQuery->GetFigures();
-    SetValueText(IDC_SPECIFIED_UNIT, UnitText(m_nAllocUnit));
+    const bool bDiskBlocks = m_bDiskBlocks != 0;
+    SetValueText(IDC_SPECIFIED_UNIT, UnitText(m_nAllocUnit, bDiskBlocks));
     if (pVolume == nullptr) {
         for (int nId : {IDC_ALLOC_SIZE, IDC_ALLOC_RATIO, IDC_SLACK_SIZE, IDC_SLACK_RATIO,
                         IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
             SetValueText(nId, std::string());
         }
-        SetValueText(IDC_APPLIED_UNIT, m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER
+        SetValueText(IDC_APPLIED_UNIT, m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER && !bDiskBlocks
                                            ? std::string()
-                                           : UnitText(m_nAllocUnit));
+                                           : UnitText(m_nAllocUnit, bDiskBlocks));
         return;
     }
     const uint64_t nDisk = pVolume->nTotal;
@@ -1164,7 +1194,9 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
         SetValueText(IDC_SLACK_RATIO, FormatRatioText(RatioPerMille(nSlack, nAlloc)));
     }
     std::string strApplied;
-    if (m_nAllocUnit == 0) {
+    if (bDiskBlocks) {
+        strApplied = GetResourceString(IDS_UNIT_BLOCKS);
+    } else if (m_nAllocUnit == 0) {
         strApplied = GetResourceString(IDS_UNIT_FILE);
     } else if (m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER) {
         if (pVolume->bCompressed) {
@@ -1173,7 +1205,7 @@ void CTormavenDlg::FillStatusPanel(bool bClear) {
             strApplied = pVolume->nCluster == 0 ? m_strNA : FormatAllocUnitText(pVolume->nCluster);
         }
     } else {
-        strApplied = UnitText(m_nAllocUnit);
+        strApplied = UnitText(m_nAllocUnit, false);
     }
     SetValueText(IDC_APPLIED_UNIT, strApplied);
 }

@@ -82,6 +82,11 @@ public:
     int m_bInclMyself = kDefaultSettings.m_bInclMyself ? 1 : 0;
     int m_nSortOrder = kDefaultSettings.m_nSortOrder;
     int m_nAllocUnit = kDefaultSettings.m_nAllocUnit;
+    // The blocks the file system reports as the unit, over m_nAllocUnit
+    // while on (setting DiskBlocks).
+    int m_bDiskBlocks = kDefaultSettings.m_bDiskBlocks ? 1 : 0;
+    // A file with several names counts at its first (setting HardLinksOnce).
+    int m_bHardLinksOnce = kDefaultSettings.m_bHardLinksOnce ? 1 : 0;
     // The threads that list folders; 0 lets the calculation choose.
     int m_nThreads = 0;
     int m_nPieChart = 0;
@@ -142,6 +147,10 @@ private:
     void OnTotalUpFinished(uintptr_t nOutcome);
     void OnSortCommand(SortOrder nOrder);
     void OnAllocUnitCommand(int nAllocUnit);
+    void OnDiskBlocksCommand();
+    // After a change of an option the figures depend on: whether to
+    // calculate again now.
+    void AskToRecalculate();
     void OnShownParts();
     // The Network Servers dialog; the names it gives go to the network
     // layer at once.

@@ -18,7 +18,14 @@ struct CFolderEntry {
     // The directory entries the name takes, when the reader counted them
     // already; 0 when it did not.
     uint32_t nDirEntries = 0;
-    // The entry's file id as a share's listing gives it; 0 from the other
-    // readers.
+    // What the file system reports as used by a non-folder entry (its
+    // blocks of 512 bytes), when the reader knows it (bAllocatedKnown).
+    uint64_t nAllocated = 0;
+    bool bAllocatedKnown = false;
+    // The names a non-folder entry has (1 when the reader does not know),
+    // and the device and inode that tell one file from another: the local
+    // listing's, or the file id a share's listing gives (0 where unknown).
+    uint32_t nLinks = 1;
+    uint64_t nDevice = 0;
     uint64_t nInode = 0;
 };

@@ -79,6 +79,9 @@ int OpenOnSameMount(int nParentFd, const char* pszName, uint64_t nDevice) {
     return fd;
 }
 
+// The unit of stx_blocks.
+constexpr uint64_t kBlockBytes = 512;
+
 bool IsDotOrDotDot(const char* psz) {
     return psz[0] == '.' && (psz[1] == '\0' || (psz[1] == '.' && psz[2] == '\0'));
 }
@@ -111,19 +114,22 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
     }
     m_nDevice = nDevice;
     m_nInode = 0;
+    m_bFolderQueried = false;
+    m_nFolderAllocated = 0;
+    m_fd = fd;
     if (nDevice == 0) {
         struct statx stx;
-        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &stx) != 0) {
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BLOCKS, &stx) != 0) {
             const int nErr = errno;
             ::close(fd);
+            m_fd = -1;
             errno = nErr;
             return false;
         }
         m_nDevice = DeviceOf(stx);
-        m_nInode = stx.stx_ino;
+        TakeFolderStat(stx);
     }
     m_bIncomplete = false;
-    m_fd = fd;
     m_bMarksEnd = MarksTheEnd(fd, m_nDevice);
     m_nFilled = 0;
     m_nPos = 0;
@@ -132,12 +138,33 @@ bool CFolderListing::Start(int fd, uint64_t nDevice) {
     return true;
 }
 
-uint64_t CFolderListing::QueryInode() {
+void CFolderListing::TakeFolderStat(const struct statx& stx) {
+    m_bFolderQueried = true;
+    m_nInode = stx.stx_ino;
+    m_nFolderAllocated = (stx.stx_mask & STATX_BLOCKS) != 0 ? stx.stx_blocks * kBlockBytes : 0;
+}
+
+bool CFolderListing::QueryFolder() {
     struct statx stx;
-    if (m_nInode == 0 && m_fd >= 0 && ::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO, &stx) == 0) {
-        m_nInode = stx.stx_ino;
+    if (m_fd < 0 || ::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BLOCKS, &stx) != 0) {
+        return false;
+    }
+    TakeFolderStat(stx);
+    return true;
+}
+
+uint64_t CFolderListing::QueryInode() {
+    if (!m_bFolderQueried) {
+        QueryFolder();
     }
     return m_nInode;
+}
+
+uint64_t CFolderListing::QueryFolderAllocated() {
+    if (m_fd < 0 || (!m_bFolderQueried && !QueryFolder())) {
+        return 0;
+    }
+    return m_nFolderAllocated;
 }
 
 bool CFolderListing::MarksTheEnd(int fd, uint64_t nDevice) {
@@ -186,38 +213,39 @@ bool CFolderListing::Next(CFolderEntry& entry) {
             m_pBuffer.get() + m_nPos - pRecord->d_reclen + offsetof(LinuxDirent64, d_name);
         // "." and "..", and sub-folders whose type the listing gives when
         // they need no query, are folders without a statx.
+        entry = CFolderEntry();
+        entry.strName = pszName;
         if (IsDotOrDotDot(pszName) || (!m_bStatFolders && pRecord->d_type == DT_DIR)) {
-            entry.strName = pszName;
             entry.bFolder = true;
-            entry.bMountPoint = false;
-            entry.bLink = false;
-            entry.nSize = 0;
             return true;
         }
         struct statx stx;
         if (::statx(m_fd, pszName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                    STATX_TYPE | STATX_SIZE, &stx) != 0) {
+                    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO, &stx) != 0) {
             if (errno == ENOENT) {
                 continue; // vanished since the read
             }
             // Listed but not examinable (the folder cannot be searched):
             // counted from its listing type, with nothing more known.
             m_bIncomplete = true;
-            entry.strName = pszName;
             entry.bFolder = pRecord->d_type == DT_DIR;
-            entry.bMountPoint = false;
             entry.bLink = pRecord->d_type == DT_LNK;
-            entry.nSize = 0;
             return true;
         }
-        entry.strName = pszName;
         entry.bFolder = S_ISDIR(stx.stx_mode);
+        entry.nDevice = DeviceOf(stx);
+        entry.nInode = stx.stx_ino;
         entry.bMountPoint =
             entry.bFolder &&
-            (DeviceOf(stx) != m_nDevice ||
+            (entry.nDevice != m_nDevice ||
              (stx.stx_attributes_mask & stx.stx_attributes & STATX_ATTR_MOUNT_ROOT));
         entry.bLink = S_ISLNK(stx.stx_mode);
-        entry.nSize = entry.bFolder ? 0 : stx.stx_size;
+        if (!entry.bFolder) {
+            entry.nSize = stx.stx_size;
+            entry.bAllocatedKnown = (stx.stx_mask & STATX_BLOCKS) != 0;
+            entry.nAllocated = entry.bAllocatedKnown ? stx.stx_blocks * kBlockBytes : 0;
+            entry.nLinks = (stx.stx_mask & STATX_NLINK) != 0 ? stx.stx_nlink : 1;
+        }
         return true;
     }
     return false;

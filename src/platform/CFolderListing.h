@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct statx;
+
 // Lists one folder at a time: its entries in the order the file system
 // returns them, each with one statx relative to the open folder, symbolic
 // links never followed and automounts never triggered. The read buffer is
@@ -60,11 +62,17 @@ public:
     // The open folder's inode, queried now when the opening did not; 0 when
     // nothing is open or the query fails.
     uint64_t QueryInode();
+    // The blocks of the open folder itself, in bytes, from the same query as
+    // its inode (made once per folder).
+    uint64_t QueryFolderAllocated() override;
 
 private:
     // Takes fd as the open folder; a zero device is read from the folder,
     // with its inode.
     bool Start(int fd, uint64_t nDevice);
+    // Queries the open folder's inode and blocks; false when that fails.
+    bool QueryFolder();
+    void TakeFolderStat(const struct statx& stx);
 
     // Whether the file system of device nDevice marks the last record of a
     // folder by its offset, so that the read that would return nothing can
@@ -90,4 +98,7 @@ private:
     bool m_bIncomplete = false;
     uint64_t m_nDevice = 0;
     uint64_t m_nInode = 0;
+    // The open folder's own blocks in bytes, once queried.
+    bool m_bFolderQueried = false;
+    uint64_t m_nFolderAllocated = 0;
 };

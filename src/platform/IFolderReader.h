@@ -2,6 +2,7 @@
 
 #include "platform/CFolderEntry.h"
 
+#include <cstdint>
 #include <string>
 
 // Reads one folder's entries, opened by its path. The local listing
@@ -20,4 +21,8 @@ public:
     // part-way, or entries were counted from the listing alone because they
     // could not be examined.
     virtual bool IsIncomplete() const = 0;
+    // What the file system reports as used by the open folder itself (its
+    // blocks of 512 bytes); 0 when nothing is open or the reader cannot
+    // tell.
+    virtual uint64_t QueryFolderAllocated() { return 0; }
 };

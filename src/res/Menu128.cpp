@@ -37,6 +37,7 @@ constexpr CMenuItemTemplate kUnitMenu[] = {
     {"16 KB", ID_UNIT_16K, 0, nullptr, 0},
     {"32 KB", ID_UNIT_32K, 0, nullptr, 0},
     {"64 KB", ID_UNIT_64K, 0, nullptr, 0},
+    {"Disk &Blocks", ID_UNIT_BLOCKS, 0, nullptr, 0},
 };
 
 constexpr CMenuItemTemplate kSortSizeMenu[] = {
@@ -83,6 +84,7 @@ constexpr CMenuItemTemplate kOptionMenu[] = {
     {"Show &More Detail Current Folder", ID_DETAIL_INFO, 0, nullptr, 0},
     {"Include Current &Folder In Calculation", ID_INCL_MYSELF, 0, nullptr, 0},
     {"Exclude Folder &Entry Size", ID_EXCL_DIR_ENT, 0, nullptr, 0},
+    {"Count &Hard Links Once", ID_HARD_LINKS_ONCE, 0, nullptr, 0},
     {"&Items To Be Shown...", ID_SHOWN_PARTS, 0, nullptr, 0},
     {"&Network Servers...", ID_NET_SERVERS, 0, nullptr, 0},
     {"Allocation &Unit", 0, MF_POPUP, kUnitMenu, std::size(kUnitMenu)},

@@ -92,6 +92,7 @@ constexpr int IDC_FULL_PATH = 1078;
 constexpr int IDC_UNIT_BYTE = 1079;
 constexpr int IDC_UNIT_KB = 1080;
 constexpr int IDC_UNIT_MB = 1081;
+constexpr int IDC_UNIT_AUTO = 1084;
 constexpr int IDC_SHOW_PERCENT = 1082;
 
 // Controls of the login dialog and of the Network Servers dialog.
@@ -151,6 +152,8 @@ constexpr int ID_EXCL_DIR_ENT = 32827;
 constexpr int ID_CONTEXT_HELP = 32828;
 constexpr int ID_GUIDE_TOOLTIP = 32829;
 constexpr int ID_NET_SERVERS = 32840;
+constexpr int ID_HARD_LINKS_ONCE = 32841;
+constexpr int ID_UNIT_BLOCKS = 32842;
 constexpr int ID_FILE_SAVE_AS = 57604;
 constexpr int ID_ERROR_BEEP = 57607;
 constexpr int ID_EDIT_COPY = 57634;

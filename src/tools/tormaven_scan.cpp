@@ -87,8 +87,8 @@ struct Options {
 constexpr const char* kPasswordVariable = "TORMAVEN_SMB_PASSWORD";
 
 void PrintUsage(FILE* pOut) {
-    std::fputs("usage: tormaven-scan FOLDER [--unit N] [--incl-myself 0|1] [--excl-dirent 0|1] "
-               "[--sort N]\n"
+    std::fputs("usage: tormaven-scan FOLDER [--unit N|blocks] [--hard-links once|each]\n"
+               "                     [--incl-myself 0|1] [--excl-dirent 0|1] [--sort N]\n"
                "                     [--threads N] [--user [DOMAIN/]USER]\n"
                "       tormaven-scan --export FOLDER [-o FILE] [calculation and list options]\n"
                "       tormaven-scan --help\n"
@@ -96,6 +96,10 @@ void PrintUsage(FILE* pOut) {
                "they are the user's settings, Tormaven.conf in the settings folder):\n"
                "  --unit N          allocation unit: -1 cluster size (default), 0 file size,\n"
                "                    or a unit in bytes up to 2147483647        (AllocUnit)\n"
+               "  --unit blocks     the blocks the file system reports as used, each folder's\n"
+               "                    own in place of its entry space            (DiskBlocks)\n"
+               "  --hard-links once|each  a file with several names counts at the first the\n"
+               "                    walk meets, or at each (default)           (HardLinksOnce)\n"
                "  --incl-myself     count each folder's own files as an entry \".\" (default 1)\n"
                "                                                               (InclMyself)\n"
                "  --excl-dirent     leave folder-entry space out of allocated sizes (default 1)\n"
@@ -116,8 +120,9 @@ void PrintUsage(FILE* pOut) {
                "  --show-size 0|1   sizes in the size columns (default 1)      (ShowSize)\n"
                "  --show-percent 0|1  shares in the size columns (default 1)   (ShowPercent)\n"
                "  --full-path 0|1   full paths in the name column (default 0)  (FullPath)\n"
-               "  --size-unit N     display unit 0 bytes, 1 KB, 2 MB (default 0); the export\n"
-               "                    writes whole bytes whatever it is          (DispSizeUnit)\n"
+               "  --size-unit N     display unit 0 bytes, 1 KB, 2 MB, 3 each size in its own\n"
+               "                    (default 0); the export writes whole bytes whatever it is\n"
+               "                                                               (DispSizeUnit)\n"
                "  -o FILE           write the export to FILE, replacing it only once it is\n"
                "                    written whole, instead of to stdout; a FIFO, a socket or\n"
                "                    a character device (/dev/stdout) is written directly\n"
@@ -161,7 +166,10 @@ constexpr long long kMaxThreads = 256;
 
 constexpr NumberOption kNumberOptions[] = {
     {"--unit", ALLOC_UNIT_SETTING_CLUSTER, INT_MAX, false,
-     [](CExportSettings& s, long long n) { s.m_nAllocUnit = static_cast<int>(n); }},
+     [](CExportSettings& s, long long n) {
+         s.m_nAllocUnit = static_cast<int>(n);
+         s.m_bDiskBlocks = false;
+     }},
     {"--incl-myself", 0, 1, false, [](CExportSettings& s, long long n) { s.m_bInclMyself = n; }},
     {"--excl-dirent", 0, 1, false, [](CExportSettings& s, long long n) { s.m_bExclDirEnt = n; }},
     {"--sort", SORT_NATURAL, SORT_NAME_ASC, false,
@@ -171,7 +179,7 @@ constexpr NumberOption kNumberOptions[] = {
     {"--show-size", 0, 1, true, [](CExportSettings& s, long long n) { s.m_bShowSize = n; }},
     {"--show-percent", 0, 1, true, [](CExportSettings& s, long long n) { s.m_bShowPercent = n; }},
     {"--full-path", 0, 1, true, [](CExportSettings& s, long long n) { s.m_bFullPath = n; }},
-    {"--size-unit", SIZE_UNIT_BYTE, SIZE_UNIT_MB, true,
+    {"--size-unit", SIZE_UNIT_BYTE, SIZE_UNIT_AUTO, true,
      [](CExportSettings& s, long long n) { s.m_nSizeUnit = static_cast<SizeUnit>(n); }},
 };
 
@@ -222,6 +230,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             }
             options.strUser = strValue;
             options.bUser = true;
+            continue;
+        }
+        // The options with words: the blocks unit, and how hard links count.
+        if (strArg == "--unit" && strValue == "blocks") {
+            options.overrides.emplace_back([](CExportSettings& s) { s.m_bDiskBlocks = true; });
+            continue;
+        }
+        if (strArg == "--hard-links") {
+            if (strValue != "once" && strValue != "each") {
+                return false;
+            }
+            options.overrides.emplace_back(
+                [bOnce = strValue == "once"](CExportSettings& s) { s.m_bHardLinksOnce = bOnce; });
             continue;
         }
         if (strArg == "--threads") {
@@ -414,7 +435,7 @@ int Run(int argc, char** argv, Options& options) {
     try {
         pCalculation = std::make_unique<CTotalUpThread>(
             GetCurrentThreadId(), strFolder, settings.m_bInclMyself, settings.m_bExclDirEnt,
-            static_cast<uint32_t>(settings.m_nAllocUnit));
+            CalculationAllocUnit(settings.m_nAllocUnit, settings.m_bDiskBlocks));
     } catch (const CNotSupportedException&) {
         std::fprintf(stderr, "tormaven-scan: Failed to access the folder: %s\n", strFolder.c_str());
         return kExitNoFolder;
@@ -425,6 +446,7 @@ int Run(int argc, char** argv, Options& options) {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     pCalculation->SetThreadCount(static_cast<int>(options.nThreads));
+    pCalculation->SetHardLinksOnce(settings.m_bHardLinksOnce);
     if (!pCalculation->CreateThread()) {
         std::fputs("tormaven-scan: cannot start the calculation thread\n", stderr);
         return kExitNoFolder;

@@ -20,6 +20,8 @@ namespace {
 constexpr int kPartIds[] = {IDC_PART_COLOR, IDC_PART_SIZE,    IDC_PART_ALLOC,
                             IDC_PART_FILES, IDC_PART_FOLDERS, IDC_PART_NAME};
 constexpr unsigned kPartBits[] = {LP_COLOR, LP_SIZE, LP_ALLOC, LP_FILES, LP_FOLDERS, LP_NAME};
+// The radio buttons of the units, in the order of their values.
+constexpr int kUnitIds[] = {IDC_UNIT_BYTE, IDC_UNIT_KB, IDC_UNIT_MB, IDC_UNIT_AUTO};
 
 class ShownPartsDlgTest : public ::testing::Test {
 protected:
@@ -44,10 +46,10 @@ protected:
 
     static int CheckedUnit(const CShownPartsDlg& dlg) {
         int nUnit = -1;
-        for (int nId : {IDC_UNIT_BYTE, IDC_UNIT_KB, IDC_UNIT_MB}) {
-            if (dlg.IsDlgButtonChecked(nId) == BST_CHECKED) {
+        for (int i = 0; i < static_cast<int>(std::size(kUnitIds)); ++i) {
+            if (dlg.IsDlgButtonChecked(kUnitIds[i]) == BST_CHECKED) {
                 EXPECT_EQ(nUnit, -1) << "two units checked";
-                nUnit = nId - IDC_UNIT_BYTE;
+                nUnit = i;
             }
         }
         return nUnit;
@@ -72,8 +74,11 @@ TEST_F(ShownPartsDlgTest, ControlsStandAtTheirTemplateRectangles) {
         {IDC_PART_COLOR, QRect(24, 24, 96, 15), "Color &Box", false},
         {IDC_PART_FOLDERS, QRect(24, 117, 96, 15), "Fol&der Number", true},
         {IDC_PART_NAME, QRect(24, 141, 96, 15), "Folder &Name", false},
-        {IDC_UNIT_MB, QRect(153, 72, 45, 15), "MB", true},
-        {IDC_SHOW_PERCENT, QRect(210, 48, 96, 15), "Show &Percent", true},
+        {IDC_UNIT_BYTE, QRect(153, 22, 45, 15), "Byte", true},
+        {IDC_UNIT_MB, QRect(153, 55, 45, 15), "MB", true},
+        {IDC_UNIT_AUTO, QRect(153, 72, 45, 15), "Auto", true},
+        {IDC_SHOW_SIZE, QRect(210, 22, 96, 15), "Show &Size", true},
+        {IDC_SHOW_PERCENT, QRect(210, 39, 96, 15), "Show &Percent", true},
         {IDC_FULL_PATH, QRect(153, 114, 111, 15), "Show F&ull Path", true},
         {IDOK, QRect(138, 147, 84, 18), "OK", true},
         {IDCANCEL, QRect(231, 147, 84, 18), "Cancel", true},
@@ -99,6 +104,7 @@ TEST_F(ShownPartsDlgTest, PartBitsAndUnitReachTheControlsAndComeBack) {
         {0x00, SIZE_UNIT_KB},
         {LP_ALL, SIZE_UNIT_MB},
         {LP_COLOR | LP_ALLOC | LP_FOLDERS, -1},
+        {LP_SIZE | LP_FILES | LP_NAME, SIZE_UNIT_AUTO},
         {LP_SIZE | LP_FILES | LP_NAME, 5},
     };
     for (const Case& c : cases) {
@@ -110,7 +116,7 @@ TEST_F(ShownPartsDlgTest, PartBitsAndUnitReachTheControlsAndComeBack) {
         dlg.m_bShowPercent = 1;
         dlg.Create();
         EXPECT_EQ(CheckedParts(dlg), c.nParts);
-        EXPECT_EQ(CheckedUnit(dlg), c.nUnit >= 0 && c.nUnit <= 2 ? c.nUnit : -1);
+        EXPECT_EQ(CheckedUnit(dlg), c.nUnit >= 0 && c.nUnit <= 3 ? c.nUnit : -1);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_FULL_PATH), BST_CHECKED);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SHOW_PERCENT), BST_CHECKED);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SHOW_SIZE), BST_UNCHECKED);
@@ -120,7 +126,7 @@ TEST_F(ShownPartsDlgTest, PartBitsAndUnitReachTheControlsAndComeBack) {
         ASSERT_EQ(dlg.result(), IDOK);
         EXPECT_EQ(dlg.MergeShownParts(0x1C0), 0x1C0 | c.nParts);
         EXPECT_EQ(dlg.MergeShownParts(LP_ALL), c.nParts);
-        EXPECT_EQ(dlg.m_nSizeUnit, c.nUnit >= 0 && c.nUnit <= 2 ? c.nUnit : -1);
+        EXPECT_EQ(dlg.m_nSizeUnit, c.nUnit >= 0 && c.nUnit <= 3 ? c.nUnit : -1);
     }
 }
 
@@ -134,7 +140,7 @@ TEST_F(ShownPartsDlgTest, EditedControlsReachTheFieldsOnOkOnly) {
         QTimer::singleShot(0, &dlg, [&] {
             Click(dlg, IDC_PART_SIZE);
             Click(dlg, IDC_PART_FOLDERS);
-            Click(dlg, IDC_UNIT_MB);
+            Click(dlg, IDC_UNIT_AUTO);
             Click(dlg, IDC_FULL_PATH);
             // The disabled boxes keep their bits.
             Click(dlg, IDC_PART_COLOR);
@@ -145,7 +151,7 @@ TEST_F(ShownPartsDlgTest, EditedControlsReachTheFieldsOnOkOnly) {
         if (bOk) {
             EXPECT_EQ(nResult, IDOK);
             EXPECT_EQ(dlg.MergeShownParts(0), LP_COLOR | LP_FOLDERS | LP_NAME);
-            EXPECT_EQ(dlg.m_nSizeUnit, SIZE_UNIT_MB);
+            EXPECT_EQ(dlg.m_nSizeUnit, SIZE_UNIT_AUTO);
             EXPECT_EQ(dlg.m_bFullPath, 1);
         } else {
             EXPECT_EQ(nResult, IDCANCEL);

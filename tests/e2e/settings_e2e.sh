@@ -84,6 +84,11 @@ keys alt+o e
 keys alt+o u 4
 shoot unit-question
 keys n
+# Disk Blocks over that unit, and hard links counted once, ask the same.
+keys alt+o u b
+keys n
+keys alt+o h
+keys n
 keys alt+o o n a
 keys alt+o c a
 keys alt+o o; shoot menu-sort-changed; keys Escape Escape
@@ -132,6 +137,8 @@ expect 'DetailInfo=No'
 expect 'InclMyself=No'
 expect 'ExclDirEnt=No'
 expect 'AllocUnit=4096'
+expect 'DiskBlocks=Yes'
+expect 'HardLinksOnce=Yes'
 expect 'SortOrder=10'
 expect 'PieChart=1'
 expect 'CapGradNum=1'

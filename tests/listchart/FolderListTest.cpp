@@ -3,7 +3,9 @@
 #include "engine/SortOrder.h"
 #include "listchart/CFolderList.h"
 #include "listchart/CFolderListHost.h"
+#include "listchart/CFontMeasure.h"
 #include "listchart/CItemPalette.h"
+#include "listchart/CSizeFormat.h"
 #include "listchart/ListParts.h"
 #include "listchart/SizeUnit.h"
 #include "platform/ui/CHeaderCtrl.h"
@@ -322,6 +324,47 @@ TEST_F(FolderListTest, AutoSizeColumnsMeasuresTheWidestFigures) {
             nSum += host.m_pHeader->GetItemWidth(i);
         }
         EXPECT_EQ(host.m_pHeader->GetItemWidth(5), 600 - nSum); // the name takes the rest
+    }
+}
+
+// In their own units the text of a smaller size can be the wider one
+// ("1,023 KB" beside "1.00 MB"): a size column holds the text of every size
+// up to the folder's own, at every boundary of the forms.
+TEST_F(FolderListTest, OwnUnitColumnsHoldTheWidestTextUpToTheLargest) {
+    m_tree.MakeFile("a/f", 1047552);
+    m_tree.MakeFile("b/f", 1024);
+    auto pRoot = Totalled(m_tree.Path());
+    ASSERT_EQ(pRoot->GetCountedSize(false), 1048576u);
+    CFolderListHost host(600);
+    host.m_folderList.SetShownParts(LP_COLOR | LP_SIZE | LP_NAME);
+    host.m_folderList.SetSizeUnit(SIZE_UNIT_AUTO);
+    const QFontMetrics fm = host.fontMetrics();
+    host.m_folderList.AutoSizeColumns(fm, pRoot.get(), -1);
+    const int nMargin = 2 * (fm.horizontalAdvance("A") / 2);
+    const int nPercent = fm.horizontalAdvance("(100.0%)");
+    EXPECT_GE(host.m_pHeader->GetItemWidth(1),
+              nMargin + nPercent + fm.horizontalAdvance("1,023 KB"));
+
+    std::vector<uint64_t> boundaries{0, 999, 1023};
+    for (int nPower = 1; nPower <= 6; ++nPower) {
+        const uint64_t nUnit = uint64_t{1} << (10 * nPower);
+        for (uint64_t nTimes : {1, 10, 100, 1000}) {
+            boundaries.push_back(nTimes * nUnit - 1);
+            boundaries.push_back(nTimes * nUnit);
+        }
+        boundaries.push_back(nPower == 6 ? UINT64_MAX : 1024 * nUnit - 1);
+    }
+    const CFontMeasure measure(fm);
+    for (uint64_t nLargest : boundaries) {
+        const int nFitted =
+            CSizeFormat(nLargest, SIZE_UNIT_AUTO, true, true).GetFittingExtent(measure).cx;
+        for (uint64_t nSize : boundaries) {
+            if (nSize <= nLargest) {
+                const CSizeFormat size(nSize, SIZE_UNIT_AUTO, true, true);
+                EXPECT_GE(nFitted, size.GetTextExtent(measure).cx)
+                    << size.GetText() << " up to " << nLargest;
+            }
+        }
     }
 }
 

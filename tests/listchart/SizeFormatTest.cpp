@@ -93,9 +93,45 @@ INSTANTIATE_TEST_SUITE_P(GroupingAndSuffix, SizeFormatOptionsTest,
                              SizeCase{5000000000ULL, SIZE_UNIT_MB, false, false, "4768.3"}));
 
 INSTANTIATE_TEST_SUITE_P(UnknownUnitsMeanBytes, SizeFormatOptionsTest,
-                         testing::Values(SizeCase{1572864, 3, true, true, "1,572,864"},
+                         testing::Values(SizeCase{1572864, 4, true, true, "1,572,864"},
                                          SizeCase{1572864, -1, true, true, "1,572,864"},
                                          SizeCase{1572864, 1000, false, true, "1572864"}));
+
+// Each size in its own unit, at every boundary of its forms: bytes below
+// 1,024, then two decimals, one decimal and none, in units of 1024, cut.
+INSTANTIATE_TEST_SUITE_P(
+    OwnUnits, SizeFormatOptionsTest,
+    testing::Values(SizeCase{0, SIZE_UNIT_AUTO, true, true, "0"},
+                    SizeCase{1, SIZE_UNIT_AUTO, true, true, "1"},
+                    SizeCase{1023, SIZE_UNIT_AUTO, true, true, "1,023"},
+                    SizeCase{1024, SIZE_UNIT_AUTO, true, true, "1.00 KB"},
+                    SizeCase{1535, SIZE_UNIT_AUTO, true, true, "1.49 KB"},
+                    SizeCase{10239, SIZE_UNIT_AUTO, true, true, "9.99 KB"},
+                    SizeCase{10240, SIZE_UNIT_AUTO, true, true, "10.0 KB"},
+                    SizeCase{102399, SIZE_UNIT_AUTO, true, true, "99.9 KB"},
+                    SizeCase{102400, SIZE_UNIT_AUTO, true, true, "100 KB"},
+                    SizeCase{1023999, SIZE_UNIT_AUTO, true, true, "999 KB"},
+                    SizeCase{1024000, SIZE_UNIT_AUTO, true, true, "1,000 KB"},
+                    SizeCase{1048575, SIZE_UNIT_AUTO, true, true, "1,023 KB"},
+                    SizeCase{1048576, SIZE_UNIT_AUTO, true, true, "1.00 MB"},
+                    SizeCase{1572864, SIZE_UNIT_AUTO, true, true, "1.50 MB"},
+                    SizeCase{1073741823, SIZE_UNIT_AUTO, true, true, "1,023 MB"},
+                    SizeCase{1073741824, SIZE_UNIT_AUTO, true, true, "1.00 GB"},
+                    SizeCase{5000000000ULL, SIZE_UNIT_AUTO, true, true, "4.65 GB"},
+                    SizeCase{(1ULL << 40) - 1, SIZE_UNIT_AUTO, true, true, "1,023 GB"},
+                    SizeCase{1ULL << 40, SIZE_UNIT_AUTO, true, true, "1.00 TB"},
+                    SizeCase{(1ULL << 50) - 1, SIZE_UNIT_AUTO, true, true, "1,023 TB"},
+                    SizeCase{1ULL << 50, SIZE_UNIT_AUTO, true, true, "1.00 PB"},
+                    SizeCase{(1ULL << 60) - 1, SIZE_UNIT_AUTO, true, true, "1,023 PB"},
+                    SizeCase{1ULL << 60, SIZE_UNIT_AUTO, true, true, "1.00 EB"},
+                    SizeCase{(10ULL << 60) - 1, SIZE_UNIT_AUTO, true, true, "9.99 EB"},
+                    SizeCase{10ULL << 60, SIZE_UNIT_AUTO, true, true, "10.0 EB"},
+                    SizeCase{UINT64_MAX, SIZE_UNIT_AUTO, true, true, "15.9 EB"},
+                    // Grouping and the suffix as for the other units.
+                    SizeCase{1048575, SIZE_UNIT_AUTO, false, true, "1023 KB"},
+                    SizeCase{1048575, SIZE_UNIT_AUTO, true, false, "1,023"},
+                    SizeCase{5000000000ULL, SIZE_UNIT_AUTO, false, false, "4.65"},
+                    SizeCase{1023, SIZE_UNIT_AUTO, false, true, "1023"}));
 
 TEST(SizeFormatTest, DefaultIsPlainBytes) {
     CSizeFormat format;

@@ -9,6 +9,8 @@
 #include "engine/HelpFilePath.h"
 #include "engine/SortOrder.h"
 #include "listchart/ListParts.h"
+#include "listchart/NumberFormat.h"
+#include "listchart/SizeUnit.h"
 #include "platform/ui/CHelpWindow.h"
 #include "platform/ui/CTrackBarCtrl.h"
 #include "platform/ui/WinHelp.h"
@@ -27,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -139,6 +143,7 @@ TEST_F(MenuCommandsTest, MenuBarHoldsEveryItemInOrder) {
         "  Show &More Detail Current Folder",
         "  Include Current &Folder In Calculation",
         "  Exclude Folder &Entry Size",
+        "  Count &Hard Links Once",
         "  &Items To Be Shown...",
         "  &Network Servers...",
         "  Allocation &Unit",
@@ -152,6 +157,7 @@ TEST_F(MenuCommandsTest, MenuBarHoldsEveryItemInOrder) {
         "    16 KB",
         "    32 KB",
         "    64 KB",
+        "    Disk &Blocks",
         "  Sort &Order",
         "    Do Not &Sort",
         "    &File Size",
@@ -355,6 +361,127 @@ TEST_F(MenuCommandsTest, AllocationUnitAsksWhetherToCalculateAgain) {
     EXPECT_EQ(dlg.m_strDirName, tree.Path());
     // Six files of 100 to 3,000 bytes on units of 512 bytes.
     EXPECT_EQ(Value(IDC_ALLOC_SIZE), "7,168");
+}
+
+// Disk Blocks stands in for the unit, which keeps its value; Count Hard
+// Links Once toggles. Both ask as a new unit does, and a new calculation
+// counts with them: a sparse file at its blocks, a file with two names once.
+TEST_F(MenuCommandsTest, DiskBlocksAndHardLinksOnceAskAndCountAnew) {
+    CTempTree tree;
+    tree.MakeDir("alpha");
+    tree.MakeDir("beta");
+    {
+        std::ofstream out(tree.Sub("alpha/data"), std::ios::binary);
+        out << std::string(5000, 'x');
+    }
+    ASSERT_EQ(::link(tree.Sub("alpha/data").c_str(), tree.Sub("beta/again").c_str()), 0);
+    tree.MakeFile("alpha/hole", 10 << 20);
+    struct stat st;
+    ASSERT_EQ(::stat(tree.Sub("alpha/data").c_str(), &st), 0);
+    char szBlocks[FORMAT_NUMBER64_BUFFER_SIZE];
+    FormatNumber64(static_cast<uint64_t>(st.st_blocks) * 512, szBlocks, true);
+
+    CTormavenDlg& dlg = Open(tree.Path(), true, 4096);
+    dlg.m_bMyDirDlg = 0;
+    EXPECT_EQ(Value(IDC_FILES), "3");
+    const std::string strAlloc = Value(IDC_ALLOC_SIZE);
+    EXPECT_EQ(strAlloc, "10,502,144");
+
+    // No: the figures stay, the check mark and the unit fields move.
+    m_nBoxAnswer = IDNO;
+    Item(ID_UNIT_BLOCKS)->trigger();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(dlg.m_bDiskBlocks, 1);
+    EXPECT_EQ(dlg.m_nAllocUnit, 4096);
+    OpenAllMenus();
+    EXPECT_TRUE(IsChecked(ID_UNIT_BLOCKS));
+    for (int nId = ID_UNIT_FILE; nId <= ID_UNIT_64K; ++nId) {
+        EXPECT_FALSE(IsChecked(nId)) << nId;
+    }
+    dlg.RefreshFolderList();
+    EXPECT_EQ(Value(IDC_ALLOC_SIZE), strAlloc);
+    EXPECT_EQ(Value(IDC_SPECIFIED_UNIT), "Blocks");
+    EXPECT_EQ(Value(IDC_APPLIED_UNIT), "Blocks");
+    // Chosen again, it asks nothing; the unit it stood in for asks again.
+    Item(ID_UNIT_BLOCKS)->trigger();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    Item(ID_UNIT_4096)->trigger();
+    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(dlg.m_bDiskBlocks, 0);
+    OpenAllMenus();
+    EXPECT_TRUE(IsChecked(ID_UNIT_4096));
+    EXPECT_FALSE(IsChecked(ID_UNIT_BLOCKS));
+    dlg.RefreshFolderList();
+    EXPECT_EQ(Value(IDC_SPECIFIED_UNIT), "4KB");
+
+    EXPECT_FALSE(IsChecked(ID_HARD_LINKS_ONCE));
+    Item(ID_HARD_LINKS_ONCE)->trigger();
+    EXPECT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(dlg.m_bHardLinksOnce, 1);
+    OpenAllMenus();
+    EXPECT_TRUE(IsChecked(ID_HARD_LINKS_ONCE));
+    EXPECT_EQ(Value(IDC_FILES), "3");
+
+    // Yes: a new calculation with both.
+    m_nBoxAnswer = IDYES;
+    const CModalAnswer picker([](QWidget* pModal) {
+        auto* pPicker = dynamic_cast<CFolderFileDlg*>(pModal);
+        ASSERT_NE(pPicker, nullptr) << "no folder was asked for";
+        ASSERT_TRUE(WaitUntil([pPicker] { return !pPicker->IsReading(); }));
+        static_cast<QDialog*>(pPicker)->accept();
+    });
+    Item(ID_UNIT_BLOCKS)->trigger();
+    ASSERT_TRUE(picker.Answered());
+    WaitUntilFinished();
+    EXPECT_EQ(Value(IDC_FILES), "2");
+    EXPECT_EQ(Value(IDC_FILE_SIZE), "10,490,760");
+    EXPECT_EQ(Value(IDC_ALLOC_SIZE), szBlocks);
+    EXPECT_EQ(Value(IDC_APPLIED_UNIT), "Blocks");
+
+    // Turned off again, each name counts at the next calculation.
+    const CModalAnswer again([](QWidget* pModal) {
+        auto* pPicker = dynamic_cast<CFolderFileDlg*>(pModal);
+        ASSERT_NE(pPicker, nullptr) << "no folder was asked for";
+        ASSERT_TRUE(WaitUntil([pPicker] { return !pPicker->IsReading(); }));
+        static_cast<QDialog*>(pPicker)->accept();
+    });
+    Item(ID_HARD_LINKS_ONCE)->trigger();
+    ASSERT_TRUE(again.Answered());
+    WaitUntilFinished();
+    EXPECT_EQ(dlg.m_bHardLinksOnce, 0);
+    EXPECT_EQ(Value(IDC_FILES), "3");
+}
+
+// The Auto radio button of Parts to be Shown: each size of the status panel
+// in its own unit.
+TEST_F(MenuCommandsTest, AutoUnitShowsEachSizeInItsOwnUnit) {
+    CTempTree tree;
+    tree.MakeFile("big/f", 5000000000ULL);
+    tree.MakeFile("small/f", 1023);
+    CTormavenDlg& dlg = Open(tree.Path(), true, 0);
+    const CModalAnswer ok([](QWidget* pModal) {
+        auto* pDlg = dynamic_cast<CShownPartsDlg*>(pModal);
+        ASSERT_NE(pDlg, nullptr) << "not the shown parts dialog";
+        static_cast<QAbstractButton*>(pDlg->GetDlgItem(IDC_UNIT_AUTO))->click();
+        QTest::keyClick(pModal, Qt::Key_Return);
+    });
+    Item(ID_SHOWN_PARTS)->trigger();
+    ASSERT_TRUE(ok.Answered());
+    EXPECT_EQ(dlg.m_pFolderList->GetSizeUnit(), SIZE_UNIT_AUTO);
+    EXPECT_EQ(Value(IDC_FILE_SIZE), "4.65 GB");
+    EXPECT_EQ(Value(IDC_SLACK_SIZE), "0");
+    // The export keeps whole bytes.
+    EXPECT_NE(dlg.m_pFolderList->GetRowText(Current(), 0).find("5000000000"), std::string::npos);
+    // The dialog opens with the Auto button on.
+    const CModalAnswer reopened([](QWidget* pModal) {
+        auto* pDlg = dynamic_cast<CShownPartsDlg*>(pModal);
+        ASSERT_NE(pDlg, nullptr);
+        EXPECT_EQ(pDlg->IsDlgButtonChecked(IDC_UNIT_AUTO), BST_CHECKED);
+        EXPECT_EQ(pDlg->IsDlgButtonChecked(IDC_UNIT_BYTE), BST_UNCHECKED);
+        QTest::keyClick(pModal, Qt::Key_Escape);
+    });
+    Item(ID_SHOWN_PARTS)->trigger();
+    ASSERT_TRUE(reopened.Answered());
 }
 
 TEST_F(MenuCommandsTest, SortKeepsTheSelectedFolderSelected) {

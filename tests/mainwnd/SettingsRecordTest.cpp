@@ -47,6 +47,8 @@ TEST_F(SettingsRecordTest, FreshUserGetsTheDefaults) {
     EXPECT_EQ(dlg.m_bExclDirEnt, 1);
     EXPECT_EQ(dlg.m_nSortOrder, SORT_SIZE_DESC);
     EXPECT_EQ(dlg.m_nAllocUnit, -1);
+    EXPECT_EQ(dlg.m_bDiskBlocks, 0);
+    EXPECT_EQ(dlg.m_bHardLinksOnce, 0);
     EXPECT_EQ(dlg.m_nPieChart, 0);
     EXPECT_EQ(dlg.m_pFolderList->GetShownParts(), 59u);
     EXPECT_TRUE(dlg.m_pFolderList->GetShowSize());
@@ -77,7 +79,8 @@ TEST_F(SettingsRecordTest, EveryValueIsWrittenInTheWritingOrder) {
         "CapGradNum",     "CapValidNum",  "CapGradArea", "CapBaseSide", "CapUsePal",
         "CapAutoColor",   "CapOtherSide", "ShellAbout",  "ShowWnd",     "WndPos",
         "WndSize",        "GuideToolTip", "DlgShowWnd",  "DlgWndPos",   "DlgWndSize",
-        "ShowDirComment", "SaveSelDir",   "Threads",     "NetServers",
+        "ShowDirComment", "SaveSelDir",   "Threads",     "NetServers",  "HardLinksOnce",
+        "DiskBlocks",
     };
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(m_config.FileBytes().value_or("").substr(0, 34),
@@ -94,11 +97,13 @@ TEST_F(SettingsRecordTest, EveryOptionComesBackAtTheNextStart) {
     dlg.m_bExclDirEnt = 0;
     dlg.m_nSortOrder = SORT_NAME_ASC;
     dlg.m_nAllocUnit = 1000;
+    dlg.m_bDiskBlocks = 1;
+    dlg.m_bHardLinksOnce = 1;
     dlg.m_nPieChart = 1;
     dlg.m_pFolderList->SetShownParts(7);
     dlg.m_pFolderList->SetShowPercent(false);
     dlg.m_pFolderList->SetFullPath(true);
-    dlg.m_pFolderList->SetSizeUnit(static_cast<SizeUnit>(2));
+    dlg.m_pFolderList->SetSizeUnit(SIZE_UNIT_AUTO);
     dlg.SetGradientOn(false);
     CGradation gradation;
     gradation.CapGradNum = 7;
@@ -131,11 +136,13 @@ TEST_F(SettingsRecordTest, EveryOptionComesBackAtTheNextStart) {
     EXPECT_EQ(next.m_nSortOrder, SORT_NAME_ASC);
     EXPECT_EQ(next.m_pFolderList->GetSortOrder(), SORT_NAME_ASC);
     EXPECT_EQ(next.m_nAllocUnit, 1000);
+    EXPECT_EQ(next.m_bDiskBlocks, 1);
+    EXPECT_EQ(next.m_bHardLinksOnce, 1);
     EXPECT_EQ(next.m_nPieChart, 1);
     EXPECT_EQ(next.m_pFolderList->GetShownParts(), 7u);
     EXPECT_FALSE(next.m_pFolderList->GetShowPercent());
     EXPECT_TRUE(next.m_pFolderList->GetFullPath());
-    EXPECT_EQ(next.m_pFolderList->GetSizeUnit(), static_cast<SizeUnit>(2));
+    EXPECT_EQ(next.m_pFolderList->GetSizeUnit(), SIZE_UNIT_AUTO);
     EXPECT_FALSE(next.IsGradientOn());
     EXPECT_EQ(next.GetGradation(), gradation);
     EXPECT_EQ(next.m_bShellAbout, 1);

@@ -75,6 +75,7 @@ constexpr const char* kWholeMenu[] = {
     "Show &More Detail Current Folder",
     "Include Current &Folder In Calculation",
     "Exclude Folder &Entry Size",
+    "Count &Hard Links Once",
     "&Items To Be Shown...",
     "&Network Servers...",
     "Allocation &Unit",
@@ -88,6 +89,7 @@ constexpr const char* kWholeMenu[] = {
     "16 KB",
     "32 KB",
     "64 KB",
+    "Disk &Blocks",
     "Sort &Order",
     "Do Not &Sort",
     "&File Size",
@@ -106,12 +108,14 @@ constexpr const char* kWholeMenu[] = {
 
 // The names of the values in the settings file.
 constexpr const char* kSettingNames[] = {
-    "DirName",        "MyDirDlg",     "Sound",        "DetailInfo",   "InclMyself",  "ExclDirEnt",
-    "SortOrder",      "AllocUnit",    "PieChart",     "ShownParts",   "ShowSize",    "ShowPercent",
-    "FullPath",       "DispSizeUnit", "GradCap",      "CapGradNum",   "CapValidNum", "CapGradArea",
-    "CapBaseSide",    "CapUsePal",    "CapAutoColor", "CapOtherSide", "ShellAbout",  "ShowWnd",
-    "WndPos",         "WndSize",      "GuideToolTip", "DlgShowWnd",   "DlgWndPos",   "DlgWndSize",
-    "ShowDirComment", "SaveSelDir",   "Threads",      "NetServers",
+    "DirName",        "MyDirDlg",     "Sound",       "DetailInfo",   "InclMyself",
+    "ExclDirEnt",     "SortOrder",    "AllocUnit",   "PieChart",     "ShownParts",
+    "ShowSize",       "ShowPercent",  "FullPath",    "DispSizeUnit", "GradCap",
+    "CapGradNum",     "CapValidNum",  "CapGradArea", "CapBaseSide",  "CapUsePal",
+    "CapAutoColor",   "CapOtherSide", "ShellAbout",  "ShowWnd",      "WndPos",
+    "WndSize",        "GuideToolTip", "DlgShowWnd",  "DlgWndPos",    "DlgWndSize",
+    "ShowDirComment", "SaveSelDir",   "Threads",     "NetServers",   "HardLinksOnce",
+    "DiskBlocks",
 };
 
 // The help file's text as a reader sees it, every run of blanks and line
@@ -185,9 +189,10 @@ TEST_F(HelpFileTest, ExplainsEveryLabelOfTheStatusPanel) {
 // The program's own texts that the help explains, the keys, the settings
 // file with its values, and the command line.
 TEST_F(HelpFileTest, NamesTheProgramsTextsKeysSettingsAndCommandLine) {
-    for (int nId : {IDS_MY_COMPUTER, IDS_NETWORK_COMPUTERS, IDS_NA, IDS_NO_FOLDER, IDS_UNIT_FILE,
-                    IDS_UNIT_CLUSTER, IDS_UNIT_COMPRESSED, IDS_COL_FILE_SIZE, IDS_COL_ALLOCATION,
-                    IDS_COL_FILES, IDS_COL_FOLDERS, IDS_COL_NAME, IDS_FAILED_TO_ACCESS}) {
+    for (int nId :
+         {IDS_MY_COMPUTER, IDS_NETWORK_COMPUTERS, IDS_NA, IDS_NO_FOLDER, IDS_UNIT_FILE,
+          IDS_UNIT_CLUSTER, IDS_UNIT_COMPRESSED, IDS_UNIT_BLOCKS, IDS_COL_FILE_SIZE,
+          IDS_COL_ALLOCATION, IDS_COL_FILES, IDS_COL_FOLDERS, IDS_COL_NAME, IDS_FAILED_TO_ACCESS}) {
         ExpectExplained(GetResourceString(nId), "the text");
     }
     for (const char* pszKey : {"Backspace", "Insert", "Ctrl+C", "Ctrl+Alt+T", "F1", "Enter",
@@ -198,9 +203,10 @@ TEST_F(HelpFileTest, NamesTheProgramsTextsKeysSettingsAndCommandLine) {
     for (const char* pszName : kSettingNames) {
         ExpectExplained(pszName, "the setting");
     }
-    for (const char* pszPart : {"tormaven [FOLDER]", "/DelReg=N", "/Uninstall", "tormaven-scan",
-                                "--unit", "--incl-myself", "--excl-dirent", "--sort",
-                                "--user [DOMAIN/]USER", "TORMAVEN_SMB_PASSWORD"}) {
+    for (const char* pszPart :
+         {"tormaven [FOLDER]", "/DelReg=N", "/Uninstall", "tormaven-scan", "--unit",
+          "--unit blocks", "--hard-links once", "--incl-myself", "--excl-dirent", "--sort",
+          "--user [DOMAIN/]USER", "TORMAVEN_SMB_PASSWORD"}) {
         ExpectExplained(pszPart, "the command line");
     }
 }

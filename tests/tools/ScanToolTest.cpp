@@ -246,6 +246,43 @@ TEST(ScanTool, EveryThreadCountPrintsTheSameFigures) {
     }
 }
 
+// Writes nBytes of data (no hole) into strPath.
+void WriteData(const std::string& strPath, size_t nBytes) {
+    std::ofstream out(strPath, std::ios::binary);
+    out << std::string(nBytes, 'x');
+}
+
+// The root's allocated size from the plain output.
+std::string RootAlloc(const CommandRun& run) {
+    return Fields(Lines(run.strOut).at(0)).at(2);
+}
+
+TEST(ScanTool, DiskBlocksAndHardLinksOnceGiveWhatDuSays) {
+    CTempTree tree;
+    tree.MakeDir("a/b");
+    tree.MakeDir("c");
+    WriteData(tree.Sub("a/b/data"), 50000);
+    ASSERT_EQ(::link(tree.Sub("a/b/data").c_str(), tree.Sub("c/again").c_str()), 0);
+    // A sparse file: ten megabytes without a block of data.
+    tree.MakeFile("a/hole", 10 << 20);
+    WriteData(tree.Sub("small"), 10);
+    const std::string strRoot = Quote(tree.Path());
+    const CommandRun du = RunCommand("du -sB1 " + strRoot + " | cut -f1");
+    const CommandRun duEach = RunCommand("du -sB1 -l " + strRoot + " | cut -f1");
+    ASSERT_EQ(du.nExit, 0);
+    const CommandRun once =
+        RunCommand(Scan(strRoot + " --unit blocks --excl-dirent 0 --hard-links once"));
+    ASSERT_EQ(once.nExit, 0);
+    EXPECT_EQ(RootAlloc(once) + "\n", du.strOut);
+    EXPECT_EQ(Fields(Lines(once.strOut).at(0)).at(4), "3");
+    const CommandRun each = RunCommand(Scan(strRoot + " --unit blocks --excl-dirent 0"));
+    EXPECT_EQ(RootAlloc(each) + "\n", duEach.strOut);
+    EXPECT_EQ(Fields(Lines(each.strOut).at(0)).at(4), "4");
+    // A number after the blocks is a unit again.
+    const CommandRun unit = RunCommand(Scan(strRoot + " --unit blocks --unit 0"));
+    EXPECT_EQ(RootAlloc(unit), std::to_string(2 * 50000 + (10 << 20) + 10));
+}
+
 TEST(ScanTool, ErrorsAndUsage) {
     CTempTree tree;
     struct Case {
@@ -266,6 +303,13 @@ TEST(ScanTool, ErrorsAndUsage) {
         {Quote(tree.Path()) + " --threads 257", 2},
         {Quote(tree.Path()) + " --threads two", 2},
         {Quote(tree.Path()) + " --threads 256", 0},
+        {Quote(tree.Path()) + " --unit blocks", 0},
+        {Quote(tree.Path()) + " --unit=blocks --unit 512", 0},
+        {Quote(tree.Path()) + " --unit Blocks", 2},
+        {Quote(tree.Path()) + " --hard-links once", 0},
+        {Quote(tree.Path()) + " --hard-links=each", 0},
+        {Quote(tree.Path()) + " --hard-links twice", 2},
+        {Quote(tree.Path()) + " --hard-links", 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunCommand(Scan(c.strArgs)).nExit, c.nExit) << c.strArgs;
@@ -386,9 +430,34 @@ TEST(ScanTool, ExportTakesTheSettingsAndTheOptions) {
     EXPECT_EQ(run.nExit, 0);
     EXPECT_TRUE(run.strOut.starts_with("usage: tormaven-scan FOLDER"));
     for (const char* pszOption : {"--export", "-o FILE", "--parts", "--show-size", "--show-percent",
-                                  "--full-path", "--size-unit"}) {
+                                  "--full-path", "--size-unit", "--unit blocks", "--hard-links"}) {
         EXPECT_NE(run.strOut.find(pszOption), std::string::npos) << pszOption;
     }
+}
+
+TEST(ScanTool, ExportTakesDiskBlocksAndHardLinksFromTheSettings) {
+    CConfigHome config;
+    CTempTree tree;
+    tree.MakeDir("a");
+    WriteData(tree.Sub("a/data"), 5000);
+    ASSERT_EQ(::link(tree.Sub("a/data").c_str(), tree.Sub("a/again").c_str()), 0);
+    tree.MakeFile("a/hole", 1 << 20);
+    const std::string strDir = Quote(tree.Path());
+    const std::string strHeader =
+        "Starting Folder : " + tree.Path() + "\r\n" + "File Size\tAllocation\tFiles\tName\r\n";
+    struct stat st;
+    ASSERT_EQ(::stat(tree.Sub("a/data").c_str(), &st), 0);
+    const std::string strBlocks = std::to_string(st.st_blocks * 512);
+    config.PutFile("ShownParts=46\nShowPercent=No\nInclMyself=No\nDiskBlocks=Yes\n"
+                   "HardLinksOnce=Yes\nAllocUnit=512\nDispSizeUnit=3\n");
+    CommandRun run = RunCommand(Export(strDir));
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut,
+              strHeader + std::to_string(5000 + (1 << 20)) + "\t" + strBlocks + "\t2\ta\r\n");
+    // The options over the settings: a unit of 512, each name.
+    run = RunCommand(Export(strDir + " --unit 512 --hard-links each"));
+    EXPECT_EQ(run.strOut, strHeader + std::to_string(2 * 5000 + (1 << 20)) + "\t" +
+                              std::to_string(2 * 5120 + (1 << 20)) + "\t3\ta\r\n");
 }
 
 TEST(ScanTool, ExportErrorsAndUsage) {
@@ -406,7 +475,8 @@ TEST(ScanTool, ExportErrorsAndUsage) {
         {"--export " + strDir + " --parts 0", 2},
         {"--export " + strDir + " --parts 64", 2},
         {"--export " + strDir + " --show-size 2", 2},
-        {"--export " + strDir + " --size-unit 3", 2},
+        {"--export " + strDir + " --size-unit 4", 2},
+        {"--export " + strDir + " --size-unit 3", 0},
         {"--export " + strDir + " -o", 2},
         {"--export " + strDir + " -o ''", 2},
         {"--export " + Quote(tree.Sub("missing")), 1},
