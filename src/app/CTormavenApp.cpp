@@ -83,8 +83,9 @@ bool CTormavenApp::InitInstance() {
     m_pQuitSignals = std::make_unique<CQuitSignals>([this] { EndAsAtExit(); });
     if (start.bUninstall) {
         // No main window in this mode: the question, the uninstall, and
-        // on its failure the message.
-        if (ConfirmUninstall() && !RunUninstall()) {
+        // on its failure the message. A package's files are the package
+        // manager's to remove.
+        if (!LeaveToPackageManager() && ConfirmUninstall() && !RunUninstall()) {
             ShowResourceMessage(IDS_UNABLE_TO_UNINSTALL, MB_ICONSTOP);
         }
         return false;

@@ -35,6 +35,8 @@ enum StringId : int {
     IDS_CONFIRM_UNINSTALL = 28,
     // Japanese set only: the help file exists in English, which this says above it.
     IDS_HELP_LANGUAGE_NOTE = 29,
+    // /Uninstall of an installation that a package owns, with the package's name.
+    IDS_REMOVE_PACKAGE = 30,
     // The network's containers of servers found over mDNS and named by the user.
     IDS_LOCAL_NETWORK_SERVERS = 40,
     IDS_NAMED_SERVERS = 41,
