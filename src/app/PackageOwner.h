@@ -2,12 +2,10 @@
 
 #include <string>
 
-// The folder where dpkg keeps one "PACKAGE.list" (or "PACKAGE:ARCH.list")
-// per installed package, each line a path the package owns.
-inline constexpr const char* kDpkgInfoFolder = "/var/lib/dpkg/info";
-
-// The name of the package whose file list in strInfoFolder names
-// strPath (an absolute path, as the package installed it), without its
-// ":ARCH"; empty when no package owns it or the lists cannot be read.
+// The name of the installed package that owns strPath (an absolute path,
+// as the package installed it), without its ":ARCH", as the package
+// manager's query tool says (dpkg-query --search, run without a shell);
+// empty when no package owns it or the tool is missing or fails. Tests
+// name a stand-in for the tool.
 std::string FindOwningPackage(const std::string& strPath,
-                              const std::string& strInfoFolder = kDpkgInfoFolder);
+                              const std::string& strQueryTool = "dpkg-query");

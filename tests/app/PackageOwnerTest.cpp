@@ -7,40 +7,48 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
-void WriteList(const CTempTree& tree, const std::string& strName, const std::string& strLines) {
-    std::ofstream(tree.Sub(strName), std::ios::binary) << strLines;
+// A stand-in for dpkg-query that answers --search as it does: the owner,
+// diversions, a pattern's other matches, or status 1 and a message.
+std::string MakeQueryTool(const CTempTree& tree) {
+    const std::string strTool = tree.Sub("dpkg-query");
+    std::ofstream(strTool, std::ios::binary) << R"(#!/bin/sh
+[ "$1" = --search ] && [ "$2" = -- ] || exit 2
+case "$3" in
+/usr/lib/tormaven/tormaven) echo "tormaven:amd64: /usr/lib/tormaven/tormaven" ;;
+/usr/bin/x) printf 'diversion by a from: /usr/bin/x\ndiversion by a to: /usr/bin/x.real\nb, c: /usr/bin/x\n' ;;
+/opt/pat*) echo "d: /opt/pattern-match" ;;
+/broken) echo "e: /broken"; exit 1 ;;
+*) echo "dpkg-query: no path found matching pattern $3" >&2; exit 1 ;;
+esac
+)";
+    ::chmod(strTool.c_str(), 0755);
+    return strTool;
 }
 
-// The owner is the package whose file list names the very path; its
-// architecture is cut off; other files of the folder, folders of the
-// path and paths that only begin with it own nothing.
-TEST(PackageOwner, TheListThatNamesThePath) {
-    CTempTree info;
-    WriteList(info, "base-files.list", "/.\n/usr\n/usr/lib\n");
-    WriteList(info, "tormaven:amd64.list",
-              "/.\n/usr\n/usr/lib/tormaven\n/usr/lib/tormaven/tormaven\n/usr/bin/tormaven\n");
-    WriteList(info, "other.list", "/usr/lib/tormaven/tormaven-old\n");
-    WriteList(info, "tormaven.md5sums", "0123  opt/x/tormaven\n");
-    WriteList(info, "decoy.conffiles", "/opt/x/tormaven\n");
+// The owner is the package the tool names for the very path, its
+// architecture cut off, the first of several; diversions, another path a
+// pattern matched, a failing or missing tool own nothing.
+TEST(PackageOwner, ThePackageTheToolNames) {
+    CTempTree tree;
+    const std::string strTool = MakeQueryTool(tree);
     const struct {
         const char* pszPath;
         const char* pszPackage;
     } cases[] = {
         {"/usr/lib/tormaven/tormaven", "tormaven"},
-        {"/usr/bin/tormaven", "tormaven"},
-        {"/usr/lib/tormaven/tormaven-old", "other"},
-        {"/usr/lib/tormaven/tormaven-scan", ""},
-        {"/usr/lib/tormaven/torma", ""},
-        {"/opt/x/tormaven", ""},
+        {"/usr/bin/x", "b"},
+        {"/opt/pat*", ""},
+        {"/broken", ""},
         {"/home/user/.local/lib/tormaven/tormaven", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FindOwningPackage(c.pszPath, info.Path()), c.pszPackage) << c.pszPath;
+        EXPECT_EQ(FindOwningPackage(c.pszPath, strTool), c.pszPackage) << c.pszPath;
     }
-    EXPECT_EQ(FindOwningPackage("/usr/lib/tormaven/tormaven", info.Sub("missing")), "");
+    EXPECT_EQ(FindOwningPackage("/usr/lib/tormaven/tormaven", tree.Sub("missing")), "");
 }
 
 // A program that no package owns (this test, built in the tree) is
