@@ -138,9 +138,8 @@ void PrintUsage(FILE* pOut) {
                "memory, or the output could not be written; 2 bad options; 3 some folders\n"
                "could not be read (their figures are missing; the output is written all the\n"
                "same); 130 interrupted (what was totalled is written).\n"
-               "  --help            print this help and end\n"
-               "  --version         print the version and end\n"
-               "See tormaven-scan(1).\n",
+               "Information: --help prints this help, --version the version; see also\n"
+               "tormaven-scan(1).\n",
                pOut);
 }
 
