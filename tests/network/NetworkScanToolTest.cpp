@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <poll.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -104,10 +105,12 @@ public:
     }
 
     bool IsStarted() const { return m_pid > 0; }
-    // Waits until a progress line has been written; false after nTimeout.
+    // Waits until the progress line tells of a file read; false after
+    // nTimeout.
     bool WaitForProgress(std::chrono::milliseconds nTimeout) {
         const auto end = std::chrono::steady_clock::now() + nTimeout;
-        while (m_strProgress.find('\n') == std::string::npos) {
+        static const std::regex filesRead("(^|[^0-9,])[1-9][0-9,]* files?\\b");
+        while (!std::regex_search(m_strProgress, filesRead)) {
             if (std::chrono::steady_clock::now() >= end || m_nStatus) {
                 return false;
             }
