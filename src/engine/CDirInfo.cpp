@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -719,4 +720,111 @@ bool CDirInfo::Sort(SortOrder nOrder) {
         stack.pop_back();
     }
     return bResult;
+}
+
+CDirInfo* CDirInfo::FindSelfEntry() {
+    for (int i = 0; i < m_children.GetSize(); ++i) {
+        CDirInfo* pChild = SafeGetAt(m_children, i);
+        if (pChild->m_bSelf) {
+            return pChild;
+        }
+    }
+    return nullptr;
+}
+
+void CDirInfo::ChangeTotalsUpwards(const CDirInfo* pOld, const CDirInfo* pNew, uint32_t nFolders) {
+    // The figures grew by sums, so they shrink back by the same
+    // differences; unsigned arithmetic wraps back to the right value.
+    for (CDirInfo* p = this; p != nullptr; p = p->m_pParent) {
+        if (pOld != nullptr) {
+            p->m_nTotalSize -= pOld->m_nTotalSize;
+            p->m_nTotalAlloc -= pOld->m_nTotalAlloc;
+            p->m_nTotalFiles -= pOld->m_nTotalFiles;
+            p->m_nTotalFolders -= pOld->m_nTotalFolders;
+            p->m_nTotalDirSize -= pOld->m_nTotalDirSize;
+        }
+        if (pNew != nullptr) {
+            p->m_nTotalSize += pNew->m_nTotalSize;
+            p->m_nTotalAlloc += pNew->m_nTotalAlloc;
+            p->m_nTotalFiles += pNew->m_nTotalFiles;
+            p->m_nTotalFolders += pNew->m_nTotalFolders;
+            p->m_nTotalDirSize += pNew->m_nTotalDirSize;
+        }
+        p->m_nTotalFolders -= nFolders;
+    }
+    for (CDirInfo* p = this; p != nullptr; p = p->m_pParent) {
+        p->ComputeBothShares();
+    }
+}
+
+std::unique_ptr<CDirInfo> CDirInfo::RemoveSubFolder(CDirInfo* pChild) {
+    // The folder's entries as a new listing would count them, read before
+    // the lock is taken.
+    std::optional<uint32_t> nEntries;
+    if (CountsEntrySpace() && IsLocalFolder()) {
+        CFolderListing listing;
+        listing.SetStatFolders(false);
+        if (listing.OpenPath(GetPath())) {
+            uint32_t nCount = 0;
+            CFolderEntry entry;
+            while (listing.Next(entry)) {
+                AddSaturating(nCount, entry.nDirEntries != 0
+                                          ? entry.nDirEntries
+                                          : GetListedDirEntryCount(entry.strName));
+            }
+            if (!listing.IsIncomplete()) {
+                nEntries = nCount;
+            }
+        }
+    }
+    CTreeLock lock(m_pThread);
+    int nFound = -1;
+    for (int i = 0; i < m_children.GetSize(); ++i) {
+        if (SafeGetAt(m_children, i) == pChild) {
+            nFound = i;
+        }
+    }
+    if (nFound < 0 || pChild->m_bSelf) {
+        return nullptr;
+    }
+    m_children.RemoveAt(nFound);
+    // The folders found after it move up one place in the listing's order.
+    for (int i = 0; i < m_children.GetSize(); ++i) {
+        CDirInfo* pSibling = SafeGetAt(m_children, i);
+        if (!pSibling->m_bSelf && pSibling->m_nIndex > pChild->m_nIndex) {
+            --pSibling->m_nIndex;
+        }
+    }
+    const uint64_t nOldDirSize = m_nOwnDirSize;
+    const uint64_t nNewDirSize = nEntries ? GetDirEntrySpace(*nEntries) : nOldDirSize;
+    m_nOwnDirSize = nNewDirSize;
+    --m_nOwnFolders;
+    for (CDirInfo* p = this; p != nullptr; p = p->m_pParent) {
+        p->m_nTotalDirSize = p->m_nTotalDirSize - nOldDirSize + nNewDirSize;
+    }
+    if (CDirInfo* pSelf = FindSelfEntry()) {
+        pSelf->m_nOwnFolders = pSelf->m_nTotalFolders = m_nOwnFolders;
+        pSelf->m_nOwnDirSize = pSelf->m_nTotalDirSize = m_nOwnDirSize;
+    }
+    ChangeTotalsUpwards(pChild, nullptr, 1);
+    pChild->m_pParent = nullptr;
+    return std::unique_ptr<CDirInfo>(pChild);
+}
+
+std::unique_ptr<CDirInfo> CDirInfo::ReplaceSubFolder(CDirInfo* pOld,
+                                                     std::unique_ptr<CDirInfo> pNew) {
+    CTreeLock lock(m_pThread);
+    for (int i = 0; i < m_children.GetSize(); ++i) {
+        if (SafeGetAt(m_children, i) != pOld || pOld->m_bSelf) {
+            continue;
+        }
+        pNew->m_pParent = this;
+        pNew->m_nIndex = pOld->m_nIndex;
+        CDirInfo* pPlaced = pNew.release();
+        m_children.SetAt(i, pPlaced);
+        ChangeTotalsUpwards(pOld, pPlaced, 0);
+        pOld->m_pParent = nullptr;
+        return std::unique_ptr<CDirInfo>(pOld);
+    }
+    return nullptr;
 }

@@ -100,8 +100,21 @@ public:
     static uint64_t AllocatedSize(const CFolderEntry& entry, uint32_t nUnit);
     // Sorts every children array of the sub-tree.
     bool Sort(SortOrder nOrder);
+    // Takes the sub-folder pChild (not an own-files entry) out of this
+    // node, its folder being gone from the disk: every node above it then
+    // holds the figures and shares a calculation without it gives. This
+    // folder's own entry space is that of its listing now (kept when it
+    // cannot be read). The caller owns the sub-tree returned.
+    std::unique_ptr<CDirInfo> RemoveSubFolder(CDirInfo* pChild);
+    // Puts pNew, a fresh total-up of the same folder, in the place of the
+    // sub-folder pOld: the nodes above change by the difference of their
+    // figures. The caller owns pOld's sub-tree returned.
+    std::unique_ptr<CDirInfo> ReplaceSubFolder(CDirInfo* pOld, std::unique_ptr<CDirInfo> pNew);
 
     bool IsSelf() const { return m_bSelf; }
+    bool IsMountPoint() const { return m_bMountPoint; }
+    bool GetInclMyself() const { return m_bInclMyself; }
+    bool GetExclDirEnt() const { return m_bExclDirEnt; }
     int GetIndex() const { return m_nIndex; }
     uint32_t GetAllocUnit() const { return m_nAllocUnit; }
 
@@ -186,6 +199,11 @@ private:
     uint64_t OwnPart(bool bAlloc) const;
     void SetTotalsToOwn();
     void AddTotalsOf(const CDirInfo* pChild);
+    // Adds pNew's totals and takes pOld's (either may be null) from this
+    // node and every node above it, and recomputes their children's shares.
+    void ChangeTotalsUpwards(const CDirInfo* pOld, const CDirInfo* pNew, uint32_t nFolders);
+    // The own-files entry among the children, or null.
+    CDirInfo* FindSelfEntry();
     // Adds one file to the own figures and the totals; under the lock.
     void AddFile(uint64_t nSize, uint64_t nAlloc);
     void InsertSelfEntry();

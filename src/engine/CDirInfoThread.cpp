@@ -78,6 +78,15 @@ bool CDirInfoThread::CreateThread() {
     return true;
 }
 
+bool CDirInfoThread::RestartThread() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    m_hEndEvent.Reset();
+    m_hStopEvent.Reset();
+    return CreateThread();
+}
+
 void CDirInfoThread::ThreadMain() {
     m_nWorkerTid.store(static_cast<int>(::gettid()));
     InitInstance();

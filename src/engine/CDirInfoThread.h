@@ -104,6 +104,9 @@ public:
     CEvent m_hStopEvent;
 
 protected:
+    // Starts the worker again once the last one has ended, with both events
+    // clear; false as CreateThread.
+    bool RestartThread();
     // The worker's work; the base has none. Returns false so that the
     // thread ends without a message loop.
     virtual bool InitInstance();

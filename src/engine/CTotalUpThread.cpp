@@ -13,6 +13,7 @@
 #include <chrono>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,10 +73,75 @@ CTotalUpThread::CTotalUpThread(uint32_t nUIThreadId, const std::string& strStart
     m_pCurrent = m_pRoot;
 }
 
+bool CTotalUpThread::StartRecalculation(CDirInfo* pNode) {
+    if (pNode == nullptr || pNode == m_pRoot || pNode->GetParent() == nullptr || pNode->IsSelf() ||
+        pNode->IsMountPoint() || !pNode->IsLocalFolder() || pNode->GetKind() != DIK_FOLDER ||
+        GetHardLinks() != nullptr || m_pRecalcOld != nullptr) {
+        return false;
+    }
+    const std::string strPath = pNode->GetPath();
+    m_pRecalcNew = std::make_unique<CDirInfo>(this, pNode->GetParent(), strPath.c_str(),
+                                              pNode->GetInclMyself(), pNode->GetExclDirEnt(),
+                                              pNode->GetAllocUnit(), pNode->GetIndex());
+    m_pRecalcOld = pNode;
+    if (!RestartThread()) {
+        m_pRecalcNew.reset();
+        m_pRecalcOld = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CTotalUpThread::FinishRecalculation() {
+    if (m_pRecalcOld == nullptr) {
+        return false;
+    }
+    CDirInfo* pOld = m_pRecalcOld;
+    m_pRecalcOld = nullptr;
+    std::unique_ptr<CDirInfo> pNew = std::move(m_pRecalcNew);
+    if (m_nRecalcOutcome != TOTALUP_DONE) {
+        return false;
+    }
+    // The current folder's names below the old folder, to find it again.
+    std::vector<std::string> names;
+    bool bInside = false;
+    for (CDirInfo* p = m_pCurrent; p != nullptr; p = p->GetParent()) {
+        if (p == pOld) {
+            bInside = true;
+            break;
+        }
+        names.push_back(p->GetName());
+    }
+    CDirInfo* pPlaced = pNew.get();
+    std::unique_ptr<CDirInfo> pReplaced =
+        pOld->GetParent()->ReplaceSubFolder(pOld, std::move(pNew));
+    if (pReplaced == nullptr) {
+        return false;
+    }
+    if (bInside) {
+        m_pCurrent = pPlaced;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            CDirInfo* pNext = nullptr;
+            for (int i = 0; i < m_pCurrent->GetChildCount() && pNext == nullptr; ++i) {
+                CDirInfo* pChild = m_pCurrent->GetSubFolder(i);
+                if (pChild != nullptr && pChild->GetName() == *it) {
+                    pNext = pChild;
+                }
+            }
+            if (pNext == nullptr) {
+                break;
+            }
+            m_pCurrent = pNext;
+        }
+    }
+    return true;
+}
+
 bool CTotalUpThread::InitInstance() {
     uintptr_t nOutcome = TOTALUP_DONE;
+    CDirInfo* pWalked = m_pRecalcNew != nullptr ? m_pRecalcNew.get() : m_pRoot;
     try {
-        if (!m_pRoot->TotalUp(0)) {
+        if (!pWalked->TotalUp(0)) {
             nOutcome = TOTALUP_STOPPED;
         }
     } catch (const CException&) {
@@ -83,6 +149,7 @@ bool CTotalUpThread::InitInstance() {
     } catch (const std::bad_alloc&) {
         nOutcome = TOTALUP_FAILED;
     }
+    m_nRecalcOutcome = nOutcome;
     PostLast(m_nUIThreadId, WM_SYSKEYDOWN, VK_MENU, 1);
     PostLast(m_nUIThreadId, WM_SYSKEYUP, VK_MENU, kAltUpLParam);
     PostLast(m_nUIThreadId, WM_TOTALUP_FINISHED, nOutcome, 0);
