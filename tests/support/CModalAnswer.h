@@ -58,8 +58,8 @@ private:
             }
         });
     }
-    // Closes the modal windows from the top one down, without asking them
-    // (a dialog's own Cancel may refuse or ask again).
+    // Closes the modal windows from the top one down: a dialog as Escape
+    // would (its own Cancel), or at once where that leaves it open.
     static void CloseModals() {
         for (int n = 0; n < 16; ++n) {
             QPointer<QWidget> pModal = FindModal();
@@ -69,12 +69,15 @@ private:
             ADD_FAILURE() << "closing the modal window \"" << pModal->windowTitle().toStdString()
                           << "\" that the failed answer left open";
             if (auto* pDialog = qobject_cast<QDialog*>(pModal.data())) {
-                pDialog->done(QDialog::Rejected);
+                pDialog->reject();
+                if (pModal != nullptr && pModal->isVisible()) {
+                    pDialog->done(QDialog::Rejected);
+                }
             } else {
                 pModal->close();
-            }
-            if (pModal != nullptr && pModal->isVisible()) {
-                pModal->hide();
+                if (pModal != nullptr && pModal->isVisible()) {
+                    pModal->hide();
+                }
             }
         }
     }
