@@ -25,8 +25,9 @@ set(TORMAVEN_PCH_QT <QAction> <QApplication> <QDialog> <QFontMetrics> <QIcon> <Q
 set(TORMAVEN_PCH_TEST <gtest/gtest.h> <filesystem> <fstream> <sstream>)
 
 # A target of no code of its own that compiles HEADERS with the flags that
-# LIBS give, for TARGETS to reuse: their own definitions may add to those
-# of LIBS, as long as the headers do not test them.
+# LIBS give, for TARGETS to reuse (those that exist): their own
+# definitions may add to those of LIBS, as long as the headers do not test
+# them.
 function(tormaven_pch_group name)
     cmake_parse_arguments(PARSE_ARGV 1 GROUP "" "" "HEADERS;LIBS;TARGETS")
     set(source ${CMAKE_BINARY_DIR}/tormaven_pch_empty.cpp)
@@ -38,8 +39,10 @@ function(tormaven_pch_group name)
     target_link_libraries(${name} PRIVATE ${GROUP_LIBS})
     tormaven_pch(${name} ${GROUP_HEADERS})
     foreach(target IN LISTS GROUP_TARGETS)
-        set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${name})
-        target_compile_options(${target} PRIVATE ${TORMAVEN_PCH_NO_WARNINGS})
+        if(TARGET ${target})
+            set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${name})
+            target_compile_options(${target} PRIVATE ${TORMAVEN_PCH_NO_WARNINGS})
+        endif()
     endforeach()
 endfunction()
 
