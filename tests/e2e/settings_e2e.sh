@@ -34,7 +34,7 @@ windows() {
 }
 
 # The window gets the focus (there is no window manager to give it); a
-# change of the title bar's kind makes a new X window, so it is found anew.
+# change of the title bar's kind may make a new X window, so it is found anew.
 # base: the windows shown while no menu or dialog is open.
 focus() {
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name 'Tormaven' | head -n1)
