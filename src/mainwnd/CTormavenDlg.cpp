@@ -20,6 +20,7 @@
 #include "listchart/ListParts.h"
 #include "listchart/NumberFormat.h"
 #include "listchart/PieChart.h"
+#include "mainwnd/CFolderActions.h"
 #include "mainwnd/CNetProbeQuery.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CVolumeInfoQuery.h"
@@ -328,6 +329,7 @@ bool CTormavenDlg::OnInitDialog() {
         ShowDetailRows(false);
     }
     RestorePlacement();
+    m_pActions = std::make_unique<CFolderActions>(*this);
     if (!m_strStartFolderArg.empty()) {
         PostMessage(WM_START_ARGUMENT);
     }
@@ -360,6 +362,9 @@ void CTormavenDlg::StopIndicator() {
 void CTormavenDlg::OnOK() {}
 
 bool CTormavenDlg::OnCommand(int nId) {
+    if (m_pActions != nullptr && m_pActions->OnCommand(nId)) {
+        return true;
+    }
     switch (nId) {
     case ID_START:
     case ID_STOP:
@@ -717,6 +722,18 @@ void CTormavenDlg::StartCalculationNow() {
     }
 }
 
+void CTormavenDlg::StartRecalculation(CDirInfo* pFolder) {
+    if (!m_pCalc->StartRecalculation(pFolder)) {
+        MessageBeep(MB_ICONSTOP);
+        return;
+    }
+    ++m_nFinishesOwed;
+    SetStartText(m_strStop);
+    if (m_pIndicator != nullptr) {
+        m_pIndicator->StartStars();
+    }
+}
+
 void CTormavenDlg::KeepArgumentOut() {
     if (m_dirNameBeforeArg) {
         m_strDirName = *m_dirNameBeforeArg;
@@ -809,6 +826,18 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     // message and ends right after, so the end is waited for.
     m_pCalc->WaitUntilEnded();
     StopIndicator();
+    // A folder calculated again takes its old place only when it was
+    // totalled to the end; otherwise the old figures stay.
+    const bool bRecalculated = m_pCalc->IsRecalculating();
+    if (bRecalculated) {
+        m_pCalc->FinishRecalculation();
+        SetStartText(m_strStart);
+        if (nOutcome != TOTALUP_DONE) {
+            m_bProgressPending = false;
+            RefreshFolderList();
+            return;
+        }
+    }
     // The list first shows what the progress messages announced, so that
     // the selection made meanwhile carries over.
     if (m_bProgressPending) {
@@ -1122,6 +1151,9 @@ void CTormavenDlg::OnInitMenuPopup(QMenu* pMenu) {
     CDirInfo* pCurrent = Current();
     enable(ID_UP, pCurrent != nullptr && pCurrent->GetParent() != nullptr);
     enable(ID_DOWN, pCurrent != nullptr && pCurrent->GetSubFolder(List()->GetCurSel()) != nullptr);
+    if (m_pActions != nullptr) {
+        m_pActions->UpdateMenu(enable);
+    }
 }
 
 void CTormavenDlg::SetStartText(const std::string& strText) {

@@ -14,6 +14,7 @@
 #include <string>
 
 class CDirInfo;
+class CFolderActions;
 class CFolderList;
 class CIndicatorWnd;
 class CTipLayoutItem;
@@ -106,6 +107,7 @@ public:
 
 protected:
     friend class CSettingsRecord;
+    friend class CFolderActions;
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -145,6 +147,9 @@ private:
     // a folder was chosen.
     bool SelectFromFolderTree();
     void OnTotalUpFinished(uintptr_t nOutcome);
+    // The sub-folder pFolder calculated again in place, with the stars and
+    // Stop of a calculation.
+    void StartRecalculation(CDirInfo* pFolder);
     void OnSortCommand(SortOrder nOrder);
     void OnAllocUnitCommand(int nAllocUnit);
     void OnDiskBlocksCommand();
@@ -183,6 +188,8 @@ private:
     // The probe of a share before its calculation, and its wait cursor.
     std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
     std::unique_ptr<CWaitCursor> m_pProbeWait;
+    // The commands on a folder of the list, and the dropped folders.
+    std::unique_ptr<CFolderActions> m_pActions;
     // While the argument's start is under way, the starting folder before
     // it, which comes back when the argument is not calculated.
     std::optional<std::string> m_dirNameBeforeArg;

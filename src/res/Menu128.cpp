@@ -24,6 +24,11 @@ constexpr CMenuItemTemplate kEditMenu[] = {
     kSeparator,
     {"&Up To Parent Folder\tBS", ID_UP, 0, nullptr, 0},
     {"&Down To Child Folder\tIns", ID_DOWN, 0, nullptr, 0},
+    kSeparator,
+    {"&Open Folder", ID_OPEN_FOLDER, 0, nullptr, 0},
+    {"Copy &Path", ID_COPY_PATH, 0, nullptr, 0},
+    {"Move to &Trash...\tDel", ID_MOVE_TO_TRASH, 0, nullptr, 0},
+    {"&Recalculate This Folder\tF5", ID_RECALC_FOLDER, 0, nullptr, 0},
 };
 
 constexpr CMenuItemTemplate kUnitMenu[] = {
@@ -112,6 +117,8 @@ constexpr CAcceleratorTemplate kAccelerators[] = {
     {Qt::Key_T, Qt::ControlModifier | Qt::AltModifier, ID_GRADATION_DLG},
     {Qt::Key_Backspace, Qt::NoModifier, ID_UP},
     {Qt::Key_Insert, Qt::NoModifier, ID_DOWN},
+    {Qt::Key_Delete, Qt::NoModifier, ID_MOVE_TO_TRASH},
+    {Qt::Key_F5, Qt::NoModifier, ID_RECALC_FOLDER},
 };
 
 } // namespace

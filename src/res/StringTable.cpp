@@ -84,6 +84,18 @@ constexpr StringEntry kEnglish[] = {
      "The number of sub-folders included in the current folder and its sub-folders"},
     {IDS_TIP_APPLIED_UNIT, "Allocation unit applied to calculation of the allocated space"},
     {IDS_TIP_SPECIFIED_UNIT, "Allocation uint specified by [Option]--[Allocation Unit] menu"},
+    {IDS_TRASH_QUESTION,
+     "Move the folder \u201C%1\u201D to the trash?\n\nFile size: %2\nFiles: %3"},
+    {IDS_TRASH_GONE, "\u201C%1\u201D cannot be moved to the trash: it is no longer there."},
+    {IDS_TRASH_MOUNT_BELOW,
+     "\u201C%1\u201D cannot be moved to the trash: a file system is mounted on it or below it."},
+    {IDS_TRASH_READ_ONLY,
+     "\u201C%1\u201D cannot be moved to the trash: its file system is mounted read-only."},
+    {IDS_TRASH_NETWORK, "\u201C%1\u201D cannot be moved to the trash: it lies on a network share."},
+    {IDS_TRASH_NO_TRASH,
+     "\u201C%1\u201D cannot be moved to the trash: its file system has no trash (%2)."},
+    {IDS_TRASH_OTHER, "\u201C%1\u201D cannot be moved to the trash: %2."},
+    {IDS_OPEN_FOLDER_FAILED, "No file manager could show \u201C%1\u201D."},
 };
 
 constexpr StringEntry kJapanese[] = {
@@ -163,6 +175,18 @@ constexpr StringEntry kJapanese[] = {
     {IDS_TIP_FOLDERS, "現在のフォルダとそのサブフォルダに含まれるサブフォルダの数"},
     {IDS_TIP_APPLIED_UNIT, "割り当て領域の計算に使った割り当て単位"},
     {IDS_TIP_SPECIFIED_UNIT, "[オプション]--[割り当て単位] メニューで指定した割り当て単位"},
+    {IDS_TRASH_QUESTION,
+     "フォルダ \u201C%1\u201D をごみ箱へ移動しますか？\n\nファイル サイズ: %2\nファイル数: %3"},
+    {IDS_TRASH_GONE, "\u201C%1\u201D はごみ箱へ移動できません: もうありません。"},
+    {IDS_TRASH_MOUNT_BELOW, "\u201C%1\u201D はごみ箱へ移動できません: その場所か下にファイル "
+                            "システムがマウントされています。"},
+    {IDS_TRASH_READ_ONLY, "\u201C%1\u201D はごみ箱へ移動できません: ファイル "
+                          "システムが読み取り専用でマウントされています。"},
+    {IDS_TRASH_NETWORK, "\u201C%1\u201D はごみ箱へ移動できません: ネットワーク共有にあります。"},
+    {IDS_TRASH_NO_TRASH,
+     "\u201C%1\u201D はごみ箱へ移動できません: このファイル システムにはごみ箱がありません (%2)。"},
+    {IDS_TRASH_OTHER, "\u201C%1\u201D はごみ箱へ移動できません: %2。"},
+    {IDS_OPEN_FOLDER_FAILED, "\u201C%1\u201D を表示できるファイル マネージャがありません。"},
 };
 
 } // namespace
