@@ -13,47 +13,6 @@
 
 namespace {
 
-// Every figure and share of two trees, node by node (children matched by
-// name); the first difference, or empty.
-std::string Difference(CDirInfo& a, CDirInfo& b, const std::string& strWhere) {
-    auto differs = [&](const char* pszWhat, auto x, auto y) {
-        return x == y ? std::string()
-                      : strWhere + ": " + pszWhat + " " + std::to_string(x) + " vs " +
-                            std::to_string(y);
-    };
-    std::string str;
-    for (bool bAlloc : {false, true}) {
-        if (str.empty()) {
-            str = differs("total size", a.GetTotalSize(bAlloc), b.GetTotalSize(bAlloc));
-        }
-        if (str.empty()) {
-            str = differs("counted size", a.GetCountedSize(bAlloc), b.GetCountedSize(bAlloc));
-        }
-        if (str.empty()) {
-            str = differs("share", a.GetShare(bAlloc), b.GetShare(bAlloc));
-        }
-    }
-    for (const std::string& s :
-         {differs("files", a.GetTotalFiles(), b.GetTotalFiles()),
-          differs("counted files", a.GetCountedFiles(), b.GetCountedFiles()),
-          differs("folders", a.GetTotalFolders(), b.GetTotalFolders()),
-          differs("counted folders", a.GetCountedFolders(), b.GetCountedFolders()),
-          differs("entry space", a.GetTotalDirSize(), b.GetTotalDirSize()),
-          differs("children", a.GetChildCount(), b.GetChildCount()),
-          differs("index", a.GetIndex(), b.GetIndex())}) {
-        if (str.empty()) {
-            str = s;
-        }
-    }
-    for (int i = 0; i < a.GetChildCount() && str.empty(); ++i) {
-        CDirInfo* pA = a.GetChild(i);
-        CDirInfo* pB = ChildNamed(b, pA->GetName());
-        str = pB == nullptr ? strWhere + ": no " + pA->GetName()
-                            : Difference(*pA, *pB, strWhere + "/" + pA->GetName());
-    }
-    return str;
-}
-
 void MakeTree(const CTempTree& tree) {
     tree.MakeFile("own.txt", 5);
     tree.MakeFile("a/a_file", 700);
@@ -98,7 +57,7 @@ TEST(SubTreeChange, RemovedFolderLeavesTheFiguresOfACalculationWithoutIt) {
         EXPECT_NE(pA->RemoveSubFolder(pGone), nullptr);
 
         auto pFresh = TotalledTree(tree.Path(), o.bInclMyself, false, o.nUnit);
-        EXPECT_EQ(Difference(*pCalculation->m_pRoot, *pFresh, "root"), "")
+        EXPECT_EQ(TreeDifference(*pCalculation->m_pRoot, *pFresh, "root"), "")
             << o.bInclMyself << " " << o.nUnit;
     }
 }
@@ -141,7 +100,7 @@ TEST(SubTreeChange, RecalculatedFolderHasTheFiguresOfAFreshCalculation) {
         pCalculation->Sort(SORT_NATURAL);
         auto pFresh = TotalledTree(tree.Path(), o.bInclMyself, false, o.nUnit);
         pFresh->Sort(SORT_NATURAL);
-        EXPECT_EQ(Difference(*pCalculation->m_pRoot, *pFresh, "root"), "")
+        EXPECT_EQ(TreeDifference(*pCalculation->m_pRoot, *pFresh, "root"), "")
             << o.bInclMyself << " " << o.nUnit;
         EXPECT_EQ(pCalculation->m_pCurrent->GetPath(), tree.Sub("b/many"));
         EXPECT_EQ(pCalculation->m_pCurrent->GetTotalFiles(), 20u);
@@ -173,7 +132,7 @@ TEST(SubTreeChange, StoppedRecalculationKeepsTheOldFigures) {
     EXPECT_FALSE(pCalculation->FinishRecalculation());
 
     EXPECT_EQ(ChildNamed(*pCalculation->m_pRoot, "b"), pB);
-    EXPECT_EQ(Difference(*pCalculation->m_pRoot, *pBefore, "root"), "");
+    EXPECT_EQ(TreeDifference(*pCalculation->m_pRoot, *pBefore, "root"), "");
 }
 
 TEST(SubTreeChange, OnlySubFoldersCanBeRecalculated) {

@@ -32,3 +32,44 @@ inline CDirInfo* ChildNamed(CDirInfo& node, const std::string& strName) {
     }
     return nullptr;
 }
+
+// Every figure and share of two trees, node by node (children matched by
+// name); the first difference, or empty.
+inline std::string TreeDifference(CDirInfo& a, CDirInfo& b, const std::string& strWhere) {
+    auto differs = [&](const char* pszWhat, auto x, auto y) {
+        return x == y ? std::string()
+                      : strWhere + ": " + pszWhat + " " + std::to_string(x) + " vs " +
+                            std::to_string(y);
+    };
+    std::string str;
+    for (bool bAlloc : {false, true}) {
+        if (str.empty()) {
+            str = differs("total size", a.GetTotalSize(bAlloc), b.GetTotalSize(bAlloc));
+        }
+        if (str.empty()) {
+            str = differs("counted size", a.GetCountedSize(bAlloc), b.GetCountedSize(bAlloc));
+        }
+        if (str.empty()) {
+            str = differs("share", a.GetShare(bAlloc), b.GetShare(bAlloc));
+        }
+    }
+    for (const std::string& s :
+         {differs("files", a.GetTotalFiles(), b.GetTotalFiles()),
+          differs("counted files", a.GetCountedFiles(), b.GetCountedFiles()),
+          differs("folders", a.GetTotalFolders(), b.GetTotalFolders()),
+          differs("counted folders", a.GetCountedFolders(), b.GetCountedFolders()),
+          differs("entry space", a.GetTotalDirSize(), b.GetTotalDirSize()),
+          differs("children", a.GetChildCount(), b.GetChildCount()),
+          differs("index", a.GetIndex(), b.GetIndex())}) {
+        if (str.empty()) {
+            str = s;
+        }
+    }
+    for (int i = 0; i < a.GetChildCount() && str.empty(); ++i) {
+        CDirInfo* pA = a.GetChild(i);
+        CDirInfo* pB = ChildNamed(b, pA->GetName());
+        str = pB == nullptr ? strWhere + ": no " + pA->GetName()
+                            : TreeDifference(*pA, *pB, strWhere + "/" + pA->GetName());
+    }
+    return str;
+}
