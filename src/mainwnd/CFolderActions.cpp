@@ -199,10 +199,10 @@ void CFolderActions::TrashTarget() {
         return;
     }
     m_bTrashPending = true;
-    const CTotalUpThread* pCalc = m_dlg.m_pCalc.get();
+    const unsigned nGeneration = m_nTreeGeneration;
     m_trashQuery.Run([strPath] { return MoveToTrash(strPath); },
                      CTrashResult{TrashFailure::kOther, ENOMEM, {}, {}},
-                     [this, pTarget, pCalc, strName](const CTrashResult& result) {
+                     [this, pTarget, nGeneration, strName](const CTrashResult& result) {
                          m_bTrashPending = false;
                          if (result.nFailure != TrashFailure::kNone) {
                              MessageBox(&m_dlg, TrashFailureText(result, strName),
@@ -210,7 +210,8 @@ void CFolderActions::TrashTarget() {
                              return;
                          }
                          // The tree the folder was in may have gone meanwhile.
-                         if (m_dlg.m_pCalc.get() != pCalc || !m_dlg.m_pCalc->HasEnded()) {
+                         if (nGeneration != m_nTreeGeneration || m_dlg.m_pCalc == nullptr ||
+                             !m_dlg.m_pCalc->HasEnded()) {
                              return;
                          }
                          if (m_dlg.m_bHardLinksOnce != 0) {

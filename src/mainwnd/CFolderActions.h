@@ -34,6 +34,9 @@ public:
         fnEnable(ID_MOVE_TO_TRASH, bChange);
         fnEnable(ID_RECALC_FOLDER, bChange);
     }
+    // The window has dropped its tree: an answer still to come may no longer
+    // change it.
+    void OnTreeDiscarded() { ++m_nTreeGeneration; }
     // The list's context menu at the global position, for the selected row.
     void ShowContextMenu(const QPoint& ptGlobal);
 
@@ -62,4 +65,6 @@ private:
     CBackgroundQuery m_openQuery;
     CBackgroundQuery m_trashQuery;
     bool m_bTrashPending = false;
+    // Counts the trees the window dropped.
+    unsigned m_nTreeGeneration = 0;
 };

@@ -799,6 +799,9 @@ void CTormavenDlg::DiscardCalculation() {
         m_pCalc->StopAndWait();
         m_pCalc.reset();
     }
+    if (m_pActions != nullptr) {
+        m_pActions->OnTreeDiscarded();
+    }
     StopIndicator();
     m_pVolumeQuery->Clear();
     SetStartText(m_strStart);

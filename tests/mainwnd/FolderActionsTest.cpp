@@ -157,6 +157,33 @@ TEST_F(FolderActionsTest, RecalculateTakesInWhatChangedBelowTheFolder) {
     EXPECT_EQ(ChildNamed(*Current(), "alpha")->GetTotalFiles(), 2u);
 }
 
+TEST_F(FolderActionsTest, WithHardLinksOnceTheStartFolderIsCalculatedAgain) {
+    const CDataHome dataHome;
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    m_pDlg->m_bHardLinksOnce = 1;
+    // Both count the whole tree again: a file added meanwhile elsewhere
+    // shows afterwards.
+    for (int nId : {ID_RECALC_FOLDER, ID_MOVE_TO_TRASH}) {
+        tree.MakeFile("beta/more" + std::to_string(nId), 1);
+        const uint32_t nBetaFiles = ChildNamed(*Current(), "beta")->GetTotalFiles();
+        SelectRowNamed("alpha");
+        m_nBoxAnswer = IDYES;
+        Item(nId)->trigger();
+        ASSERT_TRUE(WaitUntil([&] {
+            if (!m_pDlg->m_pCalc->HasEnded() || StartText() != GetResourceString(IDS_START)) {
+                return false;
+            }
+            CDirInfo* pBeta = ChildNamed(*m_pDlg->m_pCalc->m_pRoot, "beta");
+            return pBeta != nullptr && pBeta->GetTotalFiles() == nBetaFiles + 1;
+        })) << nId;
+        EXPECT_EQ(m_pDlg->m_pCalc->m_strStartPath, tree.Path());
+        ExpectTreeOf(tree.Path());
+    }
+    EXPECT_TRUE(std::filesystem::exists(dataHome.Trash("files/alpha")));
+}
+
 TEST_F(FolderActionsTest, DropOfOneFolderCalculatesIt) {
     CTempTree tree;
     MakeTree(tree);
