@@ -1,4 +1,5 @@
 #include "TormavenDlgFixture.h"
+#include "engine/CReadAhead.h"
 #include "engine/TreeTestUtil.h"
 #include "platform/FileUri.h"
 #include "support/FileBytes.h"
@@ -155,6 +156,28 @@ TEST_F(FolderActionsTest, RecalculateTakesInWhatChangedBelowTheFolder) {
     }));
     ExpectTreeOf(tree.Path());
     EXPECT_EQ(ChildNamed(*Current(), "alpha")->GetTotalFiles(), 2u);
+}
+
+TEST_F(FolderActionsTest, StopDuringRecalculateKeepsTheOldFigures) {
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    const uint64_t nRootSize = m_pDlg->m_pCalc->m_pRoot->GetTotalSize(false);
+    tree.MakeFile("alpha/new/n", 4000);
+    tree.MakeFile("alpha/new2/n", 4000);
+    // The stop comes while the walk lists the first folder below alpha.
+    CTotalUpThread* pCalc = m_pDlg->m_pCalc.get();
+    CReadAhead::SetListHook([pCalc](const std::string&) { pCalc->m_hStopEvent.Set(); });
+    SelectRowNamed("alpha");
+    Item(ID_RECALC_FOLDER)->trigger();
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_pDlg->m_pCalc->HasEnded() && !m_pDlg->m_pCalc->IsRecalculating() &&
+               StartText() == GetResourceString(IDS_START);
+    }));
+    CReadAhead::SetListHook(nullptr);
+    EXPECT_EQ(m_pDlg->m_pCalc->m_pRoot->GetTotalSize(false), nRootSize);
+    EXPECT_EQ(ChildNamed(*Current(), "alpha")->GetTotalFiles(), 2u);
+    EXPECT_EQ(ChildNamed(*Current(), "alpha")->GetTotalFolders(), 1u);
 }
 
 TEST_F(FolderActionsTest, WithHardLinksOnceTheStartFolderIsCalculatedAgain) {
