@@ -13,12 +13,20 @@
 
 namespace {
 
+// More than 16 directory entries: 512 bytes and more of its parent's.
+const std::string kGone = "gone " + std::string(200, 'x');
+
 void MakeTree(const CTempTree& tree) {
     tree.MakeFile("own.txt", 5);
     tree.MakeFile("a/a_file", 700);
     tree.MakeFile("a/a long folder name of many letters/f", 3000);
-    tree.MakeFile("a/gone/deep/g1", 4000);
-    tree.MakeFile("a/gone/g2", 1);
+    // The folder removed below has a long name, whose directory entries
+    // make a difference under a small unit.
+    tree.MakeFile("a/" + kGone + "/deep/g1", 4000);
+    tree.MakeFile("a/" + kGone + "/g2", 1);
+    for (int i = 0; i < 14; ++i) {
+        tree.MakeFile("a/s" + std::to_string(i), 1);
+    }
     tree.MakeFile("a/z/zf", 12);
     tree.MakeFile("b/inner/bf", 100);
     for (int i = 0; i < 20; ++i) {
@@ -50,9 +58,9 @@ TEST(SubTreeChange, RemovedFolderLeavesTheFiguresOfACalculationWithoutIt) {
         auto pCalculation = Calculate(tree.Path(), o.bInclMyself, o.nUnit);
         CDirInfo* pA = ChildNamed(*pCalculation->m_pRoot, "a");
         ASSERT_NE(pA, nullptr);
-        CDirInfo* pGone = ChildNamed(*pA, "gone");
+        CDirInfo* pGone = ChildNamed(*pA, kGone);
         ASSERT_NE(pGone, nullptr);
-        std::filesystem::remove_all(tree.Sub("a/gone"));
+        std::filesystem::remove_all(tree.Sub("a/" + kGone));
 
         EXPECT_NE(pA->RemoveSubFolder(pGone), nullptr);
 
@@ -70,7 +78,7 @@ TEST(SubTreeChange, OwnFilesEntryCannotBeRemoved) {
     ASSERT_NE(pA, nullptr);
     EXPECT_EQ(pA->RemoveSubFolder(ChildNamed(*pA, ".")), nullptr);
     EXPECT_EQ(pA->RemoveSubFolder(pCalculation->m_pRoot), nullptr);
-    EXPECT_EQ(pA->GetTotalFiles(), 5u);
+    EXPECT_EQ(pA->GetTotalFiles(), 19u);
 }
 
 TEST(SubTreeChange, RecalculatedFolderHasTheFiguresOfAFreshCalculation) {
