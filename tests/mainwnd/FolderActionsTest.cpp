@@ -6,14 +6,19 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,13 @@ private:
 
 class FolderActionsTest : public TormavenDlgTest {
 protected:
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < Current()->GetChildCount(); ++i) {
+            names.push_back(Current()->GetChild(i)->GetName());
+        }
+        return names;
+    }
     QAction* Item(int nId) const { return m_pDlg->GetMenuAction(nId); }
     // The four items' enabling after the Edit menu's rules ran.
     std::string Enabling() const {
@@ -88,6 +100,59 @@ TEST_F(FolderActionsTest, ItemsAreEnabledByTheRowAndTheCalculationsState) {
     m_pDlg->m_pCalc->m_hEndEvent.Reset();
     EXPECT_EQ(Enabling(), "1100") << "running";
     m_pDlg->m_pCalc->m_hEndEvent.Set();
+}
+
+// The texts of the popup menu that fnOpen opens, closed again at once.
+std::vector<std::string> PopupTexts(const std::function<void()>& fnOpen) {
+    std::vector<std::string> texts;
+    bool bSeen = false;
+    std::function<void()> poll;
+    poll = [&] {
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* pAction : pMenu->actions()) {
+                texts.push_back(pAction->text().toStdString() +
+                                (pAction->isEnabled() ? "" : " (off)"));
+            }
+            bSeen = true;
+            pMenu->close();
+            return;
+        }
+        QTimer::singleShot(10, poll);
+    };
+    QTimer::singleShot(0, poll);
+    fnOpen();
+    EXPECT_TRUE(WaitUntil([&] { return bSeen; }));
+    return texts;
+}
+
+TEST_F(FolderActionsTest, ContextMenuOpensOnTheRightButtonTheMenuKeyAndShiftF10) {
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    const std::vector<std::string> allOn = {"&Open Folder", "Copy &Path", "Move to &Trash...\tDel",
+                                            "&Recalculate This Folder\tF5"};
+    SelectRowNamed("alpha");
+    const std::vector<std::string> names = Names();
+    const RECT rcBeta = List()->GetItemRect(
+        static_cast<int>(std::find(names.begin(), names.end(), "beta") - names.begin()));
+    const QPoint ptBeta((rcBeta.left + rcBeta.right) / 2, (rcBeta.top + rcBeta.bottom) / 2);
+    EXPECT_EQ(PopupTexts([&] {
+                  QContextMenuEvent event(QContextMenuEvent::Mouse, ptBeta,
+                                          List()->viewport()->mapToGlobal(ptBeta));
+                  QApplication::sendEvent(List()->viewport(), &event);
+              }),
+              allOn);
+    EXPECT_EQ(SelectedName(), "beta");
+    SelectRowNamed(".");
+    EXPECT_EQ(
+        PopupTexts([&] {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QApplication::sendEvent(List(), &event);
+        }),
+        (std::vector<std::string>{"&Open Folder", "Copy &Path", "Move to &Trash...\tDel (off)",
+                                  "&Recalculate This Folder\tF5 (off)"}));
+    SelectRowNamed("alpha");
+    EXPECT_EQ(PopupTexts([&] { QTest::keyClick(List(), Qt::Key_F10, Qt::ShiftModifier); }), allOn);
 }
 
 TEST_F(FolderActionsTest, DrivesOfMyComputerCannotBeChanged) {
