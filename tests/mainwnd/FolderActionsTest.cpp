@@ -176,6 +176,13 @@ TEST_F(FolderActionsTest, CopyPathKeepsTheNamesBytes) {
         EXPECT_EQ(pMime->data(QStringLiteral("text/uri-list")).toStdString(),
                   FileUriOfPath(tree.Sub(strName)) + "\r\n");
     }
+    // The own files' row names the current folder.
+    SelectRowNamed(".");
+    Item(ID_COPY_PATH)->trigger();
+    ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_EQ(
+        QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).toStdString(),
+        tree.Path());
 }
 
 TEST_F(FolderActionsTest, TrashAsksThenMovesTheFolderAndTheFiguresFollow) {
@@ -205,6 +212,26 @@ TEST_F(FolderActionsTest, TrashAsksThenMovesTheFolderAndTheFiguresFollow) {
         EXPECT_TRUE(std::filesystem::exists(dataHome.Trash("info/" + strName + ".trashinfo")));
         ExpectTreeOf(tree.Path());
     }
+}
+
+TEST_F(FolderActionsTest, FolderThatCannotGoToTheTrashStaysInTheTreeWithAMessage) {
+    const CDataHome dataHome;
+    CTempTree tree;
+    MakeTree(tree);
+    Open(tree.Path());
+    const uint64_t nRootSize = m_pDlg->m_pCalc->m_pRoot->GetTotalSize(false);
+    // Gone from the disk since the calculation: the trash says so.
+    std::filesystem::remove_all(tree.Sub("beta"));
+    SelectRowNamed("beta");
+    m_nBoxAnswer = IDYES;
+    Item(ID_MOVE_TO_TRASH)->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return m_boxes.size() == 2; }));
+    EXPECT_NE(m_boxes[1].find("cannot be moved to the trash: it is no longer there"),
+              std::string::npos)
+        << m_boxes[1];
+    EXPECT_NE(ChildNamed(*Current(), "beta"), nullptr);
+    EXPECT_EQ(m_pDlg->m_pCalc->m_pRoot->GetTotalSize(false), nRootSize);
+    EXPECT_EQ(Enabling(), "1111");
 }
 
 TEST_F(FolderActionsTest, RecalculateTakesInWhatChangedBelowTheFolder) {
