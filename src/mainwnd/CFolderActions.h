@@ -8,7 +8,6 @@
 
 class CDirInfo;
 class CTormavenDlg;
-class CTotalUpThread;
 class QPoint;
 
 // What the main window does with a folder of its list: shows it in the

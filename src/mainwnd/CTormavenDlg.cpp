@@ -831,8 +831,7 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     StopIndicator();
     // A folder calculated again takes its old place only when it was
     // totalled to the end; otherwise the old figures stay.
-    const bool bRecalculated = m_pCalc->IsRecalculating();
-    if (bRecalculated) {
+    if (m_pCalc->IsRecalculating()) {
         m_pCalc->FinishRecalculation();
         SetStartText(m_strStart);
         if (nOutcome != TOTALUP_DONE) {
