@@ -16,13 +16,11 @@
 #include "engine/SortOrder.h"
 #include "engine/TotalUpMessages.h"
 #include "listchart/CFolderList.h"
-#include "listchart/CSizeFormat.h"
 #include "listchart/ListParts.h"
-#include "listchart/NumberFormat.h"
 #include "listchart/PieChart.h"
 #include "mainwnd/CNetProbeQuery.h"
 #include "mainwnd/CSettingsRecord.h"
-#include "mainwnd/CVolumeInfoQuery.h"
+#include "mainwnd/CStatusPanel.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
@@ -43,7 +41,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellAbout.h"
 #include "platform/ui/Sound.h"
-#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinHelp.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -54,7 +51,6 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -91,64 +87,11 @@ constexpr LayoutEntry kLayout[] = {
     {IDC_FOLDER_HEADER, LF_MOVE_RIGHT, IDC_FOLDER_HEADER},
 };
 
-// The status panel's labels and value fields, each pair registered with
-// the tip of its value field (the first pair value first).
-constexpr int kStatusPairs[][3] = {
-    {IDC_CURRENT, IDC_LABEL_CURRENT, IDC_CURRENT},
-    {IDC_LABEL_FILE_SIZE, IDC_FILE_SIZE, IDC_FILE_SIZE},
-    {IDC_LABEL_FILES, IDC_FILES, IDC_FILES},
-    {IDC_LABEL_FOLDERS, IDC_FOLDERS, IDC_FOLDERS},
-    {IDC_LABEL_DISK_SIZE, IDC_DISK_SIZE, IDC_DISK_SIZE},
-    {IDC_LABEL_SPECIFIED_UNIT, IDC_SPECIFIED_UNIT, IDC_SPECIFIED_UNIT},
-    {IDC_LABEL_APPLIED_UNIT, IDC_APPLIED_UNIT, IDC_APPLIED_UNIT},
-    {IDC_LABEL_FREE_SIZE, IDC_FREE_SIZE, IDC_FREE_SIZE},
-    {IDC_LABEL_FREE_RATIO, IDC_FREE_RATIO, IDC_FREE_RATIO},
-    {IDC_LABEL_ALLOC_SIZE, IDC_ALLOC_SIZE, IDC_ALLOC_SIZE},
-    {IDC_LABEL_ALLOC_RATIO, IDC_ALLOC_RATIO, IDC_ALLOC_RATIO},
-    {IDC_LABEL_SLACK_SIZE, IDC_SLACK_SIZE, IDC_SLACK_SIZE},
-    {IDC_LABEL_SLACK_RATIO, IDC_SLACK_RATIO, IDC_SLACK_RATIO},
-};
-
-// The sixteen controls of the two detail rows.
-constexpr int kDetailRows[] = {
-    IDC_LABEL_FILES,          IDC_FILES,          IDC_LABEL_FOLDERS,      IDC_FOLDERS,
-    IDC_LABEL_SPECIFIED_UNIT, IDC_SPECIFIED_UNIT, IDC_LABEL_APPLIED_UNIT, IDC_APPLIED_UNIT,
-    IDC_LABEL_ALLOC_SIZE,     IDC_ALLOC_SIZE,     IDC_LABEL_ALLOC_RATIO,  IDC_ALLOC_RATIO,
-    IDC_LABEL_SLACK_SIZE,     IDC_SLACK_SIZE,     IDC_LABEL_SLACK_RATIO,  IDC_SLACK_RATIO,
-};
-
-// Value fields in the order they are cleared.
-constexpr int kClearOrder[] = {
-    IDC_CURRENT,     IDC_FILE_SIZE,      IDC_FILES,        IDC_FOLDERS,     IDC_DISK_SIZE,
-    IDC_FREE_SIZE,   IDC_FREE_RATIO,     IDC_SLACK_SIZE,   IDC_SLACK_RATIO, IDC_ALLOC_SIZE,
-    IDC_ALLOC_RATIO, IDC_SPECIFIED_UNIT, IDC_APPLIED_UNIT,
-};
-
 // The private message that starts the calculation of the command line's
 // folder once the window is up.
 constexpr uint32_t WM_START_ARGUMENT = WM_USER + 124;
 // The refresh for the progress messages that arrived since the last one.
 constexpr uint32_t WM_PROGRESS_REFRESH = WM_USER + 125;
-
-std::string CountText(uint32_t nCount) {
-    char szBuffer[FORMAT_NUMBER_BUFFER_SIZE];
-    return FormatNumber(nCount, szBuffer, true);
-}
-
-// The unit form of an allocation unit setting: "File", "Cluster", "Blocks",
-// or the number (below 1024) or whole kilobytes with "KB".
-std::string UnitText(int nAllocUnit, bool bDiskBlocks) {
-    if (bDiskBlocks) {
-        return GetResourceString(IDS_UNIT_BLOCKS);
-    }
-    if (nAllocUnit == 0) {
-        return GetResourceString(IDS_UNIT_FILE);
-    }
-    if (nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER) {
-        return GetResourceString(IDS_UNIT_CLUSTER);
-    }
-    return FormatAllocUnitText(static_cast<uint32_t>(nAllocUnit));
-}
 
 // The sort commands of the header's columns: descending, then ascending.
 struct ColumnSort {
@@ -202,18 +145,13 @@ constexpr UnitCommand kUnitCommands[] = {
 CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr) {
     m_strStart = GetResourceString(IDS_START);
     m_strStop = GetResourceString(IDS_STOP);
-    m_strNA = GetResourceString(IDS_NA);
     // The program's main window: a normal top-level window in the task bar,
     // not a dialog transient for another.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     SetCaptionFonts(IDS_CAPTION_FONTS);
     SetGradientOn(true);
     m_pFolderList = std::make_unique<CFolderList>(this);
-    m_pVolumeQuery = std::make_unique<CVolumeInfoQuery>(this, [this] {
-        if (m_pCalc != nullptr) {
-            FillStatusPanel(false);
-        }
-    });
+    m_pStatusPanel = std::make_unique<CStatusPanel>(*this);
     m_pProbeQuery = std::make_unique<CNetProbeQuery>(
         this, [this](const std::string& strPath, NetworkAccessResult nResult) {
             RunGuarded([&] { OnProbeArrived(strPath, nResult); });
@@ -318,12 +256,7 @@ bool CTormavenDlg::OnInitDialog() {
     for (const LayoutEntry& entry : kLayout) {
         AddLayoutItem(entry.nId, entry.wFlags, static_cast<unsigned>(entry.nTip));
     }
-    m_pStatusFrame =
-        AddLayoutItem(IDC_STATUS_FRAME, LF_MOVE_RIGHT | LF_MOVE_Y, static_cast<unsigned>(kNoTip));
-    for (const auto& pair : kStatusPairs) {
-        AddLayoutItem(pair[0], LF_SCALE_X | LF_MOVE_Y, static_cast<unsigned>(pair[2]));
-        AddLayoutItem(pair[1], LF_SCALE_X | LF_MOVE_Y, static_cast<unsigned>(pair[2]));
-    }
+    m_pStatusPanel->AddLayoutItems();
     if (!m_bDetailInfo) {
         ShowDetailRows(false);
     }
@@ -597,11 +530,6 @@ CListBoxCtrl* CTormavenDlg::List() const {
     return static_cast<CListBoxCtrl*>(GetDlgItem(IDC_FOLDER_LIST));
 }
 
-void CTormavenDlg::RequestVolumeFigures() {
-    CDirInfo* pFolder = Current();
-    m_pVolumeQuery->Request(pFolder->GetVolumeNode(), pFolder->GetPath());
-}
-
 void CTormavenDlg::InvalidateChart() {
     if (QWidget* pChart = GetDlgItem(IDC_PIE_CHART)) {
         pChart->update();
@@ -700,7 +628,7 @@ void CTormavenDlg::StartCalculationNow() {
         MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
         return;
     }
-    RequestVolumeFigures();
+    m_pStatusPanel->RequestVolumeFigures();
     m_pCalc->SetThreadCount(m_nThreads);
     m_pCalc->SetHardLinksOnce(m_bHardLinksOnce != 0);
     if (m_pCalc->CreateThread()) {
@@ -713,7 +641,7 @@ void CTormavenDlg::StartCalculationNow() {
     } else {
         KeepArgumentOut();
         m_pCalc.reset();
-        m_pVolumeQuery->Clear();
+        m_pStatusPanel->ClearVolumeFigures();
     }
 }
 
@@ -771,7 +699,7 @@ void CTormavenDlg::StopCalculation() {
         StopIndicator();
         const std::string strPath = GetSelectedPath();
         ApplyOptionsAndSort();
-        RequestVolumeFigures();
+        m_pStatusPanel->RequestVolumeFigures();
         RefreshFolderList(&strPath);
     }
     SetStartText(m_strStart);
@@ -783,7 +711,7 @@ void CTormavenDlg::DiscardCalculation() {
         m_pCalc.reset();
     }
     StopIndicator();
-    m_pVolumeQuery->Clear();
+    m_pStatusPanel->ClearVolumeFigures();
     SetStartText(m_strStart);
     InvalidateChart();
     if (CListBoxCtrl* pList = List()) {
@@ -818,7 +746,7 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     if (nOutcome == TOTALUP_DONE) {
         const std::string strPath = GetSelectedPath();
         ApplyOptionsAndSort();
-        RequestVolumeFigures();
+        m_pStatusPanel->RequestVolumeFigures();
         FitListColumns();
         RefreshFolderList(&strPath);
         SetStartText(m_strStart);
@@ -1130,115 +1058,10 @@ void CTormavenDlg::SetStartText(const std::string& strText) {
     }
 }
 
-// The status panel.
-
-void CTormavenDlg::SetValueText(int nId, const std::string& strText) {
-    if (auto* pLabel = qobject_cast<QLabel*>(GetDlgItem(nId))) {
-        pLabel->setText(QString::fromStdString(strText));
-    }
-}
-
-std::string CTormavenDlg::SizeText(uint64_t nSize) const {
-    return CSizeFormat(nSize, m_pFolderList->GetSizeUnit(), true, true).GetText();
-}
-
 void CTormavenDlg::FillStatusPanel(bool bClear) {
-    if (bClear) {
-        for (int nId : kClearOrder) {
-            SetValueText(nId, std::string());
-        }
-        return;
-    }
-    CDirInfo* pFolder = Current();
-    const std::string strPath = pFolder->GetPath();
-    SetValueText(IDC_CURRENT, DisplayPath(strPath).toStdString());
-    SetValueText(IDC_FILES, CountText(pFolder->GetCountedFiles()));
-    SetValueText(IDC_FOLDERS, CountText(pFolder->GetCountedFolders()));
-    const uint64_t nSize = pFolder->GetCountedSize(false);
-    SetValueText(IDC_FILE_SIZE, SizeText(nSize));
-    // The volume figures are queried when a calculation starts and ends and
-    // when the folder shown lies on another volume; until they arrive their
-    // fields stay empty.
-    if (!m_pVolumeQuery->IsRequestedFor(pFolder->GetVolumeNode())) {
-        RequestVolumeFigures();
-    }
-    const CVolumeInfoQuery::CFigures* pVolume = m_pVolumeQuery->GetFigures();
-    const bool bDiskBlocks = m_bDiskBlocks != 0;
-    SetValueText(IDC_SPECIFIED_UNIT, UnitText(m_nAllocUnit, bDiskBlocks));
-    if (pVolume == nullptr) {
-        for (int nId : {IDC_ALLOC_SIZE, IDC_ALLOC_RATIO, IDC_SLACK_SIZE, IDC_SLACK_RATIO,
-                        IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
-            SetValueText(nId, std::string());
-        }
-        SetValueText(IDC_APPLIED_UNIT, m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER && !bDiskBlocks
-                                           ? std::string()
-                                           : UnitText(m_nAllocUnit, bDiskBlocks));
-        return;
-    }
-    const uint64_t nDisk = pVolume->nTotal;
-    if (nDisk == DISK_BYTES_FAILED) {
-        for (int nId : {IDC_ALLOC_SIZE, IDC_ALLOC_RATIO, IDC_SLACK_SIZE, IDC_SLACK_RATIO,
-                        IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
-            SetValueText(nId, m_strNA);
-        }
-    } else {
-        SetValueText(IDC_DISK_SIZE, SizeText(nDisk));
-        const uint64_t nFree = pVolume->nFree;
-        SetValueText(IDC_FREE_SIZE, SizeText(nFree));
-        SetValueText(IDC_FREE_RATIO, FormatRatioText(RatioPerMille(nFree, nDisk)));
-        const uint64_t nAlloc = pFolder->GetCountedSize(true);
-        SetValueText(IDC_ALLOC_SIZE, SizeText(nAlloc));
-        SetValueText(IDC_ALLOC_RATIO, FormatRatioText(RatioPerMille(nAlloc, nDisk)));
-        const uint64_t nSlack = nAlloc - nSize;
-        SetValueText(IDC_SLACK_SIZE, SizeText(nSlack));
-        SetValueText(IDC_SLACK_RATIO, FormatRatioText(RatioPerMille(nSlack, nAlloc)));
-    }
-    std::string strApplied;
-    if (bDiskBlocks) {
-        strApplied = GetResourceString(IDS_UNIT_BLOCKS);
-    } else if (m_nAllocUnit == 0) {
-        strApplied = GetResourceString(IDS_UNIT_FILE);
-    } else if (m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER) {
-        if (pVolume->bCompressed) {
-            strApplied = GetResourceString(IDS_UNIT_COMPRESSED);
-        } else {
-            strApplied = pVolume->nCluster == 0 ? m_strNA : FormatAllocUnitText(pVolume->nCluster);
-        }
-    } else {
-        strApplied = UnitText(m_nAllocUnit, false);
-    }
-    SetValueText(IDC_APPLIED_UNIT, strApplied);
+    m_pStatusPanel->FillStatusPanel(bClear);
 }
 
 void CTormavenDlg::ShowDetailRows(bool bShow) {
-    for (int nId : kDetailRows) {
-        ShowLayoutControl(nId, bShow ? SW_SHOW : SW_HIDE);
-    }
-    const RECT rcFiles = GetControlRect(GetDlgItem(IDC_FILE_SIZE));
-    const RECT rcFolders = GetControlRect(GetDlgItem(IDC_FOLDERS));
-    const int h = rcFolders.bottom - rcFiles.bottom;
-    const int nDelta = bShow ? h : -h;
-    RECT rcFrame = m_pStatusFrame->GetRectScreen();
-    rcFrame.bottom += nDelta;
-    m_pStatusFrame->SetRectScreen(rcFrame);
-    SIZE sizeMin = GetMinTrackSize();
-    sizeMin.cy += nDelta;
-    RECT rcWindow = GetWindowRect();
-    const bool bMaximized = IsZoomed();
-    if (!bMaximized) {
-        rcWindow.bottom += nDelta;
-    }
-    // Against the window's size after the change, so that the frame ends
-    // where the shrunk or grown window needs it without a layout pass.
-    m_pStatusFrame->Reposition(sizeMin.cx, sizeMin.cy, rcWindow.Width(), rcWindow.Height());
-    SetMinTrackSize(sizeMin);
-    if (!bMaximized && (!bShow || rcWindow.Height() <= GetSystemMetrics(SM_CYSCREEN))) {
-        MoveWindowNoLayout(rcWindow, true);
-    } else {
-        const RECT rcNow = GetWindowRect();
-        MoveWindow(rcNow, true);
-        if (GetWindowRect() == rcNow) {
-            OnSize(SIZE_RESTORED, 0, 0);
-        }
-    }
+    m_pStatusPanel->ShowDetailRows(bShow);
 }

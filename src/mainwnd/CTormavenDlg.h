@@ -16,12 +16,11 @@
 class CDirInfo;
 class CFolderList;
 class CIndicatorWnd;
-class CTipLayoutItem;
 class CTotalUpThread;
 class CHeaderCtrl;
 class CListBoxCtrl;
 class CNetProbeQuery;
-class CVolumeInfoQuery;
+class CStatusPanel;
 class CWaitCursor;
 enum class NetworkAccessResult;
 struct NMHEADER;
@@ -48,6 +47,7 @@ public:
     void RefreshFolderList(const std::string* pPathToSelect = nullptr);
     void FitListColumns();
     std::string GetSelectedPath() const;
+    // The status panel's, see CStatusPanel.
     void FillStatusPanel(bool bClear);
     void ShowDetailRows(bool bShow);
     void MoveUp();
@@ -68,11 +68,9 @@ public:
     // In control 1016's place, null when it could not be made; deleted with
     // that control when the window is destroyed.
     CIndicatorWnd* m_pIndicator = nullptr;
-    CTipLayoutItem* m_pStatusFrame = nullptr;
     std::string m_strDirName;
     std::string m_strStart;
     std::string m_strStop;
-    std::string m_strNA;
     int m_bShellAbout = 0;
     int m_bDeleteSettings = 0;
     int m_bMyDirDlg = 1;
@@ -106,6 +104,7 @@ public:
 
 protected:
     friend class CSettingsRecord;
+    friend class CStatusPanel;
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -168,18 +167,14 @@ private:
     void CopyAsText();
     void PlayFinishSound();
     void SetStartText(const std::string& strText);
-    void SetValueText(int nId, const std::string& strText);
-    std::string SizeText(uint64_t nSize) const;
     CDirInfo* Current() const;
     CListBoxCtrl* List() const;
     void InvalidateChart();
-    // Asks for the volume figures of the current folder anew.
-    void RequestVolumeFigures();
 
     // A refresh for progress messages is already on its way.
     bool m_bProgressPending = false;
-    // The status panel's volume figures, queried off this thread.
-    std::unique_ptr<CVolumeInfoQuery> m_pVolumeQuery;
+    // The status panel, with its volume figures queried off this thread.
+    std::unique_ptr<CStatusPanel> m_pStatusPanel;
     // The probe of a share before its calculation, and its wait cursor.
     std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
     std::unique_ptr<CWaitCursor> m_pProbeWait;
