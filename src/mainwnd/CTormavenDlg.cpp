@@ -5,7 +5,6 @@
 #include "dialogs/CFolderTreeDlg.h"
 #include "dialogs/CGradationDlg.h"
 #include "dialogs/CIndicatorWnd.h"
-#include "dialogs/CLoginDlg.h"
 #include "dialogs/CNetServersDlg.h"
 #include "dialogs/CShownPartsDlg.h"
 #include "dialogs/CTipLayoutItem.h"
@@ -18,8 +17,8 @@
 #include "listchart/CFolderList.h"
 #include "listchart/ListParts.h"
 #include "listchart/PieChart.h"
-#include "mainwnd/CNetProbeQuery.h"
 #include "mainwnd/CSettingsRecord.h"
+#include "mainwnd/CShareStart.h"
 #include "mainwnd/CStatusPanel.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
@@ -37,7 +36,6 @@
 #include "platform/ui/CSaveAsDialog.h"
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/DisplayText.h"
-#include "platform/ui/GuardedHandler.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellAbout.h"
 #include "platform/ui/Sound.h"
@@ -152,10 +150,7 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     SetGradientOn(true);
     m_pFolderList = std::make_unique<CFolderList>(this);
     m_pStatusPanel = std::make_unique<CStatusPanel>(*this);
-    m_pProbeQuery = std::make_unique<CNetProbeQuery>(
-        this, [this](const std::string& strPath, NetworkAccessResult nResult) {
-            RunGuarded([&] { OnProbeArrived(strPath, nResult); });
-        });
+    m_pShareStart = std::make_unique<CShareStart>(*this);
     m_hIcon = LoadProgramIcon();
     LoadSettings();
 }
@@ -470,7 +465,7 @@ void CTormavenDlg::OnDestroy() {
     // Deleting the control deletes the indicator.
     ReplaceDlgItem(IDC_INDICATOR, nullptr);
     m_pIndicator = nullptr;
-    CancelProbe();
+    m_pShareStart->CancelProbe();
     DiscardCalculation();
     WinHelp(this, GetHelpFilePath(nullptr), HELP_QUIT);
     CGradientCaptionDlg::OnDestroy();
@@ -539,7 +534,7 @@ void CTormavenDlg::InvalidateChart() {
 // Calculation control.
 
 void CTormavenDlg::OnStartStop() {
-    if (CancelProbe()) {
+    if (m_pShareStart->CancelProbe()) {
         return;
     }
     if (m_pCalc == nullptr || m_pCalc->HasEnded()) {
@@ -557,64 +552,17 @@ void CTormavenDlg::StartCalculation() {
 }
 
 void CTormavenDlg::StartChosenFolder() {
-    CancelProbe();
+    m_pShareStart->CancelProbe();
     DiscardCalculation();
     // Nothing is appended to a root: a path here is already complete.
     SetWindowText(DisplayPath(m_strDirName).toStdString() + GetResourceString(IDS_TITLE_SUFFIX));
     // A share is tried first, so that a login it wants is asked for before
     // the calculation, which never asks; the pseudo-roots need no probe.
     if (IsNetworkPath(m_strDirName)) {
-        BeginProbe();
+        m_pShareStart->BeginProbe();
         return;
     }
     StartCalculationNow();
-}
-
-void CTormavenDlg::BeginProbe() {
-    m_pProbeQuery->Request(m_strDirName);
-    if (m_pProbeWait == nullptr) {
-        m_pProbeWait = std::make_unique<CWaitCursor>();
-    }
-    // Stop gives up a probe that takes long.
-    SetStartText(m_strStop);
-}
-
-bool CTormavenDlg::CancelProbe() {
-    if (!m_pProbeQuery->IsPending()) {
-        return false;
-    }
-    KeepArgumentOut();
-    m_pProbeQuery->Clear();
-    m_pProbeWait.reset();
-    SetStartText(m_strStart);
-    return true;
-}
-
-void CTormavenDlg::OnProbeArrived(const std::string& strPath, NetworkAccessResult nResult) {
-    m_pProbeWait.reset();
-    SetStartText(m_strStart);
-    switch (nResult) {
-    case NetworkAccessResult::kOpened:
-        StartCalculationNow();
-        return;
-    case NetworkAccessResult::kNeedsLogin: {
-        CLoginDlg dlg(GetServerOfPath(strPath), this);
-        dlg.m_strUser = m_strLoginUser;
-        dlg.m_strDomain = m_strLoginDomain;
-        if (dlg.DoModal() == IDOK) {
-            m_strLoginUser = dlg.m_strUser;
-            m_strLoginDomain = dlg.m_strDomain;
-            BeginProbe();
-        } else {
-            KeepArgumentOut();
-        }
-        return;
-    }
-    case NetworkAccessResult::kUnreachable:
-        KeepArgumentOut();
-        MessageBox(this, GetResourceString(IDS_FAILED_TO_ACCESS), GetWindowText(), MB_ICONSTOP);
-        return;
-    }
 }
 
 void CTormavenDlg::StartCalculationNow() {
@@ -1044,7 +992,7 @@ void CTormavenDlg::OnInitMenuPopup(QMenu* pMenu) {
     enable(ID_EDIT_COPY, bEnded);
     enable(ID_FILE_SAVE_AS, bEnded);
     // A probe under way counts as running: Stop gives it up.
-    const bool bProbing = m_pProbeQuery->IsPending();
+    const bool bProbing = m_pShareStart->IsPending();
     enable(ID_START, !bProbing && (m_pCalc == nullptr || m_pCalc->HasEnded()));
     enable(ID_STOP, bProbing || (m_pCalc != nullptr && !m_pCalc->HasEnded()));
     CDirInfo* pCurrent = Current();

@@ -19,10 +19,8 @@ class CIndicatorWnd;
 class CTotalUpThread;
 class CHeaderCtrl;
 class CListBoxCtrl;
-class CNetProbeQuery;
+class CShareStart;
 class CStatusPanel;
-class CWaitCursor;
-enum class NetworkAccessResult;
 struct NMHEADER;
 
 // The dialog's own message: fit the list columns into the header.
@@ -104,6 +102,7 @@ public:
 
 protected:
     friend class CSettingsRecord;
+    friend class CShareStart;
     friend class CStatusPanel;
 
     bool OnInitDialog() override;
@@ -131,15 +130,9 @@ private:
     // Starts a calculation of m_strDirName (the folder already chosen); a
     // share is probed first, off this thread.
     void StartChosenFolder();
-    void BeginProbe();
     // The argument's start has failed or was given up: the starting folder
     // before it comes back, so that only a calculated folder is stored.
     void KeepArgumentOut();
-    // Drops the probe under way, if any; true when there was one.
-    bool CancelProbe();
-    // The probe's answer: start, ask a login and probe again, or report
-    // that the share cannot be reached.
-    void OnProbeArrived(const std::string& strPath, NetworkAccessResult nResult);
     // The folder tree dialog with the window's settings for it; true when
     // a folder was chosen.
     bool SelectFromFolderTree();
@@ -175,13 +168,9 @@ private:
     bool m_bProgressPending = false;
     // The status panel, with its volume figures queried off this thread.
     std::unique_ptr<CStatusPanel> m_pStatusPanel;
-    // The probe of a share before its calculation, and its wait cursor.
-    std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
-    std::unique_ptr<CWaitCursor> m_pProbeWait;
+    // The probe and login before the calculation of a share.
+    std::unique_ptr<CShareStart> m_pShareStart;
     // While the argument's start is under way, the starting folder before
     // it, which comes back when the argument is not calculated.
     std::optional<std::string> m_dirNameBeforeArg;
-    // The user and domain of the login given last, offered the next time.
-    std::string m_strLoginUser;
-    std::string m_strLoginDomain;
 };
