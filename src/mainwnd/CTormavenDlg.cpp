@@ -17,6 +17,7 @@
 #include "listchart/CFolderList.h"
 #include "listchart/ListParts.h"
 #include "listchart/PieChart.h"
+#include "listchart/TextExportCommands.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
 #include "mainwnd/CStatusPanel.h"
@@ -24,7 +25,6 @@
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
 #include "platform/DetachedStart.h"
-#include "platform/FileReplace.h"
 #include "platform/FormatMessage.h"
 #include "platform/NetworkAccess.h"
 #include "platform/ServerNames.h"
@@ -33,7 +33,6 @@
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
 #include "platform/ui/COwnerDrawButton.h"
-#include "platform/ui/CSaveAsDialog.h"
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
@@ -45,21 +44,16 @@
 #include "res/RightsNotice.h"
 #include "res/StringTable.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QWhatsThis>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -393,10 +387,10 @@ bool CTormavenDlg::OnCommand(int nId) {
         OnInvokeAnother();
         return true;
     case ID_FILE_SAVE_AS:
-        SaveAsText();
+        SaveAsText(*this, *m_pFolderList, m_pCalc);
         return true;
     case ID_EDIT_COPY:
-        CopyAsText();
+        CopyAsText(*m_pFolderList, m_pCalc);
         return true;
     default:
         break;
@@ -705,50 +699,6 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     } else if (nOutcome == TOTALUP_FAILED) {
         DiscardCalculation();
         MessageBeep(MB_ICONSTOP);
-    }
-}
-
-void CTormavenDlg::SaveAsText() {
-    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
-        return;
-    }
-    CSaveAsDialog dlg(this, GetResourceString(IDS_TEXT_FILTER));
-    if (dlg.DoModal() != IDOK || m_pCalc == nullptr) {
-        return;
-    }
-    // The file is replaced only once every line is written, so a failed
-    // save leaves a file of that name as it was.
-    int nError = 0;
-    try {
-        CWaitCursor wait;
-        nError =
-            SaveFileWith(dlg.GetPathName(), m_pFolderList->GetExportText().GetLines(Current()));
-    } catch (const std::bad_alloc&) {
-        nError = ENOMEM;
-    }
-    if (nError != 0) {
-        MessageBox(this, GetResourceString(IDS_FAILED_TO_OPEN), GetWindowText(), MB_ICONSTOP);
-    }
-}
-
-void CTormavenDlg::CopyAsText() {
-    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
-        MessageBeep(MB_ICONSTOP);
-        return;
-    }
-    QClipboard* pClipboard = QGuiApplication::clipboard();
-    if (pClipboard == nullptr) {
-        return;
-    }
-    try {
-        const std::string strText = m_pFolderList->GetExportText().GetText(Current());
-        auto pData = std::make_unique<QMimeData>();
-        pData->setData(QStringLiteral("text/plain"),
-                       QByteArray(strText.data(), static_cast<qsizetype>(strText.size())));
-        pClipboard->setMimeData(pData.release());
-    } catch (const std::bad_alloc&) {
-        // Out of memory: the clipboard is left empty, without a message.
-        pClipboard->clear();
     }
 }
 

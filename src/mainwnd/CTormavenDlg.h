@@ -154,10 +154,6 @@ private:
     void OnHeaderItemClick(int nItem);
     int OnCharToItem(const std::string& strChar, int nCaretIndex);
     void ApplyOptionsAndSort();
-    // The list of the current folder as text: into a file the user names,
-    // or onto the clipboard (text/plain, the same bytes).
-    void SaveAsText();
-    void CopyAsText();
     void PlayFinishSound();
     void SetStartText(const std::string& strText);
     CDirInfo* Current() const;
