@@ -281,119 +281,88 @@ void CTormavenDlg::StopIndicator() {
 
 void CTormavenDlg::OnOK() {}
 
+std::span<const CTormavenDlg::CCommand> CTormavenDlg::Commands() {
+    static constexpr CCommand kCommands[] = {
+        {ID_START, [](CTormavenDlg& dlg) { dlg.OnStartStop(); }},
+        {ID_STOP, [](CTormavenDlg& dlg) { dlg.OnStartStop(); }},
+        {IDC_START, [](CTormavenDlg& dlg) { dlg.OnStartStop(); }},
+        {ID_UP, [](CTormavenDlg& dlg) { dlg.MoveUp(); }},
+        {IDC_UP, [](CTormavenDlg& dlg) { dlg.MoveUp(); }},
+        {ID_DOWN, [](CTormavenDlg& dlg) { dlg.MoveDown(); }},
+        {IDC_DOWN, [](CTormavenDlg& dlg) { dlg.MoveDown(); }},
+        {ID_APP_EXIT, [](CTormavenDlg& dlg) { dlg.OnCancel(); }},
+        {ID_SOUND, [](CTormavenDlg& dlg) { dlg.m_bSound = !dlg.m_bSound; }},
+        {ID_MY_DIR_DLG, [](CTormavenDlg& dlg) { dlg.m_bMyDirDlg = !dlg.m_bMyDirDlg; }},
+        {ID_GRADIENT, [](CTormavenDlg& dlg) { dlg.SetGradientOn(!dlg.IsGradientOn()); }},
+        {ID_GUIDE_TOOLTIP,
+         [](CTormavenDlg& dlg) {
+             dlg.m_bShowTips = !dlg.m_bShowTips;
+             dlg.m_toolTip.Activate(dlg.m_bShowTips);
+         }},
+        {ID_DETAIL_INFO,
+         [](CTormavenDlg& dlg) {
+             dlg.m_bDetailInfo = !dlg.m_bDetailInfo;
+             dlg.ShowDetailRows(dlg.m_bDetailInfo != 0);
+         }},
+        {ID_INCL_MYSELF,
+         [](CTormavenDlg& dlg) {
+             dlg.m_bInclMyself = !dlg.m_bInclMyself;
+             dlg.ApplyTreeOption([&dlg] { dlg.m_pCalc->SetInclMyself(dlg.m_bInclMyself != 0); });
+         }},
+        {ID_EXCL_DIR_ENT,
+         [](CTormavenDlg& dlg) {
+             dlg.m_bExclDirEnt = !dlg.m_bExclDirEnt;
+             dlg.ApplyTreeOption([&dlg] { dlg.m_pCalc->SetExclDirEnt(dlg.m_bExclDirEnt != 0); });
+         }},
+        {ID_HARD_LINKS_ONCE,
+         [](CTormavenDlg& dlg) {
+             dlg.m_bHardLinksOnce = !dlg.m_bHardLinksOnce;
+             dlg.AskToRecalculate();
+         }},
+        {ID_UNIT_BLOCKS, [](CTormavenDlg& dlg) { dlg.OnDiskBlocksCommand(); }},
+        {ID_CHART_SIZE, [](CTormavenDlg& dlg) { dlg.SetPieChart(0); }},
+        {ID_CHART_ALLOC, [](CTormavenDlg& dlg) { dlg.SetPieChart(1); }},
+        {ID_DELETE_SETTINGS,
+         [](CTormavenDlg& dlg) { dlg.m_bDeleteSettings = dlg.m_bDeleteSettings != 0 ? 0 : 1; }},
+        {ID_FULL_PATH,
+         [](CTormavenDlg& dlg) {
+             dlg.m_pFolderList->SetFullPath(!dlg.m_pFolderList->GetFullPath());
+             dlg.FitListColumns();
+             dlg.RefreshFolderList();
+         }},
+        {ID_SHOW_SIZE,
+         [](CTormavenDlg& dlg) {
+             dlg.m_pFolderList->SetShowSize(!dlg.m_pFolderList->GetShowSize());
+             dlg.FitListColumns();
+             dlg.RefreshFolderList();
+         }},
+        // The context-help mode starts once this command has returned, as a
+        // posted system command would.
+        {ID_CONTEXT_HELP,
+         [](CTormavenDlg& dlg) {
+             QTimer::singleShot(0, &dlg, [] { QWhatsThis::enterWhatsThisMode(); });
+         }},
+        {ID_SHOWN_PARTS, [](CTormavenDlg& dlg) { dlg.OnShownParts(); }},
+        {ID_NET_SERVERS, [](CTormavenDlg& dlg) { dlg.OnNetServers(); }},
+        {ID_GRADATION_DLG, [](CTormavenDlg& dlg) { dlg.OnGradationDlg(); }},
+        {ID_APP_ABOUT, [](CTormavenDlg& dlg) { dlg.OnAbout(); }},
+        {ID_HELP_INDEX, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
+        {ID_HELP, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
+        {ID_ERROR_BEEP, [](CTormavenDlg&) { MessageBeep(MB_ICONSTOP); }},
+        {ID_INVOKE_ANOTHER, [](CTormavenDlg& dlg) { dlg.OnInvokeAnother(); }},
+        {ID_FILE_SAVE_AS,
+         [](CTormavenDlg& dlg) { SaveAsText(dlg, *dlg.m_pFolderList, dlg.m_pCalc); }},
+        {ID_EDIT_COPY, [](CTormavenDlg& dlg) { CopyAsText(*dlg.m_pFolderList, dlg.m_pCalc); }},
+    };
+    return kCommands;
+}
+
 bool CTormavenDlg::OnCommand(int nId) {
-    switch (nId) {
-    case ID_START:
-    case ID_STOP:
-    case IDC_START:
-        OnStartStop();
-        return true;
-    case ID_UP:
-    case IDC_UP:
-        MoveUp();
-        return true;
-    case ID_DOWN:
-    case IDC_DOWN:
-        MoveDown();
-        return true;
-    case ID_APP_EXIT:
-        OnCancel();
-        return true;
-    case ID_SOUND:
-        m_bSound = !m_bSound;
-        return true;
-    case ID_MY_DIR_DLG:
-        m_bMyDirDlg = !m_bMyDirDlg;
-        return true;
-    case ID_GRADIENT:
-        SetGradientOn(!IsGradientOn());
-        return true;
-    case ID_GUIDE_TOOLTIP:
-        m_bShowTips = !m_bShowTips;
-        m_toolTip.Activate(m_bShowTips);
-        return true;
-    case ID_DETAIL_INFO:
-        m_bDetailInfo = !m_bDetailInfo;
-        ShowDetailRows(m_bDetailInfo != 0);
-        return true;
-    case ID_INCL_MYSELF:
-        m_bInclMyself = !m_bInclMyself;
-        ApplyTreeOption([this] { m_pCalc->SetInclMyself(m_bInclMyself != 0); });
-        return true;
-    case ID_EXCL_DIR_ENT:
-        m_bExclDirEnt = !m_bExclDirEnt;
-        ApplyTreeOption([this] { m_pCalc->SetExclDirEnt(m_bExclDirEnt != 0); });
-        return true;
-    case ID_HARD_LINKS_ONCE:
-        m_bHardLinksOnce = !m_bHardLinksOnce;
-        AskToRecalculate();
-        return true;
-    case ID_UNIT_BLOCKS:
-        OnDiskBlocksCommand();
-        return true;
-    case ID_CHART_SIZE:
-    case ID_CHART_ALLOC:
-        m_nPieChart = nId == ID_CHART_ALLOC ? 1 : 0;
-        InvalidateChart();
-        return true;
-    case ID_DELETE_SETTINGS:
-        m_bDeleteSettings = m_bDeleteSettings != 0 ? 0 : 1;
-        return true;
-    case ID_FULL_PATH:
-        m_pFolderList->SetFullPath(!m_pFolderList->GetFullPath());
-        FitListColumns();
-        RefreshFolderList();
-        return true;
-    case ID_SHOW_SIZE:
-        m_pFolderList->SetShowSize(!m_pFolderList->GetShowSize());
-        FitListColumns();
-        RefreshFolderList();
-        return true;
-    case ID_CONTEXT_HELP:
-        // The context-help mode starts once this command has returned, as
-        // a posted system command would.
-        QTimer::singleShot(0, this, [] { QWhatsThis::enterWhatsThisMode(); });
-        return true;
-    case ID_SHOWN_PARTS:
-        OnShownParts();
-        return true;
-    case ID_NET_SERVERS:
-        OnNetServers();
-        return true;
-    case ID_GRADATION_DLG: {
-        CGradationDlg dlg(GetGradation(), this);
-        if (dlg.DoModal() == IDOK) {
-            SetGradation(dlg.GetGradation());
+    for (const CCommand& command : Commands()) {
+        if (command.nId == nId) {
+            command.pfnRun(*this);
+            return true;
         }
-        return true;
-    }
-    case ID_APP_ABOUT:
-        if (m_bShellAbout) {
-            ShellAbout(this, "About Tormaven#Tormaven Version 2.10",
-                       std::string(RIGHTS_NOTICE_LINE1) + "\n" + RIGHTS_NOTICE_LINE2, m_hIcon);
-        } else {
-            CAboutDlg(this).DoModal();
-        }
-        return true;
-    case ID_HELP_INDEX:
-    case ID_HELP:
-        WinHelp(this, GetHelpFilePath(nullptr), HELP_INDEX,
-                GetResourceString(IDS_HELP_LANGUAGE_NOTE));
-        return true;
-    case ID_ERROR_BEEP:
-        MessageBeep(MB_ICONSTOP);
-        return true;
-    case ID_INVOKE_ANOTHER:
-        OnInvokeAnother();
-        return true;
-    case ID_FILE_SAVE_AS:
-        SaveAsText(*this, *m_pFolderList, m_pCalc);
-        return true;
-    case ID_EDIT_COPY:
-        CopyAsText(*m_pFolderList, m_pCalc);
-        return true;
-    default:
-        break;
     }
     for (const SortCommand& command : kSortCommands) {
         if (command.nCommand == nId) {
@@ -408,6 +377,31 @@ bool CTormavenDlg::OnCommand(int nId) {
         }
     }
     return CGradientCaptionDlg::OnCommand(nId);
+}
+
+void CTormavenDlg::SetPieChart(int nPieChart) {
+    m_nPieChart = nPieChart;
+    InvalidateChart();
+}
+
+void CTormavenDlg::OnGradationDlg() {
+    CGradationDlg dlg(GetGradation(), this);
+    if (dlg.DoModal() == IDOK) {
+        SetGradation(dlg.GetGradation());
+    }
+}
+
+void CTormavenDlg::OnAbout() {
+    if (m_bShellAbout) {
+        ShellAbout(this, "About Tormaven#Tormaven Version 2.10",
+                   std::string(RIGHTS_NOTICE_LINE1) + "\n" + RIGHTS_NOTICE_LINE2, m_hIcon);
+    } else {
+        CAboutDlg(this).DoModal();
+    }
+}
+
+void CTormavenDlg::OnHelp() {
+    WinHelp(this, GetHelpFilePath(nullptr), HELP_INDEX, GetResourceString(IDS_HELP_LANGUAGE_NOTE));
 }
 
 intptr_t CTormavenDlg::WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 class CDirInfo;
@@ -120,6 +121,14 @@ protected:
     virtual void StartCalculationNow();
 
 private:
+    // A command and what it does; the sort and allocation-unit commands
+    // have tables of their own.
+    struct CCommand {
+        int nId;
+        void (*pfnRun)(CTormavenDlg& dlg);
+    };
+    static std::span<const CCommand> Commands();
+
     void OnStartStop();
     // Starts a second copy of the program with the current settings.
     void OnInvokeAnother();
@@ -144,6 +153,13 @@ private:
     // calculate again now.
     void AskToRecalculate();
     void OnShownParts();
+    // The chart's figure: 0 the file sizes, 1 the allocated sizes.
+    void SetPieChart(int nPieChart);
+    // The Title Bar Gradation dialog, applied on OK.
+    void OnGradationDlg();
+    void OnAbout();
+    // The help file at its contents.
+    void OnHelp();
     // The Network Servers dialog; the names it gives go to the network
     // layer at once.
     void OnNetServers();
