@@ -18,9 +18,11 @@
 #include "listchart/ListParts.h"
 #include "listchart/PieChart.h"
 #include "listchart/TextExportCommands.h"
+#include "mainwnd/CMenuState.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
 #include "mainwnd/CStatusPanel.h"
+#include "mainwnd/MenuCommands.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
@@ -46,7 +48,6 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -96,40 +97,6 @@ constexpr ColumnSort kColumnSorts[] = {
     {LP_SIZE, SORT_SIZE_DESC, SORT_SIZE_ASC},    {LP_ALLOC, SORT_ALLOC_DESC, SORT_ALLOC_ASC},
     {LP_FILES, SORT_FILES_DESC, SORT_FILES_ASC}, {LP_FOLDERS, SORT_FOLDERS_DESC, SORT_FOLDERS_ASC},
     {LP_NAME, SORT_NAME_DESC, SORT_NAME_ASC},
-};
-
-// Sort command ids and their orders.
-struct SortCommand {
-    int nCommand;
-    SortOrder nOrder;
-};
-
-constexpr SortCommand kSortCommands[] = {
-    {ID_SORT_NONE, SORT_NATURAL},
-    {ID_SORT_SIZE_DESC, SORT_SIZE_DESC},
-    {ID_SORT_SIZE_ASC, SORT_SIZE_ASC},
-    {ID_SORT_ALLOC_DESC, SORT_ALLOC_DESC},
-    {ID_SORT_ALLOC_ASC, SORT_ALLOC_ASC},
-    {ID_SORT_FILES_DESC, SORT_FILES_DESC},
-    {ID_SORT_FILES_ASC, SORT_FILES_ASC},
-    {ID_SORT_FOLDERS_DESC, SORT_FOLDERS_DESC},
-    {ID_SORT_FOLDERS_ASC, SORT_FOLDERS_ASC},
-    {ID_SORT_NAME_DESC, SORT_NAME_DESC},
-    {ID_SORT_NAME_ASC, SORT_NAME_ASC},
-};
-
-// Allocation-unit command ids and their units.
-struct UnitCommand {
-    int nCommand;
-    int nAllocUnit;
-};
-
-constexpr UnitCommand kUnitCommands[] = {
-    {ID_UNIT_FILE, 0},    {ID_UNIT_CLUSTER, ALLOC_UNIT_SETTING_CLUSTER},
-    {ID_UNIT_512, 512},   {ID_UNIT_1024, 1024},
-    {ID_UNIT_2048, 2048}, {ID_UNIT_4096, 4096},
-    {ID_UNIT_8192, 8192}, {ID_UNIT_16K, 16384},
-    {ID_UNIT_32K, 32768}, {ID_UNIT_64K, 65536},
 };
 
 } // namespace
@@ -895,53 +862,7 @@ void CTormavenDlg::AskToRecalculate() {
 
 void CTormavenDlg::OnInitMenuPopup(QMenu* pMenu) {
     CGradientCaptionDlg::OnInitMenuPopup(pMenu);
-    // Each rule applies to the items of the menu that opens.
-    const QList<QAction*> actions = pMenu->actions();
-    auto inMenu = [&](int nId) {
-        QAction* pAction = GetMenuAction(nId);
-        return pAction != nullptr && actions.contains(pAction);
-    };
-    auto check = [&](int nId, bool bCheck) {
-        if (inMenu(nId)) {
-            CheckMenuItem(nId, bCheck);
-        }
-    };
-    auto enable = [&](int nId, bool bEnable) {
-        if (inMenu(nId)) {
-            EnableMenuItem(nId, bEnable);
-        }
-    };
-    check(ID_MY_DIR_DLG, m_bMyDirDlg != 0);
-    check(ID_SOUND, m_bSound != 0);
-    check(ID_GRADIENT, IsGradientOn());
-    check(ID_GUIDE_TOOLTIP, m_bShowTips);
-    check(ID_DETAIL_INFO, m_bDetailInfo != 0);
-    check(ID_INCL_MYSELF, m_bInclMyself != 0);
-    check(ID_EXCL_DIR_ENT, m_bExclDirEnt != 0);
-    check(ID_HARD_LINKS_ONCE, m_bHardLinksOnce != 0);
-    check(ID_DELETE_SETTINGS, m_bDeleteSettings != 0);
-    for (const SortCommand& command : kSortCommands) {
-        check(command.nCommand, m_nSortOrder == command.nOrder);
-    }
-    // A unit stored by hand that no item names leaves all ten unchecked;
-    // the blocks take the check mark from the unit they stand in for.
-    for (const UnitCommand& command : kUnitCommands) {
-        check(command.nCommand, m_bDiskBlocks == 0 && m_nAllocUnit == command.nAllocUnit);
-    }
-    check(ID_UNIT_BLOCKS, m_bDiskBlocks != 0);
-    check(ID_CHART_SIZE, m_nPieChart == 0);
-    check(ID_CHART_ALLOC, m_nPieChart == 1);
-
-    const bool bEnded = m_pCalc != nullptr && m_pCalc->HasEnded();
-    enable(ID_EDIT_COPY, bEnded);
-    enable(ID_FILE_SAVE_AS, bEnded);
-    // A probe under way counts as running: Stop gives it up.
-    const bool bProbing = m_pShareStart->IsPending();
-    enable(ID_START, !bProbing && (m_pCalc == nullptr || m_pCalc->HasEnded()));
-    enable(ID_STOP, bProbing || (m_pCalc != nullptr && !m_pCalc->HasEnded()));
-    CDirInfo* pCurrent = Current();
-    enable(ID_UP, pCurrent != nullptr && pCurrent->GetParent() != nullptr);
-    enable(ID_DOWN, pCurrent != nullptr && pCurrent->GetSubFolder(List()->GetCurSel()) != nullptr);
+    CMenuState::Apply(*this, pMenu);
 }
 
 void CTormavenDlg::SetStartText(const std::string& strText) {

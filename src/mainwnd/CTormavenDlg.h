@@ -103,6 +103,7 @@ public:
 
 protected:
     friend class CSettingsRecord;
+    friend class CMenuState;
     friend class CShareStart;
     friend class CStatusPanel;
 
