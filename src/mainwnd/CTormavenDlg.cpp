@@ -1,12 +1,6 @@
 #include "mainwnd/CTormavenDlg.h"
 
-#include "dialogs/CAboutDlg.h"
-#include "dialogs/CFolderFileDlg.h"
-#include "dialogs/CFolderTreeDlg.h"
-#include "dialogs/CGradationDlg.h"
 #include "dialogs/CIndicatorWnd.h"
-#include "dialogs/CNetServersDlg.h"
-#include "dialogs/CShownPartsDlg.h"
 #include "dialogs/CTipLayoutItem.h"
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
@@ -18,6 +12,7 @@
 #include "listchart/ListParts.h"
 #include "listchart/PieChart.h"
 #include "listchart/TextExportCommands.h"
+#include "mainwnd/CAuxiliaryDialogs.h"
 #include "mainwnd/CMenuState.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
@@ -38,12 +33,10 @@
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ShellAbout.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/WinHelp.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
-#include "res/RightsNotice.h"
 #include "res/StringTable.h"
 
 #include <QFontMetrics>
@@ -309,10 +302,10 @@ std::span<const CTormavenDlg::CCommand> CTormavenDlg::Commands() {
          [](CTormavenDlg& dlg) {
              QTimer::singleShot(0, &dlg, [] { QWhatsThis::enterWhatsThisMode(); });
          }},
-        {ID_SHOWN_PARTS, [](CTormavenDlg& dlg) { dlg.OnShownParts(); }},
-        {ID_NET_SERVERS, [](CTormavenDlg& dlg) { dlg.OnNetServers(); }},
-        {ID_GRADATION_DLG, [](CTormavenDlg& dlg) { dlg.OnGradationDlg(); }},
-        {ID_APP_ABOUT, [](CTormavenDlg& dlg) { dlg.OnAbout(); }},
+        {ID_SHOWN_PARTS, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnShownParts(dlg); }},
+        {ID_NET_SERVERS, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnNetServers(dlg); }},
+        {ID_GRADATION_DLG, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnGradationDlg(dlg); }},
+        {ID_APP_ABOUT, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnAbout(dlg); }},
         {ID_HELP_INDEX, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
         {ID_HELP, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
         {ID_ERROR_BEEP, [](CTormavenDlg&) { MessageBeep(MB_ICONSTOP); }},
@@ -349,22 +342,6 @@ bool CTormavenDlg::OnCommand(int nId) {
 void CTormavenDlg::SetPieChart(int nPieChart) {
     m_nPieChart = nPieChart;
     InvalidateChart();
-}
-
-void CTormavenDlg::OnGradationDlg() {
-    CGradationDlg dlg(GetGradation(), this);
-    if (dlg.DoModal() == IDOK) {
-        SetGradation(dlg.GetGradation());
-    }
-}
-
-void CTormavenDlg::OnAbout() {
-    if (m_bShellAbout) {
-        ShellAbout(this, "About Tormaven#Tormaven Version 2.10",
-                   std::string(RIGHTS_NOTICE_LINE1) + "\n" + RIGHTS_NOTICE_LINE2, m_hIcon);
-    } else {
-        CAboutDlg(this).DoModal();
-    }
 }
 
 void CTormavenDlg::OnHelp() {
@@ -500,7 +477,7 @@ void CTormavenDlg::OnStartStop() {
 }
 
 void CTormavenDlg::StartCalculation() {
-    if (!SelectStartFolder()) {
+    if (!CAuxiliaryDialogs::SelectStartFolder(*this)) {
         return;
     }
     StartChosenFolder();
@@ -553,41 +530,6 @@ void CTormavenDlg::KeepArgumentOut() {
         m_strDirName = *m_dirNameBeforeArg;
         m_dirNameBeforeArg.reset();
     }
-}
-
-bool CTormavenDlg::SelectStartFolder() {
-    if (m_bMyDirDlg) {
-        return SelectFromFolderTree();
-    }
-    CFolderFileDlg dlg(this);
-    if (m_bSaveSelDir && !m_strDirName.starts_with("//") && !m_strDirName.starts_with("\\\\")) {
-        dlg.SetInitialDir(m_strDirName);
-    }
-    if (dlg.DoModal() != IDOK) {
-        return false;
-    }
-    m_strDirName = dlg.GetFolderPath();
-    return true;
-}
-
-bool CTormavenDlg::SelectFromFolderTree() {
-    CFolderTreeDlg dlg(this);
-    dlg.m_bShowComment = m_bShowDirComment;
-    dlg.m_bSaveSelection = m_bSaveSelDir;
-    dlg.m_strFolder = m_strDirName;
-    dlg.m_nShowState = m_nDlgShowWnd;
-    dlg.m_ptOffset = m_ptDlgWndPos;
-    dlg.m_sizeGrow = m_sizeDlgWndSize;
-    if (dlg.DoModal() != IDOK) {
-        return false;
-    }
-    m_strDirName = dlg.m_strFolder;
-    m_bShowDirComment = dlg.m_bShowComment;
-    m_bSaveSelDir = dlg.m_bSaveSelection;
-    m_nDlgShowWnd = dlg.m_nShowState;
-    m_ptDlgWndPos = dlg.m_ptOffset;
-    m_sizeDlgWndSize = dlg.m_sizeGrow;
-    return true;
 }
 
 void CTormavenDlg::ApplyOptionsAndSort() {
@@ -802,36 +744,6 @@ void CTormavenDlg::ApplyTreeOption(const std::function<void()>& apply) {
     apply();
     m_pCalc->Sort(static_cast<SortOrder>(m_nSortOrder));
     RefreshFolderList(&strPath);
-}
-
-void CTormavenDlg::OnShownParts() {
-    CFolderList& list = *m_pFolderList;
-    CShownPartsDlg dlg(this);
-    dlg.m_bFullPath = list.GetFullPath() ? 1 : 0;
-    dlg.m_bShowSize = list.GetShowSize() ? 1 : 0;
-    dlg.m_bShowPercent = list.GetShowPercent() ? 1 : 0;
-    dlg.m_nSizeUnit = static_cast<int>(list.GetSizeUnit());
-    dlg.SetShownParts(list.GetShownParts());
-    if (dlg.DoModal() != IDOK) {
-        return;
-    }
-    list.SetShowSize(dlg.m_bShowSize != 0);
-    list.SetShowPercent(dlg.m_bShowPercent != 0);
-    list.SetFullPath(dlg.m_bFullPath != 0);
-    list.SetSizeUnit(static_cast<SizeUnit>(dlg.m_nSizeUnit));
-    list.SetShownParts(dlg.MergeShownParts(list.GetShownParts()));
-    FitListColumns();
-    RefreshFolderList();
-}
-
-void CTormavenDlg::OnNetServers() {
-    CNetServersDlg dlg(this);
-    dlg.m_strServers = m_strNetServers;
-    if (dlg.DoModal() != IDOK) {
-        return;
-    }
-    m_strNetServers = dlg.m_strServers;
-    ApplyNamedServers();
 }
 
 void CTormavenDlg::OnAllocUnitCommand(int nAllocUnit) {

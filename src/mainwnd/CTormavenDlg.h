@@ -40,7 +40,6 @@ public:
     void StartCalculation();
     void StopCalculation();
     void DiscardCalculation();
-    bool SelectStartFolder();
     // Fills list, chart and status panel from the current folder; with a
     // path, the child of that path is selected, else the selection stays.
     void RefreshFolderList(const std::string* pPathToSelect = nullptr);
@@ -143,9 +142,6 @@ private:
     // The argument's start has failed or was given up: the starting folder
     // before it comes back, so that only a calculated folder is stored.
     void KeepArgumentOut();
-    // The folder tree dialog with the window's settings for it; true when
-    // a folder was chosen.
-    bool SelectFromFolderTree();
     void OnTotalUpFinished(uintptr_t nOutcome);
     void OnSortCommand(SortOrder nOrder);
     void OnAllocUnitCommand(int nAllocUnit);
@@ -153,17 +149,10 @@ private:
     // After a change of an option the figures depend on: whether to
     // calculate again now.
     void AskToRecalculate();
-    void OnShownParts();
     // The chart's figure: 0 the file sizes, 1 the allocated sizes.
     void SetPieChart(int nPieChart);
-    // The Title Bar Gradation dialog, applied on OK.
-    void OnGradationDlg();
-    void OnAbout();
     // The help file at its contents.
     void OnHelp();
-    // The Network Servers dialog; the names it gives go to the network
-    // layer at once.
-    void OnNetServers();
     // Applies a changed tree option to an ended calculation's tree and
     // re-sorts it, keeping the selection.
     void ApplyTreeOption(const std::function<void()>& apply);
