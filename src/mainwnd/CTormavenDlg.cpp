@@ -9,10 +9,9 @@
 #include "engine/SortOrder.h"
 #include "engine/TotalUpMessages.h"
 #include "listchart/CFolderList.h"
-#include "listchart/ListParts.h"
-#include "listchart/PieChart.h"
 #include "listchart/TextExportCommands.h"
 #include "mainwnd/CAuxiliaryDialogs.h"
+#include "mainwnd/CFolderListPane.h"
 #include "mainwnd/CMenuState.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
@@ -27,9 +26,7 @@
 #include "platform/ServerNames.h"
 #include "platform/ShareReader.h"
 #include "platform/ThreadMessage.h"
-#include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
-#include "platform/ui/COwnerDrawButton.h"
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
@@ -41,7 +38,6 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QWhatsThis>
@@ -79,19 +75,6 @@ constexpr uint32_t WM_START_ARGUMENT = WM_USER + 124;
 // The refresh for the progress messages that arrived since the last one.
 constexpr uint32_t WM_PROGRESS_REFRESH = WM_USER + 125;
 
-// The sort commands of the header's columns: descending, then ascending.
-struct ColumnSort {
-    unsigned nPart;
-    SortOrder nDescending;
-    SortOrder nAscending;
-};
-
-constexpr ColumnSort kColumnSorts[] = {
-    {LP_SIZE, SORT_SIZE_DESC, SORT_SIZE_ASC},    {LP_ALLOC, SORT_ALLOC_DESC, SORT_ALLOC_ASC},
-    {LP_FILES, SORT_FILES_DESC, SORT_FILES_ASC}, {LP_FOLDERS, SORT_FOLDERS_DESC, SORT_FOLDERS_ASC},
-    {LP_NAME, SORT_NAME_DESC, SORT_NAME_ASC},
-};
-
 } // namespace
 
 CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr) {
@@ -103,6 +86,7 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     SetCaptionFonts(IDS_CAPTION_FONTS);
     SetGradientOn(true);
     m_pFolderList = std::make_unique<CFolderList>(this);
+    m_pListPane = std::make_unique<CFolderListPane>(*this);
     m_pStatusPanel = std::make_unique<CStatusPanel>(*this);
     m_pShareStart = std::make_unique<CShareStart>(*this);
     m_hIcon = LoadProgramIcon();
@@ -163,34 +147,18 @@ void CTormavenDlg::OnInvokeAnother() {
 }
 
 QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* pParent) {
-    switch (control.nId) {
-    case IDC_FOLDER_LIST: {
-        auto* pList = new CListBoxCtrl(IDC_FOLDER_LIST, this, pParent);
-        pList->setFont(pParent->font());
-        pList->SetNotifyHandler([this](int nCode) {
-            if (nCode == LBN_DBLCLK) {
-                MoveDown();
-            }
-        });
-        pList->SetCharToItemHandler([this](const std::string& strChar, int nCaret) {
-            return OnCharToItem(strChar, nCaret);
-        });
-        pList->SetToolTipHandler(
-            [this](int nItem) { return m_pFolderList->GetItemTip(Current(), nItem); });
-        return pList;
+    if (QWidget* pControl = m_pListPane->CreateControl(control.nId, pParent)) {
+        return pControl;
     }
-    case IDC_FOLDER_HEADER: {
-        auto* pHeader = new CHeaderCtrl(IDC_FOLDER_HEADER, this, pParent);
-        pHeader->setFont(pParent->font());
-        pHeader->SetNotifyHandler(
-            [this](int nCode, const NMHEADER& nm) { return OnHeaderNotify(nCode, nm); });
-        return pHeader;
-    }
-    case IDC_PIE_CHART:
-        return new COwnerDrawButton(IDC_PIE_CHART, this, pParent);
-    default:
-        return CGradientCaptionDlg::CreateControl(control, pParent);
-    }
+    return CGradientCaptionDlg::CreateControl(control, pParent);
+}
+
+void CTormavenDlg::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) {
+    m_pListPane->DrawItem(nIDCtl, dis);
+}
+
+void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
+    m_pListPane->RefreshFolderList(pPathToSelect);
 }
 
 bool CTormavenDlg::OnInitDialog() {
@@ -428,27 +396,6 @@ bool CTormavenDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {
     return CGradientCaptionDlg::PreTranslateMessage(pReceiver, pEvent);
 }
 
-void CTormavenDlg::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) {
-    switch (nIDCtl) {
-    case IDC_FOLDER_LIST:
-        m_pFolderList->DrawItem(*dis.hDC, Current(), dis.rcItem, dis.itemID, dis.itemAction,
-                                dis.itemState);
-        break;
-    case IDC_FOLDER_HEADER:
-        m_pFolderList->DrawHeaderItem(*dis.hDC, dis.rcItem, dis.itemID, dis.itemAction,
-                                      dis.itemState);
-        break;
-    case IDC_PIE_CHART: {
-        RECT rc = dis.rcItem;
-        DrawChartFrame(*dis.hDC, rc);
-        DrawPieChart(*dis.hDC, rc, m_pCalc.get(), m_nPieChart);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 CDirInfo* CTormavenDlg::Current() const {
     return m_pCalc != nullptr ? m_pCalc->m_pCurrent : nullptr;
 }
@@ -611,32 +558,6 @@ void CTormavenDlg::PlayFinishSound() {
     }
 }
 
-void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
-    if (m_pCalc == nullptr) {
-        return;
-    }
-    m_pCalc->UpdateRootShares();
-    // The figures grow while a calculation runs: a column fitted for smaller
-    // ones would cut the digits on their left.
-    m_pFolderList->WidenColumnsToFit(QFontMetrics(GetClientWidget()->font()), Current());
-    FillStatusPanel(false);
-    CDirInfo* pCurrent = Current();
-    CListBoxCtrl* pList = List();
-    const int nRow =
-        pPathToSelect != nullptr ? pCurrent->FindChildByPath(*pPathToSelect) : pList->GetCurSel();
-    int nCount = 0;
-    while (pCurrent->GetChild(nCount) != nullptr) {
-        ++nCount;
-    }
-    pList->SetRedraw(false);
-    pList->SetCount(nCount);
-    pList->SetCurSel(nRow < 0 ? 0 : nRow);
-    pList->SetRedraw(true);
-    if (QWidget* pChart = GetDlgItem(IDC_PIE_CHART)) {
-        pChart->repaint();
-    }
-}
-
 std::string CTormavenDlg::GetSelectedPath() const {
     if (m_pCalc == nullptr) {
         return std::string();
@@ -668,60 +589,6 @@ void CTormavenDlg::MoveDown() {
     }
     const std::string strPath = Current()->GetPath();
     RefreshFolderList(&strPath);
-}
-
-int CTormavenDlg::OnCharToItem(const std::string& strChar, int nCaretIndex) {
-    if (m_pCalc == nullptr) {
-        return LB_CHARTOITEM_DEFAULT;
-    }
-    CDirInfo* pCurrent = Current();
-    int nFound = pCurrent->FindChildByPrefix(strChar, nCaretIndex + 1);
-    if (nFound < 0) {
-        nFound = pCurrent->FindChildByPrefix(strChar, 0);
-    }
-    return nFound >= 0 ? nFound : LB_CHARTOITEM_HANDLED;
-}
-
-intptr_t CTormavenDlg::OnHeaderNotify(int nCode, const NMHEADER& nm) {
-    switch (nCode) {
-    case HDN_ITEMCLICK:
-        OnHeaderItemClick(nm.iItem);
-        break;
-    case HDN_BEGINTRACK:
-        m_pFolderList->BeginTrack(nm.iItem, nm.cxy);
-        break;
-    case HDN_TRACK:
-        m_pFolderList->Track(nm.iItem, nm.cxy);
-        break;
-    case HDN_ENDTRACK:
-        m_pFolderList->EndTrack();
-        PostMessage(WM_FITCOLUMNS);
-        break;
-    case HDN_DIVIDERDBLCLICK:
-        FitListColumns();
-        RefreshFolderList();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-void CTormavenDlg::OnHeaderItemClick(int nItem) {
-    const int nPart = m_pFolderList->GetColumnFlag(nItem);
-    for (const ColumnSort& column : kColumnSorts) {
-        if (static_cast<int>(column.nPart) != nPart) {
-            continue;
-        }
-        const bool bDescending = m_nSortOrder % 2 == 1;
-        const SortOrder nOrder = bDescending ? column.nAscending : column.nDescending;
-        for (const SortCommand& command : kSortCommands) {
-            if (command.nOrder == nOrder) {
-                OnCommand(command.nCommand);
-            }
-        }
-        return;
-    }
 }
 
 void CTormavenDlg::OnSortCommand(SortOrder nOrder) {

@@ -18,11 +18,10 @@ class CDirInfo;
 class CFolderList;
 class CIndicatorWnd;
 class CTotalUpThread;
-class CHeaderCtrl;
+class CFolderListPane;
 class CListBoxCtrl;
 class CShareStart;
 class CStatusPanel;
-struct NMHEADER;
 
 // The dialog's own message: fit the list columns into the header.
 constexpr uint32_t WM_FITCOLUMNS = WM_USER + 123;
@@ -102,6 +101,7 @@ public:
 
 protected:
     friend class CSettingsRecord;
+    friend class CFolderListPane;
     friend class CMenuState;
     friend class CShareStart;
     friend class CStatusPanel;
@@ -156,9 +156,6 @@ private:
     // Applies a changed tree option to an ended calculation's tree and
     // re-sorts it, keeping the selection.
     void ApplyTreeOption(const std::function<void()>& apply);
-    intptr_t OnHeaderNotify(int nCode, const NMHEADER& nm);
-    void OnHeaderItemClick(int nItem);
-    int OnCharToItem(const std::string& strChar, int nCaretIndex);
     void ApplyOptionsAndSort();
     void PlayFinishSound();
     void SetStartText(const std::string& strText);
@@ -168,6 +165,9 @@ private:
 
     // A refresh for progress messages is already on its way.
     bool m_bProgressPending = false;
+    // The folder list, its header and the chart as they show the current
+    // folder.
+    std::unique_ptr<CFolderListPane> m_pListPane;
     // The status panel, with its volume figures queried off this thread.
     std::unique_ptr<CStatusPanel> m_pStatusPanel;
     // The probe and login before the calculation of a share.
