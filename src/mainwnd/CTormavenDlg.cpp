@@ -13,6 +13,7 @@
 #include "mainwnd/CAuxiliaryDialogs.h"
 #include "mainwnd/CFolderListPane.h"
 #include "mainwnd/CMenuState.h"
+#include "mainwnd/COptionCommands.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
 #include "mainwnd/CStatusPanel.h"
@@ -219,61 +220,30 @@ std::span<const CTormavenDlg::CCommand> CTormavenDlg::Commands() {
         {ID_DOWN, [](CTormavenDlg& dlg) { dlg.MoveDown(); }},
         {IDC_DOWN, [](CTormavenDlg& dlg) { dlg.MoveDown(); }},
         {ID_APP_EXIT, [](CTormavenDlg& dlg) { dlg.OnCancel(); }},
-        {ID_SOUND, [](CTormavenDlg& dlg) { dlg.m_bSound = !dlg.m_bSound; }},
-        {ID_MY_DIR_DLG, [](CTormavenDlg& dlg) { dlg.m_bMyDirDlg = !dlg.m_bMyDirDlg; }},
-        {ID_GRADIENT, [](CTormavenDlg& dlg) { dlg.SetGradientOn(!dlg.IsGradientOn()); }},
-        {ID_GUIDE_TOOLTIP,
-         [](CTormavenDlg& dlg) {
-             dlg.m_bShowTips = !dlg.m_bShowTips;
-             dlg.m_toolTip.Activate(dlg.m_bShowTips);
-         }},
-        {ID_DETAIL_INFO,
-         [](CTormavenDlg& dlg) {
-             dlg.m_bDetailInfo = !dlg.m_bDetailInfo;
-             dlg.ShowDetailRows(dlg.m_bDetailInfo != 0);
-         }},
-        {ID_INCL_MYSELF,
-         [](CTormavenDlg& dlg) {
-             dlg.m_bInclMyself = !dlg.m_bInclMyself;
-             dlg.ApplyTreeOption([&dlg] { dlg.m_pCalc->SetInclMyself(dlg.m_bInclMyself != 0); });
-         }},
-        {ID_EXCL_DIR_ENT,
-         [](CTormavenDlg& dlg) {
-             dlg.m_bExclDirEnt = !dlg.m_bExclDirEnt;
-             dlg.ApplyTreeOption([&dlg] { dlg.m_pCalc->SetExclDirEnt(dlg.m_bExclDirEnt != 0); });
-         }},
-        {ID_HARD_LINKS_ONCE,
-         [](CTormavenDlg& dlg) {
-             dlg.m_bHardLinksOnce = !dlg.m_bHardLinksOnce;
-             dlg.AskToRecalculate();
-         }},
-        {ID_UNIT_BLOCKS, [](CTormavenDlg& dlg) { dlg.OnDiskBlocksCommand(); }},
-        {ID_CHART_SIZE, [](CTormavenDlg& dlg) { dlg.SetPieChart(0); }},
-        {ID_CHART_ALLOC, [](CTormavenDlg& dlg) { dlg.SetPieChart(1); }},
-        {ID_DELETE_SETTINGS,
-         [](CTormavenDlg& dlg) { dlg.m_bDeleteSettings = dlg.m_bDeleteSettings != 0 ? 0 : 1; }},
-        {ID_FULL_PATH,
-         [](CTormavenDlg& dlg) {
-             dlg.m_pFolderList->SetFullPath(!dlg.m_pFolderList->GetFullPath());
-             dlg.FitListColumns();
-             dlg.RefreshFolderList();
-         }},
-        {ID_SHOW_SIZE,
-         [](CTormavenDlg& dlg) {
-             dlg.m_pFolderList->SetShowSize(!dlg.m_pFolderList->GetShowSize());
-             dlg.FitListColumns();
-             dlg.RefreshFolderList();
-         }},
+        {ID_SOUND, &COptionCommands::OnSound},
+        {ID_MY_DIR_DLG, &COptionCommands::OnMyDirDlg},
+        {ID_GRADIENT, &COptionCommands::OnGradient},
+        {ID_GUIDE_TOOLTIP, &COptionCommands::OnGuideToolTip},
+        {ID_DETAIL_INFO, &COptionCommands::OnDetailInfo},
+        {ID_INCL_MYSELF, &COptionCommands::OnInclMyself},
+        {ID_EXCL_DIR_ENT, &COptionCommands::OnExclDirEnt},
+        {ID_HARD_LINKS_ONCE, &COptionCommands::OnHardLinksOnce},
+        {ID_UNIT_BLOCKS, &COptionCommands::OnDiskBlocks},
+        {ID_CHART_SIZE, &COptionCommands::OnChartSize},
+        {ID_CHART_ALLOC, &COptionCommands::OnChartAlloc},
+        {ID_DELETE_SETTINGS, &COptionCommands::OnDeleteSettings},
+        {ID_FULL_PATH, &COptionCommands::OnFullPath},
+        {ID_SHOW_SIZE, &COptionCommands::OnShowSize},
         // The context-help mode starts once this command has returned, as a
         // posted system command would.
         {ID_CONTEXT_HELP,
          [](CTormavenDlg& dlg) {
              QTimer::singleShot(0, &dlg, [] { QWhatsThis::enterWhatsThisMode(); });
          }},
-        {ID_SHOWN_PARTS, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnShownParts(dlg); }},
-        {ID_NET_SERVERS, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnNetServers(dlg); }},
-        {ID_GRADATION_DLG, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnGradationDlg(dlg); }},
-        {ID_APP_ABOUT, [](CTormavenDlg& dlg) { CAuxiliaryDialogs::OnAbout(dlg); }},
+        {ID_SHOWN_PARTS, &CAuxiliaryDialogs::OnShownParts},
+        {ID_NET_SERVERS, &CAuxiliaryDialogs::OnNetServers},
+        {ID_GRADATION_DLG, &CAuxiliaryDialogs::OnGradationDlg},
+        {ID_APP_ABOUT, &CAuxiliaryDialogs::OnAbout},
         {ID_HELP_INDEX, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
         {ID_HELP, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
         {ID_ERROR_BEEP, [](CTormavenDlg&) { MessageBeep(MB_ICONSTOP); }},
@@ -294,22 +264,17 @@ bool CTormavenDlg::OnCommand(int nId) {
     }
     for (const SortCommand& command : kSortCommands) {
         if (command.nCommand == nId) {
-            OnSortCommand(command.nOrder);
+            COptionCommands::OnSortCommand(*this, command.nOrder);
             return true;
         }
     }
     for (const UnitCommand& command : kUnitCommands) {
         if (command.nCommand == nId) {
-            OnAllocUnitCommand(command.nAllocUnit);
+            COptionCommands::OnAllocUnitCommand(*this, command.nAllocUnit);
             return true;
         }
     }
     return CGradientCaptionDlg::OnCommand(nId);
-}
-
-void CTormavenDlg::SetPieChart(int nPieChart) {
-    m_nPieChart = nPieChart;
-    InvalidateChart();
 }
 
 void CTormavenDlg::OnHelp() {
@@ -589,54 +554,6 @@ void CTormavenDlg::MoveDown() {
     }
     const std::string strPath = Current()->GetPath();
     RefreshFolderList(&strPath);
-}
-
-void CTormavenDlg::OnSortCommand(SortOrder nOrder) {
-    m_nSortOrder = nOrder;
-    m_pFolderList->SetSortOrder(nOrder);
-    if (m_pCalc != nullptr && m_pCalc->HasEnded()) {
-        const std::string strPath = GetSelectedPath();
-        m_pCalc->Sort(nOrder);
-        RefreshFolderList(&strPath);
-    }
-}
-
-void CTormavenDlg::ApplyTreeOption(const std::function<void()>& apply) {
-    // While a calculation runs only the option changes; the tree takes it
-    // when the calculation ends or is stopped.
-    if (m_pCalc == nullptr || !m_pCalc->HasEnded()) {
-        return;
-    }
-    const std::string strPath = GetSelectedPath();
-    apply();
-    m_pCalc->Sort(static_cast<SortOrder>(m_nSortOrder));
-    RefreshFolderList(&strPath);
-}
-
-void CTormavenDlg::OnAllocUnitCommand(int nAllocUnit) {
-    if (nAllocUnit == m_nAllocUnit && m_bDiskBlocks == 0) {
-        return;
-    }
-    m_nAllocUnit = nAllocUnit;
-    m_bDiskBlocks = 0;
-    AskToRecalculate();
-}
-
-void CTormavenDlg::OnDiskBlocksCommand() {
-    if (m_bDiskBlocks != 0) {
-        return;
-    }
-    // The unit chosen before stays in m_nAllocUnit for when another is
-    // chosen.
-    m_bDiskBlocks = 1;
-    AskToRecalculate();
-}
-
-void CTormavenDlg::AskToRecalculate() {
-    if (MessageBox(this, GetResourceString(IDS_RECALCULATE), GetWindowText(),
-                   MB_ICONQUESTION | MB_YESNO) == IDYES) {
-        StartCalculation();
-    }
 }
 
 void CTormavenDlg::OnInitMenuPopup(QMenu* pMenu) {

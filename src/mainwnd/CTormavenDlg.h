@@ -8,7 +8,6 @@
 
 #include <QIcon>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,21 +15,25 @@
 
 class CDirInfo;
 class CFolderList;
-class CIndicatorWnd;
-class CTotalUpThread;
 class CFolderListPane;
+class CIndicatorWnd;
 class CListBoxCtrl;
 class CShareStart;
 class CStatusPanel;
+class CTotalUpThread;
 
 // The dialog's own message: fit the list columns into the header.
 constexpr uint32_t WM_FITCOLUMNS = WM_USER + 123;
 
 // The main window: the folder list with its header, the pie chart, the
-// star indicator, the status panel and the Up, Down and Start/Stop buttons. It owns the
-// current calculation (and through it the folder tree) and the options.
-// The calculation's messages reach it through the application object, on
-// the user-interface thread; everything here runs on that thread.
+// star indicator, the status panel and the Up, Down and Start/Stop buttons.
+// It owns the current calculation (and through it the folder tree) and the
+// options, and routes the commands. Its parts: CFolderListPane (the list,
+// header and chart), CStatusPanel, CShareStart (the probe and login before
+// a share's calculation), COptionCommands, CAuxiliaryDialogs, CMenuState
+// and CSettingsRecord. The calculation's messages reach it through the
+// application object, on the user-interface thread; everything here runs
+// on that thread.
 class CTormavenDlg : public CGradientCaptionDlg {
 public:
     CTormavenDlg();
@@ -100,9 +103,11 @@ public:
     std::string m_strStartFolderArg;
 
 protected:
-    friend class CSettingsRecord;
+    // The window's parts, beside it in this folder.
     friend class CFolderListPane;
     friend class CMenuState;
+    friend class COptionCommands;
+    friend class CSettingsRecord;
     friend class CShareStart;
     friend class CStatusPanel;
 
@@ -143,19 +148,8 @@ private:
     // before it comes back, so that only a calculated folder is stored.
     void KeepArgumentOut();
     void OnTotalUpFinished(uintptr_t nOutcome);
-    void OnSortCommand(SortOrder nOrder);
-    void OnAllocUnitCommand(int nAllocUnit);
-    void OnDiskBlocksCommand();
-    // After a change of an option the figures depend on: whether to
-    // calculate again now.
-    void AskToRecalculate();
-    // The chart's figure: 0 the file sizes, 1 the allocated sizes.
-    void SetPieChart(int nPieChart);
     // The help file at its contents.
     void OnHelp();
-    // Applies a changed tree option to an ended calculation's tree and
-    // re-sorts it, keeping the selection.
-    void ApplyTreeOption(const std::function<void()>& apply);
     void ApplyOptionsAndSort();
     void PlayFinishSound();
     void SetStartText(const std::string& strText);
