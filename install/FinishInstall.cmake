@@ -1,5 +1,8 @@
 # Run by cmake --install after the files are in place: the commands on
-# PATH, the desktop entry, and the manifest of everything installed.
+# PATH, the desktop entry, and the manifest of everything installed. The
+# desktop entry offers the program for folders (MimeType) but makes it no
+# default: no mimeapps.list is written, nor any cache of other programs'
+# entries.
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(folder "${root}/${TORMAVEN_PROGRAM_DIR}")
 set(installed
@@ -34,11 +37,16 @@ Exec=\"${exec}\" %f
 Icon=tormaven
 Terminal=false
 Categories=System;Filesystem;
+Keywords=disk;usage;space;folder;size;
+MimeType=inode/directory;
 ")
 message(STATUS "Installing: ${desktop}")
 list(APPEND installed "${desktop}")
 foreach(nSize ${TORMAVEN_ICON_SIZES})
     list(APPEND installed "${root}/share/icons/hicolor/${nSize}x${nSize}/apps/tormaven.png")
+endforeach()
+foreach(rel ${TORMAVEN_DATA_FILES})
+    list(APPEND installed "${root}/${rel}")
 endforeach()
 
 # The manifest: each file relative to the prefix, a tab, and its SHA-256

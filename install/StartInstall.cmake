@@ -35,10 +35,14 @@ if(refused)
 endif()
 
 # The folders made by this installation, relative to the prefix ("." for
-# the prefix itself).
+# the prefix itself). An installation into a staging folder (DESTDIR, as a
+# package is made) cannot know which folders the real one will make: it
+# names none, and the package manager keeps the folders.
 set(TORMAVEN_MADE_DIRS "")
 set(manifest "${root}/${TORMAVEN_PROGRAM_DIR}/tormaven.manifest")
-if(EXISTS "${manifest}")
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+    message(STATUS "Staged in DESTDIR: the manifest names no folders made")
+elseif(EXISTS "${manifest}")
     file(STRINGS "${manifest}" lines REGEX "\tfolder$")
     foreach(line ${lines})
         string(REGEX REPLACE "\tfolder$" "" rel "${line}")

@@ -1,5 +1,6 @@
 #include "app/CTormavenApp.h"
 
+#include "app/CQuitSignals.h"
 #include "app/StartArguments.h"
 #include "app/Uninstaller.h"
 #include "engine/TotalUpMessages.h"
@@ -8,12 +9,16 @@
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CQtThreadMessagePoster.h"
 #include "platform/ui/GuardedHandler.h"
+#include "res/ResourceIds.h"
 #include "res/ResourceLanguage.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
+#include <QDialog>
 #include <QLibraryInfo>
+#include <QSessionManager>
 #include <QSettings>
+#include <QTimer>
 #include <cstdio>
 
 CTormavenApp::CTormavenApp(int& argc, char** argv)
@@ -23,6 +28,9 @@ CTormavenApp::CTormavenApp(int& argc, char** argv)
         m_args.emplace_back(argv[i]);
     }
     SetThreadMessagePoster(m_pPoster.get());
+    // At logout the session manager first asks for the data to be kept.
+    connect(this, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { EndAsAtExit(); });
     // The resource set follows the locale, for the uninstaller's question as for the window.
     SetResourceLanguage(LanguageFromLocale());
     if (GetResourceLanguage() == ResourceLanguage::Japanese &&
@@ -43,6 +51,26 @@ CTormavenApp::~CTormavenApp() {
     SetThreadMessagePoster(nullptr);
 }
 
+void CTormavenApp::EndAsAtExit() {
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (pModal != nullptr && pModal != m_pMainWnd) {
+        // Cancelled as Escape would; its caller goes on, may open another
+        // one, and the main window ends once nothing is above it.
+        RunGuarded([&] {
+            if (auto* pDialog = qobject_cast<QDialog*>(pModal)) {
+                pDialog->reject();
+            } else {
+                pModal->close();
+            }
+        });
+        QTimer::singleShot(0, this, [this] { EndAsAtExit(); });
+        return;
+    }
+    if (m_pMainWnd != nullptr) {
+        RunGuarded([&] { m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT); });
+    }
+}
+
 bool CTormavenApp::InitInstance() {
     const CStartArguments start = ReadStartArguments(m_args);
     if (!start.strError.empty()) {
@@ -52,10 +80,12 @@ bool CTormavenApp::InitInstance() {
         m_nExitCode = kExitUsage;
         return false;
     }
+    m_pQuitSignals = std::make_unique<CQuitSignals>([this] { EndAsAtExit(); });
     if (start.bUninstall) {
         // No main window in this mode: the question, the uninstall, and
-        // on its failure the message.
-        if (ConfirmUninstall() && !RunUninstall()) {
+        // on its failure the message. A package's files are the package
+        // manager's to remove.
+        if (!LeaveToPackageManager() && ConfirmUninstall() && !RunUninstall()) {
             ShowResourceMessage(IDS_UNABLE_TO_UNINSTALL, MB_ICONSTOP);
         }
         return false;
@@ -72,6 +102,12 @@ bool CTormavenApp::InitInstance() {
 }
 
 bool CTormavenApp::event(QEvent* pEvent) {
+    // The session manager's "die" at the end of a logout, as any other
+    // quit, is File > Exit; the process ends once the main window has.
+    if (pEvent->type() == QEvent::Quit) {
+        EndAsAtExit();
+        return true;
+    }
     if (pEvent->type() == CMessageEvent::EventType()) {
         auto* pMessage = static_cast<CMessageEvent*>(pEvent);
         if ((pMessage->m_nMsg == WM_TOTALUP_FINISHED || pMessage->m_nMsg == WM_TOTALUP_PROGRESS) &&

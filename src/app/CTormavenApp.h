@@ -8,12 +8,14 @@
 
 class CDialog;
 class CQtThreadMessagePoster;
+class CQuitSignals;
 
 // The application object: runs the main dialog modally as the program's
 // only top-level window and hands it the calculation thread's two
 // messages, which arrive as events posted to this object: each exactly
 // once, in posting order, on the user-interface thread, also during nested
-// modal loops.
+// modal loops. SIGTERM, SIGHUP and the session manager's requests (commit
+// at logout, quit) end the program as File > Exit does.
 class CTormavenApp : public QApplication {
 public:
     CTormavenApp(int& argc, char** argv);
@@ -31,6 +33,13 @@ public:
     // The main window while it exists, or null.
     CDialog* m_pMainWnd = nullptr;
 
+    // Ends the program as File > Exit does: the modal windows above the
+    // main window are cancelled first, one by one, then the main window
+    // gets the Exit command (settings written, calculation stopped).
+    // Without a main window (the uninstaller's question), the open modal
+    // windows are cancelled.
+    void EndAsAtExit();
+
 protected:
     bool event(QEvent* pEvent) override;
 
@@ -44,4 +53,7 @@ private:
 
     // Qt's own texts (message box buttons, the file dialog) in the chosen set's language.
     QTranslator m_qtTranslator;
+
+    // SIGTERM and SIGHUP, from InitInstance on.
+    std::unique_ptr<CQuitSignals> m_pQuitSignals;
 };

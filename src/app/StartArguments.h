@@ -9,7 +9,13 @@
 // a path, so that no path can turn into a switch; otherwise "/Uninstall"
 // (exactly) and "/DelReg=N" are the switches. An argument starting with
 // "--" is an option, and "--" alone makes every argument after it a path.
+// "--help" or "--version" before any "--" is looked for first: the first
+// of them asks for its text, and nothing else is read then.
 struct CStartArguments {
+    // "--help" was given: the help goes to standard output, nothing starts.
+    bool bHelp = false;
+    // "--version" was given: the version goes to standard output.
+    bool bVersion = false;
     // "/Uninstall" was given.
     bool bUninstall = false;
     // The number after the first "/DelReg=": blanks skipped, an optional
@@ -27,3 +33,5 @@ CStartArguments ReadStartArguments(const std::vector<std::string>& args);
 
 // The usage of the program, for standard error after an argument error.
 extern const char* const kStartUsage;
+// What --help prints: the usage, each argument and the exit status.
+extern const char* const kStartHelp;

@@ -1,6 +1,7 @@
 #include "app/Uninstaller.h"
 
 #include "app/InstallManifest.h"
+#include "app/PackageOwner.h"
 #include "app/UninstallScript.h"
 #include "engine/FileQueries.h"
 #include "mainwnd/CTormavenDlg.h"
@@ -123,6 +124,17 @@ bool WriteAll(int fd, const std::string& strText) {
 }
 
 } // namespace
+
+bool LeaveToPackageManager() {
+    const std::string strPackage = FindOwningPackage(GetModuleFilePath(nullptr));
+    if (strPackage.empty()) {
+        return false;
+    }
+    const auto [strText, strCaption] =
+        SplitAtTab(FormatMessage(GetResourceString(IDS_REMOVE_PACKAGE), {strPackage}));
+    MessageBox(nullptr, strText, strCaption, MB_ICONINFORMATION);
+    return true;
+}
 
 bool ConfirmUninstall() {
     const ProgramNames names = GetProgramNames();

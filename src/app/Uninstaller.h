@@ -10,6 +10,12 @@
 // files the installation listed in its manifest (InstallManifest.h), and the
 // folders it made, once they are empty.
 
+// When a package of the system's package manager owns the program's file
+// (an installation under /usr from a .deb), tells the user to remove the
+// package instead (string 30, no owner window) and returns true; nothing
+// is asked, deleted or written then.
+bool LeaveToPackageManager();
+
 // Asks the question of string 28 (no owner window); true for Yes.
 bool ConfirmUninstall();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CWalkProgress.h"
 #include "engine/SortOrder.h"
 #include "platform/CEvent.h"
 #include "platform/CUnansweredServers.h"
@@ -95,6 +96,8 @@ public:
     void Unlock() { m_lock.unlock(); }
 
     uint32_t m_nUIThreadId;
+    // What the walk has listed so far (the tool's progress line).
+    CWalkProgress m_progress;
     CDirInfo* m_pRoot = nullptr;
     CDirInfo* m_pCurrent = nullptr;
     CEvent m_hEndEvent;

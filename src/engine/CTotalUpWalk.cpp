@@ -260,6 +260,10 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
         } else {
             frame.nCount = pNode->Scan();
         }
+        if (m_pThread != nullptr) {
+            m_pThread->m_progress.AddFolder(pNode, nDepth == 0, pNode->m_nOwnFiles,
+                                            pNode->m_nOwnSize);
+        }
     } else {
         frame.nCount = pNode->GetChildCount();
         CTreeLock lock(m_pThread);

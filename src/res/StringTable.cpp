@@ -43,6 +43,9 @@ constexpr StringEntry kEnglish[] = {
     {IDS_UNABLE_TO_UNINSTALL, "Unable to unistall.\tTormaven"},
     {IDS_CONFIRM_UNINSTALL, "The following files will be deleted.\nAre you sure to uninstall this "
                             "program?\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
+    {IDS_REMOVE_PACKAGE, "Tormaven was installed by the package \"%1!s!\".\nRemove the package "
+                         "with the package manager instead, for example:\n\n    sudo apt-get "
+                         "remove %1!s!\tTormaven"},
     {IDS_LOCAL_NETWORK_SERVERS, "Local Network Servers"},
     {IDS_NAMED_SERVERS, "Named Servers"},
     {IDS_LOGIN_CAPTION, "Log In to %1!s!"},
@@ -117,6 +120,9 @@ constexpr StringEntry kJapanese[] = {
     {IDS_CONFIRM_UNINSTALL,
      "次のファイルを削除します。\nこのプログラムをアンインストールしてもよろしい"
      "ですか？\n\n\"%1/%2.%3\"\n\"%4/%5.%6\"\n\"%7/%8\"\tTormaven"},
+    {IDS_REMOVE_PACKAGE,
+     "Tormaven はパッケージ \"%1!s!\" でインストールされています。\nパッケージ管理ツールで"
+     "パッケージを削除してください。例:\n\n    sudo apt-get remove %1!s!\tTormaven"},
     {IDS_HELP_LANGUAGE_NOTE,
      "このヘルプは英語でのみ用意しています。メニューやボタンは英語版の名前で説明しています。"},
     {IDS_LOCAL_NETWORK_SERVERS, "ローカル ネットワークのサーバー"},

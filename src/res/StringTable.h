@@ -37,6 +37,8 @@ enum StringId : int {
     IDS_HELP_LANGUAGE_NOTE = 29,
     // The allocation unit of the blocks the file system reports.
     IDS_UNIT_BLOCKS = 30,
+    // /Uninstall of an installation that a package owns, with the package's name.
+    IDS_REMOVE_PACKAGE = 31,
     // The network's containers of servers found over mDNS and named by the user.
     IDS_LOCAL_NETWORK_SERVERS = 40,
     IDS_NAMED_SERVERS = 41,

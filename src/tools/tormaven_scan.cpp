@@ -3,9 +3,9 @@
 // tabs, line breaks and backslashes in names escaped. It is the harness of
 // the tests and benchmarks. With --export it writes instead the window's
 // text export of the folder (Save As Text), with the user's settings and
-// the options given, to stdout or with -o to a file. Progress goes to
-// stderr when that is a terminal; Ctrl+C stops the calculation and prints
-// what was totalled.
+// the options given, to stdout or with -o to a file. A progress line goes
+// to stderr when that is a terminal (not with --quiet); Ctrl+C stops the
+// calculation and prints what was totalled.
 
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
@@ -29,8 +29,11 @@
 #include "platform/ServerNames.h"
 #include "platform/ShareReader.h"
 #include "res/ResourceLanguage.h"
+#include "res/VersionText.h"
 #include "tools/CMessageQueue.h"
+#include "tools/CProgressLine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -68,6 +71,9 @@ struct Options {
     std::string strFolder;
     bool bExport = false;
     bool bHelp = false;
+    bool bVersion = false;
+    // --quiet: no progress line, also on a terminal.
+    bool bQuiet = false;
     // -o: the export goes to this file instead of stdout.
     std::string strOutput;
     // The options given, applied in their order over the settings: the
@@ -91,7 +97,7 @@ void PrintUsage(FILE* pOut) {
                "                     [--incl-myself 0|1] [--excl-dirent 0|1] [--sort N]\n"
                "                     [--threads N] [--user [DOMAIN/]USER]\n"
                "       tormaven-scan --export FOLDER [-o FILE] [calculation and list options]\n"
-               "       tormaven-scan --help\n"
+               "       tormaven-scan --help | --version\n"
                "Calculation options (without --export the defaults are the program's; with it\n"
                "they are the user's settings, Tormaven.conf in the settings folder):\n"
                "  --unit N          allocation unit: -1 cluster size (default), 0 file size,\n"
@@ -107,6 +113,9 @@ void PrintUsage(FILE* pOut) {
                "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
                "  --threads N       threads that list folders, 1 to 256, or 0 (default) for\n"
                "                    one per usable CPU, one on a physical rotating disk\n"
+               "  --quiet           no progress line (without it, one line on stderr shows\n"
+               "                    the folders, files and bytes so far, the time and the\n"
+               "                    folder being read, when stderr is a terminal)\n"
                "FOLDER may also be a share or a folder of one, //SERVER/SHARE[/DIR], a server\n"
                "alone, //SERVER (its shares), or '\\\\NETWORK\\\\', the whole network (with the\n"
                "servers of NetServers in the settings file); after -- every argument is the\n"
@@ -136,7 +145,9 @@ void PrintUsage(FILE* pOut) {
                "Exit status: 0 done; 1 the folder is missing or cannot be accessed, out of\n"
                "memory, or the output could not be written; 2 bad options; 3 some folders\n"
                "could not be read (their figures are missing; the output is written all the\n"
-               "same); 130 interrupted (what was totalled is written).\n",
+               "same); 130 interrupted (what was totalled is written).\n"
+               "Information: --help prints this help, --version the version; see also\n"
+               "tormaven-scan(1).\n",
                pOut);
 }
 
@@ -183,7 +194,31 @@ constexpr NumberOption kNumberOptions[] = {
      [](CExportSettings& s, long long n) { s.m_nSizeUnit = static_cast<SizeUnit>(n); }},
 };
 
+// The options that take a value, as "--NAME=VALUE" or as the next
+// argument.
+bool TakesValue(const std::string& strArg) {
+    if (strArg == "-o" || strArg == "--user" || strArg == "--threads") {
+        return true;
+    }
+    return std::any_of(std::begin(kNumberOptions), std::end(kNumberOptions),
+                       [&](const NumberOption& option) { return strArg == option.pszName; });
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
+    // --help and --version are looked for first, wherever they stand
+    // before "--", and the first of them is all that is read; the value of
+    // an option is no option.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const std::string strArg = argv[i];
+        if (strArg == "--help" || strArg == "--version") {
+            options.bHelp = strArg == "--help";
+            options.bVersion = !options.bHelp;
+            return true;
+        }
+        if (TakesValue(strArg)) {
+            ++i;
+        }
+    }
     // After "--" every argument is a folder, also one named "--x".
     bool bOptionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -192,12 +227,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             bOptionsEnded = true;
             continue;
         }
-        if (!bOptionsEnded && strArg == "--help") {
-            options.bHelp = true;
-            return true;
-        }
         if (!bOptionsEnded && strArg == "--export") {
             options.bExport = true;
+            continue;
+        }
+        if (!bOptionsEnded && strArg == "--quiet") {
+            options.bQuiet = true;
             continue;
         }
         if (!bOptionsEnded && strArg == "-o") {
@@ -301,34 +336,33 @@ void PrintResult(CDirInfo& root) {
 }
 
 // Runs the calculation to its end, or to a stop after Ctrl+C; returns its
-// outcome.
-uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue) {
-    const bool bShowProgress = ::isatty(STDERR_FILENO) != 0;
+// outcome. pLine, when given, shows the progress until then and is erased
+// before the outcome is returned.
+uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue, CProgressLine* pLine) {
     bool bStopping = false;
     for (;;) {
         if (g_bInterrupted && !bStopping) {
             bStopping = true;
             calculation.StopAndWait();
         }
-        std::optional<CMessageQueue::CMessage> message = queue.Wait(std::chrono::milliseconds(100));
-        if (!message) {
-            continue;
-        }
-        if (message->nMsg == WM_TOTALUP_FINISHED) {
-            return message->wParam;
-        }
-        if (message->nMsg == WM_TOTALUP_PROGRESS && bShowProgress) {
+        // The first line at once, with the start folder, then at most ten a second.
+        if (pLine != nullptr && pLine->IsDue()) {
             // A progress line that finds no memory is left out: the
             // calculation goes on and says so itself if it runs short.
             try {
-                CDirInfo* pRoot = calculation.m_pRoot;
-                std::fprintf(stderr, "%s: %s files, %s folders, %s bytes\n",
-                             EscapeField(pRoot->GetName()).c_str(),
-                             CountText(pRoot->GetTotalFiles()).c_str(),
-                             CountText(pRoot->GetTotalFolders()).c_str(),
-                             SizeText(pRoot->GetTotalSize(false)).c_str());
+                const CWalkProgress& progress = calculation.m_progress;
+                CDirInfo* pFolder = progress.GetLastFolder();
+                pLine->Show(progress.GetFolders(), progress.GetFiles(), progress.GetBytes(),
+                            (pFolder != nullptr ? pFolder : calculation.m_pRoot)->GetPath());
             } catch (const std::bad_alloc&) {
             }
+        }
+        std::optional<CMessageQueue::CMessage> message = queue.Wait(std::chrono::milliseconds(100));
+        if (message && message->nMsg == WM_TOTALUP_FINISHED) {
+            if (pLine != nullptr) {
+                pLine->Erase();
+            }
+            return message->wParam;
         }
     }
 }
@@ -399,9 +433,13 @@ int Run(int argc, char** argv, Options& options) {
         PrintUsage(stderr);
         return kExitUsage;
     }
-    if (options.bHelp) {
-        PrintUsage(stdout);
-        return std::fflush(stdout) == 0 ? kExitDone : kExitNoFolder;
+    if (options.bHelp || options.bVersion) {
+        if (options.bHelp) {
+            PrintUsage(stdout);
+        } else {
+            std::fputs(GetVersionText("tormaven-scan").c_str(), stdout);
+        }
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? kExitDone : kExitNoFolder;
     }
     RaiseDescriptorLimit();
     CExportSettings settings = kDefaultSettings;
@@ -451,7 +489,12 @@ int Run(int argc, char** argv, Options& options) {
         std::fputs("tormaven-scan: cannot start the calculation thread\n", stderr);
         return kExitNoFolder;
     }
-    const uintptr_t nOutcome = RunCalculation(*pCalculation, queue);
+    // The progress line only where someone watches it.
+    std::unique_ptr<CProgressLine> pLine;
+    if (!options.bQuiet && ::isatty(STDERR_FILENO) != 0) {
+        pLine = std::make_unique<CProgressLine>(STDERR_FILENO);
+    }
+    const uintptr_t nOutcome = RunCalculation(*pCalculation, queue, pLine.get());
     pCalculation->StopAndWait();
     bool bOutOfMemory = nOutcome == TOTALUP_FAILED;
     bool bWritten = true;

@@ -143,4 +143,80 @@ TEST(StartArguments, TheProgramRefusesWhatItDoesNotKnow) {
     }
 }
 
+// --help and --version are looked for before anything else is read,
+// wherever they stand before "--": the first of them wins, and neither
+// the switches nor a folder nor an unknown option are read then.
+TEST(StartArguments, HelpAndVersionBeforeAnythingElse) {
+    const struct {
+        Args args;
+        bool bHelp;
+        bool bVersion;
+    } cases[] = {
+        {{"--help"}, true, false},
+        {{"--version"}, false, true},
+        {{"/Uninstall", "--help"}, true, false},
+        {{"--bogus", "/nowhere", "--version", "--help"}, false, true},
+        {{"/DelReg=1", "/tmp", "--help"}, true, false},
+        {{"--", "--help"}, false, false},
+        {{"--help=1"}, false, false},
+        {{"-help"}, false, false},
+    };
+    for (const auto& c : cases) {
+        Args all{"/usr/bin/tormaven"};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        const CStartArguments start = ReadStartArguments(all);
+        SCOPED_TRACE(all.back());
+        EXPECT_EQ(start.bHelp, c.bHelp);
+        EXPECT_EQ(start.bVersion, c.bVersion);
+        if (c.bHelp || c.bVersion) {
+            EXPECT_FALSE(start.bUninstall);
+            EXPECT_EQ(start.nDelReg, 0);
+            EXPECT_EQ(start.strFolder, "");
+            EXPECT_EQ(start.strError, "");
+        }
+    }
+}
+
+// The program prints its help or its version on standard output and ends
+// with status 0, without a display and without touching the settings; the
+// version is the project's.
+TEST(StartArguments, TheProgramPrintsHelpAndVersion) {
+    CConfigHome config;
+    const std::string strVersion =
+        std::string("tormaven (Tormaven) ") + TORMAVEN_PROJECT_VERSION +
+        "\nCopyright (C) The Tormaven Developers\nAll rights reserved.\n";
+    const struct {
+        const char* pszArgs;
+        std::string strOut;
+    } cases[] = {
+        {"--version", strVersion},
+        {"/Uninstall --version", strVersion},
+        {"--help", kStartHelp},
+        {"--bogus --help", kStartHelp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszArgs);
+        const std::string strCommand =
+            "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+            std::string(TORMAVEN) + "' " + c.pszArgs + " 2>/dev/null";
+        FILE* pPipe = ::popen(strCommand.c_str(), "r");
+        ASSERT_NE(pPipe, nullptr);
+        std::string strOut;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, pPipe)) > 0) {
+            strOut.append(buf, n);
+        }
+        const int nStatus = ::pclose(pPipe);
+        EXPECT_EQ(WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1, 0);
+        EXPECT_EQ(strOut, c.strOut);
+        EXPECT_FALSE(config.FileBytes().has_value());
+    }
+    // Every argument and the exit status are in the help.
+    for (const char* pszWord : {"FOLDER", "/Uninstall", "/DelReg=N", "--help", "--version", "--",
+                                "Tormaven.conf", "SIGTERM", "Exit status"}) {
+        EXPECT_NE(std::string(kStartHelp).find(pszWord), std::string::npos) << pszWord;
+    }
+}
+
 } // namespace

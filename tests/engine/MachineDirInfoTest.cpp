@@ -129,10 +129,7 @@ TEST(MachineDirInfo, NestedDrivesAreEachCountedOnce) {
                std::to_string(machine.GetTotalSize(false)) + " " +
                std::to_string(machine.GetTotalFiles());
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "2 123 3");
 }
 
@@ -151,10 +148,7 @@ TEST(MachineDirInfo, RootReachedThroughALinkHasItsDrivesKind) {
         CDirInfo linked(nullptr, tree.Sub("lnk"), true, true, 0);
         return std::to_string(direct.GetKind()) + " " + std::to_string(linked.GetKind());
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, std::to_string(DIK_RAMDISK) + " " + std::to_string(DIK_RAMDISK));
 }
 
@@ -187,10 +181,7 @@ TEST(MachineDirInfo, OwnFilesEntryOfARootOfUnknownKindComesBack) {
         return str + " " + ChildNames(*pRoot)[0] + " " + std::to_string(pRoot->GetChildCount()) +
                " " + std::to_string(pRoot->GetCountedSize(false));
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, std::to_string(DIK_UNKNOWN) + " . 1 . 2 10");
 }
 

@@ -416,10 +416,7 @@ TEST(ReadAhead, MountPointsBelowAreListedNeverEntered) {
         // The mount's own file is never counted.
         return one.strTree.find(" mnt ") != std::string::npos ? "same" : "no mount point";
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "same");
 }
 
@@ -512,10 +509,7 @@ TEST_P(ReadAheadLateMounts, FolderMountedOnDuringTheWalkIsAMountPointWithZeroFig
         }
         return "same";
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "same");
 }
 
@@ -558,10 +552,7 @@ TEST(ReadAhead, UnreadableFoldersAreCountedAlike) {
     tree.MakeFile("d4/unsearchable/sub/f", 10);
     tree.Chmod("d3/closed", 0);
     tree.Chmod("d4/unsearchable", 0444);
-    std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege()) {
-            return "skip: cannot drop the read privilege";
-        }
+    std::optional<std::string> result = RunUnprivileged([&]() -> std::string {
         const Outcome one = Calculate(tree.Path(), 1);
         const Outcome eight = Calculate(tree.Path(), 8);
         if (one.nUnread != 3) {
@@ -571,10 +562,7 @@ TEST(ReadAhead, UnreadableFoldersAreCountedAlike) {
     });
     tree.Chmod("d3/closed", 0755);
     tree.Chmod("d4/unsearchable", 0755);
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "same");
 }
 

@@ -429,8 +429,9 @@ TEST(ScanTool, ExportTakesTheSettingsAndTheOptions) {
     run = RunCommand(std::string(TORMAVEN_SCAN) + " --help");
     EXPECT_EQ(run.nExit, 0);
     EXPECT_TRUE(run.strOut.starts_with("usage: tormaven-scan FOLDER"));
-    for (const char* pszOption : {"--export", "-o FILE", "--parts", "--show-size", "--show-percent",
-                                  "--full-path", "--size-unit", "--unit blocks", "--hard-links"}) {
+    for (const char* pszOption :
+         {"--export", "-o FILE", "--parts", "--show-size", "--show-percent", "--full-path",
+          "--size-unit", "--unit blocks", "--hard-links", "--quiet", "--version"}) {
         EXPECT_NE(run.strOut.find(pszOption), std::string::npos) << pszOption;
     }
 }
@@ -458,6 +459,41 @@ TEST(ScanTool, ExportTakesDiskBlocksAndHardLinksFromTheSettings) {
     run = RunCommand(Export(strDir + " --unit 512 --hard-links each"));
     EXPECT_EQ(run.strOut, strHeader + std::to_string(2 * 5000 + (1 << 20)) + "\t" +
                               std::to_string(2 * 5120 + (1 << 20)) + "\t3\ta\r\n");
+}
+
+// --help and --version are read before everything else, wherever they
+// stand before "--", and print to stdout with status 0; an option's value
+// or an argument after "--" is no such option.
+TEST(ScanTool, HelpAndVersionComeFirst) {
+    CTempTree tree;
+    const std::string strVersion =
+        std::string("tormaven-scan (Tormaven) ") + TORMAVEN_PROJECT_VERSION +
+        "\nCopyright (C) The Tormaven Developers\nAll rights reserved.\n";
+    const struct {
+        std::string strArgs;
+        int nExit;
+        const char* pszOut; // the start of stdout
+    } cases[] = {
+        {"--version", 0, "tormaven-scan (Tormaven) "},
+        {"--help", 0, "usage: tormaven-scan FOLDER"},
+        {Quote(tree.Path()) + " --unit x --sort 99 --version --help", 0,
+         "tormaven-scan (Tormaven) "},
+        {"--bogus --help --version", 0, "usage: tormaven-scan FOLDER"},
+        {"--export one two -o FILE --version", 0, "tormaven-scan (Tormaven) "},
+        {"--user --help", 2, ""},
+        {Quote(tree.Path()) + " -o --version", 2, ""},
+        {"-- --help", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strArgs);
+        const CommandRun run = RunCommandWithStderr(std::string(TORMAVEN_SCAN) + " " + c.strArgs);
+        EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
+        EXPECT_TRUE(run.strOut.starts_with(c.pszOut)) << run.strOut;
+        if (c.nExit == 0) {
+            EXPECT_EQ(run.strErr, "");
+        }
+    }
+    EXPECT_EQ(RunCommand(std::string(TORMAVEN_SCAN) + " --version").strOut, strVersion);
 }
 
 TEST(ScanTool, ExportErrorsAndUsage) {
