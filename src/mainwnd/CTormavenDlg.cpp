@@ -1,7 +1,6 @@
 #include "mainwnd/CTormavenDlg.h"
 
 #include "dialogs/CIndicatorWnd.h"
-#include "dialogs/CTipLayoutItem.h"
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/FileQueries.h"
