@@ -5,6 +5,7 @@
 #include "platform/DriveInfo.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
+#include "support/DriveListSkip.h"
 #include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,7 @@ TEST(MachineDirInfo, TheRealMachine) {
 
 TEST(MachineDirInfo, NestedDrivesAreEachCountedOnce) {
     CTempTree tree;
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(tree.Path());
     tree.MakeDir("outer");
     auto result = RunWithPrivateMounts([&] {
         std::string strSkip = MountTmpfs(tree.Sub("outer"), "size=4m");

@@ -17,6 +17,7 @@
 #include "platform/UsableCpus.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
+#include "support/DriveListSkip.h"
 #include "support/PrivateMounts.h"
 
 #include <algorithm>
@@ -733,6 +734,7 @@ std::string DriveTable(const std::vector<std::string>& drives) {
 // thread, also when a drive vanished after the drives were found.
 TEST(ReadAhead, DrivesGiveTheTreeOfOneThread) {
     CTempTree tree;
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(tree.Path());
     MakeMixed(tree, 600, 23);
     std::vector<std::string> drives;
     for (const char* pszDrive : {"d1", "d2", "gone", "d3"}) {
@@ -760,6 +762,7 @@ TEST(ReadAhead, DrivesGiveTheTreeOfOneThread) {
 // walk waits for the second; a stop ends the calculation.
 TEST(ReadAhead, DrivesAreReadAtOnceAndOneThatHangsHoldsUpNoOther) {
     CTempTree tree;
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(tree.Path());
     tree.MakeFile("a/sub/f", 1);
     tree.MakeFile("b/sub/f", 2);
     tree.MakeFile("c/deep/deepest/f", 3);
