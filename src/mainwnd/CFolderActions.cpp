@@ -3,6 +3,7 @@
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
 #include "listchart/NumberFormat.h"
+#include "mainwnd/CStatusPanel.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "platform/FormatMessage.h"
 #include "platform/PathOpen.h"
@@ -192,7 +193,7 @@ void CFolderActions::TrashTarget() {
     const std::string strName = DisplayPath(strPath).toStdString();
     const std::string strQuestion =
         FormatMessage(GetResourceString(IDS_TRASH_QUESTION),
-                      {strName, m_dlg.SizeText(pTarget->GetTotalSize(false)),
+                      {strName, m_dlg.m_pStatusPanel->SizeText(pTarget->GetTotalSize(false)),
                        CountText(pTarget->GetTotalFiles())});
     if (MessageBox(&m_dlg, strQuestion, m_dlg.GetWindowText(), MB_ICONQUESTION | MB_YESNO) !=
         IDYES) {
@@ -219,7 +220,7 @@ void CFolderActions::TrashTarget() {
                              return;
                          }
                          pTarget->GetParent()->RemoveSubFolder(pTarget);
-                         m_dlg.RequestVolumeFigures();
+                         m_dlg.m_pStatusPanel->RequestVolumeFigures();
                          m_dlg.RefreshFolderList();
                      });
 }

@@ -8,33 +8,33 @@
 
 #include <QIcon>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 class CDirInfo;
 class CFolderActions;
 class CFolderList;
+class CFolderListPane;
 class CIndicatorWnd;
-class CTipLayoutItem;
-class CTotalUpThread;
-class CHeaderCtrl;
 class CListBoxCtrl;
-class CNetProbeQuery;
-class CVolumeInfoQuery;
-class CWaitCursor;
-enum class NetworkAccessResult;
-struct NMHEADER;
+class CShareStart;
+class CStatusPanel;
+class CTotalUpThread;
 
 // The dialog's own message: fit the list columns into the header.
 constexpr uint32_t WM_FITCOLUMNS = WM_USER + 123;
 
 // The main window: the folder list with its header, the pie chart, the
-// star indicator, the status panel and the Up, Down and Start/Stop buttons. It owns the
-// current calculation (and through it the folder tree) and the options.
-// The calculation's messages reach it through the application object, on
-// the user-interface thread; everything here runs on that thread.
+// star indicator, the status panel and the Up, Down and Start/Stop buttons.
+// It owns the current calculation (and through it the folder tree) and the
+// options, and routes the commands. Its parts: CFolderListPane (the list,
+// header and chart), CStatusPanel, CShareStart (the probe and login before
+// a share's calculation), COptionCommands, CAuxiliaryDialogs, CMenuState
+// and CSettingsRecord. The calculation's messages reach it through the
+// application object, on the user-interface thread; everything here runs
+// on that thread.
 class CTormavenDlg : public CGradientCaptionDlg {
 public:
     CTormavenDlg();
@@ -43,12 +43,12 @@ public:
     void StartCalculation();
     void StopCalculation();
     void DiscardCalculation();
-    bool SelectStartFolder();
     // Fills list, chart and status panel from the current folder; with a
     // path, the child of that path is selected, else the selection stays.
     void RefreshFolderList(const std::string* pPathToSelect = nullptr);
     void FitListColumns();
     std::string GetSelectedPath() const;
+    // The status panel's, see CStatusPanel.
     void FillStatusPanel(bool bClear);
     void ShowDetailRows(bool bShow);
     void MoveUp();
@@ -69,11 +69,9 @@ public:
     // In control 1016's place, null when it could not be made; deleted with
     // that control when the window is destroyed.
     CIndicatorWnd* m_pIndicator = nullptr;
-    CTipLayoutItem* m_pStatusFrame = nullptr;
     std::string m_strDirName;
     std::string m_strStart;
     std::string m_strStop;
-    std::string m_strNA;
     int m_bShellAbout = 0;
     int m_bDeleteSettings = 0;
     int m_bMyDirDlg = 1;
@@ -106,8 +104,14 @@ public:
     std::string m_strStartFolderArg;
 
 protected:
-    friend class CSettingsRecord;
+    // The window's parts, beside it in this folder.
     friend class CFolderActions;
+    friend class CFolderListPane;
+    friend class CMenuState;
+    friend class COptionCommands;
+    friend class CSettingsRecord;
+    friend class CShareStart;
+    friend class CStatusPanel;
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -124,6 +128,14 @@ protected:
     virtual void StartCalculationNow();
 
 private:
+    // A command and what it does; the sort and allocation-unit commands
+    // have tables of their own.
+    struct CCommand {
+        int nId;
+        void (*pfnRun)(CTormavenDlg& dlg);
+    };
+    static std::span<const CCommand> Commands();
+
     void OnStartStop();
     // Starts a second copy of the program with the current settings.
     void OnInvokeAnother();
@@ -134,66 +146,34 @@ private:
     // Starts a calculation of m_strDirName (the folder already chosen); a
     // share is probed first, off this thread.
     void StartChosenFolder();
-    void BeginProbe();
     // The argument's start has failed or was given up: the starting folder
     // before it comes back, so that only a calculated folder is stored.
     void KeepArgumentOut();
-    // Drops the probe under way, if any; true when there was one.
-    bool CancelProbe();
-    // The probe's answer: start, ask a login and probe again, or report
-    // that the share cannot be reached.
-    void OnProbeArrived(const std::string& strPath, NetworkAccessResult nResult);
-    // The folder tree dialog with the window's settings for it; true when
-    // a folder was chosen.
-    bool SelectFromFolderTree();
     void OnTotalUpFinished(uintptr_t nOutcome);
     // The sub-folder pFolder calculated again in place, with the stars and
     // Stop of a calculation.
     void StartRecalculation(CDirInfo* pFolder);
-    void OnSortCommand(SortOrder nOrder);
-    void OnAllocUnitCommand(int nAllocUnit);
-    void OnDiskBlocksCommand();
-    // After a change of an option the figures depend on: whether to
-    // calculate again now.
-    void AskToRecalculate();
-    void OnShownParts();
-    // The Network Servers dialog; the names it gives go to the network
-    // layer at once.
-    void OnNetServers();
-    // Applies a changed tree option to an ended calculation's tree and
-    // re-sorts it, keeping the selection.
-    void ApplyTreeOption(const std::function<void()>& apply);
-    intptr_t OnHeaderNotify(int nCode, const NMHEADER& nm);
-    void OnHeaderItemClick(int nItem);
-    int OnCharToItem(const std::string& strChar, int nCaretIndex);
+    // The help file at its contents.
+    void OnHelp();
     void ApplyOptionsAndSort();
-    // The list of the current folder as text: into a file the user names,
-    // or onto the clipboard (text/plain, the same bytes).
-    void SaveAsText();
-    void CopyAsText();
     void PlayFinishSound();
     void SetStartText(const std::string& strText);
-    void SetValueText(int nId, const std::string& strText);
-    std::string SizeText(uint64_t nSize) const;
     CDirInfo* Current() const;
     CListBoxCtrl* List() const;
     void InvalidateChart();
-    // Asks for the volume figures of the current folder anew.
-    void RequestVolumeFigures();
 
     // A refresh for progress messages is already on its way.
     bool m_bProgressPending = false;
-    // The status panel's volume figures, queried off this thread.
-    std::unique_ptr<CVolumeInfoQuery> m_pVolumeQuery;
-    // The probe of a share before its calculation, and its wait cursor.
-    std::unique_ptr<CNetProbeQuery> m_pProbeQuery;
-    std::unique_ptr<CWaitCursor> m_pProbeWait;
+    // The folder list, its header and the chart as they show the current
+    // folder.
+    std::unique_ptr<CFolderListPane> m_pListPane;
+    // The status panel, with its volume figures queried off this thread.
+    std::unique_ptr<CStatusPanel> m_pStatusPanel;
+    // The probe and login before the calculation of a share.
+    std::unique_ptr<CShareStart> m_pShareStart;
     // The commands on a folder of the list, and the dropped folders.
     std::unique_ptr<CFolderActions> m_pActions;
     // While the argument's start is under way, the starting folder before
     // it, which comes back when the argument is not calculated.
     std::optional<std::string> m_dirNameBeforeArg;
-    // The user and domain of the login given last, offered the next time.
-    std::string m_strLoginUser;
-    std::string m_strLoginDomain;
 };
