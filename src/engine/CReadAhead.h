@@ -81,13 +81,21 @@ public:
     ~CReadAhead();
 
     // The number of threads for a calculation from strStartPath when the
-    // user chose none: one on a rotating disk, where seeks dominate, else
-    // one per core up to the number beyond which more stop helping.
+    // user chose none: one on a physical rotating disk, where seeks
+    // dominate; else four per CPU the process may use, at most 64 (or one
+    // per CPU where they are more). Only as many as the CPUs list at once;
+    // the others keep more requests in flight while listings wait for the
+    // device.
     static int ChooseThreadCount(const std::string& strStartPath);
 
     // Whether threads list folders ahead: false when none started, or the
     // pool has given way to the walk.
     bool IsRunning() const;
+    // The threads started, and how many of them list at once while none
+    // sleeps on the device: the CPUs the process may use, or all of them
+    // when they are fewer.
+    int GetThreadCount() const { return static_cast<int>(m_threads.size()); }
+    int GetCpuCount() const;
 
     // A folder the walk listed itself, open at fd (the pool opens its own
     // descriptor of it), on device nDevice, whose files are sized in
@@ -179,4 +187,7 @@ private:
     // Folders the walk left that are not freed yet.
     std::vector<CFolder*> m_released;
     std::vector<std::unique_ptr<CFolder>> m_freed;
+    // Whether the walk looks again a while for a folder not listed yet
+    // before it sleeps: not after a look that ended in a sleep.
+    bool m_bSpin = true;
 };
