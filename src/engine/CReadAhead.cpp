@@ -215,10 +215,9 @@ struct CReadAhead::CShared {
 
     // What a thread of the pool does next.
     enum class Next {
-        kList,   // list the next folder of the frontier
-        kNoWork, // wait: nothing to list, or nothing the bounds allow
-        kNoTurn, // wait: as many threads list as may be busy at once
-        kLeave,  // the pool ends or gives way
+        kList,  // list the next folder of the frontier
+        kWait,  // nothing to list, nothing the bounds allow, or no turn
+        kLeave, // the pool ends or gives way
     };
     Next WhatNext();
     // Whether pFolder lies below the folder the walk is in, within
@@ -813,7 +812,7 @@ CReadAhead::CShared::Next CReadAhead::CShared::WhatNext() {
         return Next::kLeave;
     }
     if (m_frontier.empty() || m_nOpen >= m_nDescriptors) {
-        return Next::kNoWork;
+        return Next::kWait;
     }
     const size_t nBuffered = m_nBuffered.load();
     const CFolder* pWaited = m_pWaitedFor;
@@ -822,9 +821,9 @@ CReadAhead::CShared::Next CReadAhead::CShared::WhatNext() {
                           (nBuffered < kMaxBuffered && IsBelowWalk(*m_frontier.begin()));
     if (!bAllowed) {
         m_bThrottled = true;
-        return Next::kNoWork;
+        return Next::kWait;
     }
-    return HasTurn() ? Next::kList : Next::kNoTurn;
+    return HasTurn() ? Next::kList : Next::kWait;
 }
 
 void CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock) {
@@ -859,7 +858,7 @@ bool CReadAhead::CShared::IsBelowWalk(const CFolder* pFolder) const {
 void CReadAhead::CShared::AddSlept(double dSlept) {
     m_dSlept += (dSlept - m_dSlept) * kSleptWeight;
     // The busy CPUs are the turns times the share not slept.
-    const int nMost = std::min(m_nThreads, m_nCpus * kMaxTurnsPerCpu);
+    const int nMost = std::max(m_nCpus, std::min(m_nThreads, m_nCpus * kMaxTurnsPerCpu));
     const double dAwake = std::max(1.0 - m_dSlept, static_cast<double>(m_nCpus) / nMost);
     const int nTurns = std::clamp(static_cast<int>(std::lround(m_nCpus / dAwake)), m_nCpus, nMost);
     const bool bMore = nTurns > m_nTurns;
