@@ -58,6 +58,10 @@ constexpr double kSleptWeight = 1.0 / 32;
 // The turns are at most this many per CPU: a device kept busier only
 // makes each listing wait longer, which would call for still more turns.
 constexpr int kMaxTurnsPerCpu = 4;
+// Below this share slept the turns stay at the CPUs: a cached tree's
+// listings sleep a little too (for memory, for the file system's locks),
+// and more turns there only add busy threads.
+constexpr double kMinSleptShare = 0.25;
 
 // The folders the walk has left are freed in batches of this many, each
 // under one hold of the lock.
@@ -859,7 +863,8 @@ void CReadAhead::CShared::AddSlept(double dSlept) {
     m_dSlept += (dSlept - m_dSlept) * kSleptWeight;
     // The busy CPUs are the turns times the share not slept.
     const int nMost = std::max(m_nCpus, std::min(m_nThreads, m_nCpus * kMaxTurnsPerCpu));
-    const double dAwake = std::max(1.0 - m_dSlept, static_cast<double>(m_nCpus) / nMost);
+    const double dCounted = m_dSlept < kMinSleptShare ? 0.0 : m_dSlept;
+    const double dAwake = std::max(1.0 - dCounted, static_cast<double>(m_nCpus) / nMost);
     const int nTurns = std::clamp(static_cast<int>(std::lround(m_nCpus / dAwake)), m_nCpus, nMost);
     const bool bMore = nTurns > m_nTurns;
     m_nTurns = nTurns;
