@@ -51,8 +51,9 @@ class CFolderListing;
 // kTimedEvery (the wall clock against its own CPU clock; a listing during
 // which it was preempted does not count) and the pool lets as many list at
 // once as keep the CPUs busy while each sleeps the average share it was
-// seen to sleep (CPUs / (1 - share slept)), at most kMaxTurnsPerCpu per
-// CPU, since a device kept busier makes each listing wait longer. The
+// seen to sleep (CPUs / (1 - share slept), once it is a quarter or more),
+// at most kMaxTurnsPerCpu per CPU, since a device kept busier makes each
+// listing wait longer. The
 // threads beyond the turns only ever add requests in flight. A thread that
 // waits (for work or a turn) sleeps on a signal of its own; it is woken
 // only for a free turn, the one that waited last first, so that no thread
