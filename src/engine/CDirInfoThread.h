@@ -90,6 +90,19 @@ public:
     // The files with several names counted so far, or null when each name
     // counts; for the worker alone.
     CHardLinkSet* GetHardLinks() { return m_pHardLinks.get(); }
+    // What the calculation listed with: nThreads threads (1: the worker
+    // alone), of which at most nAtOnce list at once while none waits for
+    // the disk. Set by the walk.
+    void SetThreadsUsed(int nThreads, int nAtOnce) {
+        m_nThreadsUsed.store(nThreads);
+        m_nThreadsAtOnce.store(nAtOnce);
+    }
+    int GetThreadsUsed() const { return m_nThreadsUsed.load(); }
+    int GetThreadsAtOnce() const { return m_nThreadsAtOnce.load(); }
+    // The threads gave way to the worker, which listed what was left alone
+    // (a narrow tree, or memory running short).
+    void SetPoolGaveWay() { m_bPoolGaveWay.store(true); }
+    bool HasPoolGivenWay() const { return m_bPoolGaveWay.load(); }
     // The servers this calculation gave up after a call to them timed out.
     CUnansweredServers& GetUnansweredServers() { return m_unansweredServers; }
     void Lock() { m_lock.lock(); }
@@ -122,6 +135,9 @@ private:
     CUnansweredServers m_unansweredServers;
     int m_nThreads = 1;
     std::unique_ptr<CHardLinkSet> m_pHardLinks;
+    std::atomic<int> m_nThreadsUsed{1};
+    std::atomic<int> m_nThreadsAtOnce{1};
+    std::atomic<bool> m_bPoolGaveWay{false};
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;
 };

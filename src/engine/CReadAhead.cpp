@@ -7,11 +7,13 @@
 #include "engine/MountsBelow.h"
 #include "platform/CFolderListing.h"
 #include "platform/RotatingDisk.h"
+#include "platform/ThreadTimes.h"
 #include "platform/UsableCpus.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,17 +30,38 @@
 namespace {
 
 // Bytes of folders read ahead that the walk has not taken yet (the names
-// and records of their sub-folders; files are only summed up): beyond this
-// the threads wait, but for the folder the walk itself waits for. It lets
-// the threads read on while the walk waits for a large folder.
+// and records of their sub-folders; files are only summed up). Beyond
+// kFarBuffered the threads list only folders below the one the walk is in,
+// which it needs before any other; beyond kMaxBuffered they wait, but for
+// the folder the walk itself waits for. Neither depends on the number of
+// threads.
+constexpr size_t kFarBuffered = size_t{1024} * 1024;
 constexpr size_t kMaxBuffered = size_t{1536} * 1024;
-// Threads held back by that bound wake again once the walk has taken the
-// buffer down to this, all at once rather than one per folder taken.
-constexpr size_t kResumeBuffered = kMaxBuffered / 2;
+// Threads held back by the bounds wake again once the walk has taken the
+// buffer down to this.
+constexpr size_t kResumeBuffered = kFarBuffered / 2;
+// How far below the walk's folder a folder is looked for among those it
+// will enter next; one deeper counts as far.
+constexpr uint32_t kMaxBelowWalk = 64;
 
 // How often a walk looks again for a folder not listed yet before it
-// sleeps: a listing often ends within that time.
+// sleeps: a listing of a cached folder often ends within that time. A walk
+// whose last look ended in a sleep (the folders come from the device)
+// sleeps at once the next time.
 constexpr int kSpins = 2000;
+
+// Each thread times one listing in this many: how much of it the thread
+// slept (on the device), neither running nor waiting for a CPU. The share
+// slept is averaged over the pool's timed listings with this weight each.
+constexpr unsigned kTimedEvery = 8;
+constexpr double kSleptWeight = 1.0 / 32;
+// The turns are at most this many per CPU: a device kept busier only
+// makes each listing wait longer, which would call for still more turns.
+constexpr int kMaxTurnsPerCpu = 4;
+// Below this share slept the turns stay at the CPUs: a cached tree's
+// listings sleep a little too (for memory, for the file system's locks),
+// and more turns there only add busy threads.
+constexpr double kMinSleptShare = 0.25;
 
 // The folders the walk has left are freed in batches of this many, each
 // under one hold of the lock.
@@ -63,8 +86,13 @@ constexpr size_t kThreadStackBytes = size_t{256} * 1024;
 constexpr int kNarrowListings = 256;
 constexpr size_t kWideFactor = 2;
 
-// More threads than this stop making a calculation faster.
-constexpr int kMaxChosenThreads = 16;
+// The threads chosen per CPU allowed off a rotating disk, and at most:
+// those beyond the CPUs list only while others sleep on the device, and
+// keep that many more requests in flight on a disk that is not cached.
+constexpr int kChosenThreadsPerCpu = 4;
+constexpr int kMaxChosenThreads = 64;
+// The most threads a pool is asked for.
+constexpr int kMostThreads = 256;
 
 // How long the end of a pool waits for its threads' listings to return
 // before it leaves the threads to end on their own.
@@ -179,8 +207,11 @@ CFrontier::node_type MakeFrontierNode(CReadAhead::CFolder* pFolder) {
 }
 
 struct CReadAhead::CShared {
-    CShared(const std::vector<std::string>& mountPoints, int nDescriptors)
-        : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors) {}
+    CShared(const std::vector<std::string>& mountPoints, int nDescriptors, int nThreads)
+        : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors),
+          m_nCpus(std::min(nThreads, CountUsableCpus())), m_nTurns(m_nCpus) {
+        m_waiting.reserve(static_cast<size_t>(std::max(nThreads, 0)));
+    }
     CShared(const CShared&) = delete;
     CShared& operator=(const CShared&) = delete;
     ~CShared() {
@@ -191,20 +222,79 @@ struct CReadAhead::CShared {
         }
     }
 
-    // Wakes a thread that waits for work, if any: a thread at work finds
-    // the new work itself.
+    // What a thread of the pool does next.
+    enum class Next {
+        kList,  // list the next folder of the frontier
+        kWait,  // nothing to list, nothing the bounds allow, or no turn
+        kLeave, // the pool ends or gives way
+    };
+    Next WhatNext();
+    // Whether pFolder lies below the folder the walk is in, within
+    // kMaxBelowWalk levels: the walk enters its sub-folders before any
+    // folder outside.
+    bool IsBelowWalk(const CFolder* pFolder) const;
+    // Whether one more thread may start a listing.
+    bool HasTurn() const { return m_nBusy < m_nTurns; }
+    // A timed listing slept dSlept of its time: the turns follow the
+    // average.
+    void AddSlept(double dSlept);
+    // Whether nMore descriptors more may keep folders open: each thread
+    // keeps one of its own for its listing.
+    bool MayKeep(int nMore) const {
+        return m_nOpen - m_nListing + nMore + m_nThreads <= m_nDescriptors;
+    }
+    // A thread that waits, woken by a signal of its own.
+    struct CWaiter {
+        std::condition_variable_any signal;
+        bool bWoken = false;
+    };
+    // Waits until WakeOne or WakeAll wakes this thread.
+    void Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock);
+    // Wakes the thread that waited last when one more may list now: no
+    // thread wakes only to find the turns taken, and the same few threads
+    // (with their caches and buffers) do the work while the turns are few.
+    // A thread at work finds the new work itself.
     void WakeOne() {
-        if (m_nIdle > 0) {
-            m_work.notify_one();
+        if (!m_waiting.empty() && m_nBusy + m_nWoken < m_nTurns) {
+            CWaiter* pWaiter = m_waiting.back();
+            m_waiting.pop_back();
+            pWaiter->bWoken = true;
+            ++m_nWoken;
+            pWaiter->signal.notify_one();
+        }
+    }
+    // Wakes as many waiting threads as may list now.
+    void WakeAsMany() {
+        for (int n = m_nTurns - m_nBusy - m_nWoken; n > 0 && !m_waiting.empty(); --n) {
+            WakeOne();
+        }
+    }
+    // Ends every wait: the pool ends or gives way.
+    void WakeAll() {
+        for (CWaiter* pWaiter : m_waiting) {
+            pWaiter->signal.notify_one();
         }
     }
 
     const std::vector<std::string> m_mountPoints;
     const int m_nDescriptors;
     int m_nThreads = 0;
+    // The CPUs the threads may keep busy (or fewer when fewer threads were
+    // asked for), and the threads that may list at once: as many as keep
+    // that many CPUs busy while each sleeps the average share of its
+    // listings on the device.
+    const int m_nCpus;
+    int m_nTurns;
+    double m_dSlept = 0;
+    // Threads listing now.
+    int m_nBusy = 0;
 
     CSpinningMutex m_lock;
-    std::condition_variable_any m_work;
+    // Threads without work, or whose turn has not come, the latest last
+    // (room for every thread is made at the start), and the threads woken
+    // that do not list yet.
+    std::vector<CWaiter*> m_waiting;
+    int m_nWoken = 0;
     std::condition_variable_any m_done;
     // The threads still in their loop, and their signal on leaving it.
     int m_nRunning = 0;
@@ -219,14 +309,20 @@ struct CReadAhead::CShared {
     // No thread lists any more: the walk lists everything left. Set under
     // the lock, read also without it.
     std::atomic<bool> m_bWalkAlone{false};
-    // The threads that wait for work.
-    int m_nIdle = 0;
     std::condition_variable_any m_ended;
     CFrontier m_frontier;
     std::vector<std::unique_ptr<CFolder>> m_tops;
     // Changed by the threads under the lock and by the walk without it.
     std::atomic<size_t> m_nBuffered{0};
+    // The descriptors the pool has open, and of them those of listings
+    // under way: each thread has one of its own, the rest keep folders open
+    // for their sub-folders.
     int m_nOpen = 0;
+    int m_nListing = 0;
+    // The folder the walk is in, and its depth: set by the walk, compared
+    // (never followed) by the threads.
+    std::atomic<const CFolder*> m_pWalkAt{nullptr};
+    std::atomic<uint32_t> m_nWalkDepth{0};
     bool m_bWalkWaits = false;
     // The folder the walk waits for: beyond the bound on buffered entries,
     // a thread still lists this one when no thread has taken it up yet.
@@ -302,7 +398,9 @@ int CReadAhead::ChooseThreadCount(const std::string& strStartPath) {
     if (IsOnPhysicalRotatingDisk(strStartPath)) {
         return 1;
     }
-    return std::clamp(CountUsableCpus(), 1, kMaxChosenThreads);
+    const int nCpus = std::max(CountUsableCpus(), 1);
+    return std::min(
+        {nCpus * kChosenThreadsPerCpu, std::max(nCpus, kMaxChosenThreads), kMostThreads});
 }
 
 void CReadAhead::SetListHook(ListHook hook) {
@@ -317,7 +415,8 @@ void CReadAhead::RunListHook(const char* pszName) {
 
 CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                        CDirInfoThread* pThread)
-    : m_pThread(pThread), m_pShared(std::make_shared<CShared>(mountPoints, nDescriptors)) {
+    : m_pThread(pThread),
+      m_pShared(std::make_shared<CShared>(mountPoints, nDescriptors, nThreads)) {
     m_released.reserve(kReleaseBatch);
     m_freed.reserve(kReleaseBatch);
     m_threads.reserve(static_cast<size_t>(std::max(nThreads, 0)));
@@ -360,7 +459,7 @@ CReadAhead::~CReadAhead() {
     {
         std::unique_lock lock(s.m_lock);
         s.m_bQuit = true;
-        s.m_work.notify_all();
+        s.WakeAll();
         bAllEnded = s.m_ended.wait_for(lock, kEndWait, [&s] { return s.m_nRunning == 0; });
     }
     for (const pthread_t thread : m_threads) {
@@ -370,6 +469,10 @@ CReadAhead::~CReadAhead() {
             ::pthread_detach(thread);
         }
     }
+}
+
+int CReadAhead::GetCpuCount() const {
+    return m_pShared->m_nCpus;
 }
 
 bool CReadAhead::IsRunning() const {
@@ -419,7 +522,7 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
         std::lock_guard lock(s.m_lock);
         // The threads' own descriptors stay free, so that a listing can
         // always be started; a pool that gave way takes nothing more.
-        if (s.m_nRunning == 0 || s.m_bGiveWay || s.m_nOpen + s.m_nThreads >= s.m_nDescriptors) {
+        if (s.m_nRunning == 0 || s.m_bGiveWay || !s.MayKeep(1)) {
             return nullptr;
         }
         if (pParent == nullptr) {
@@ -442,7 +545,9 @@ CReadAhead::CFolder* CReadAhead::AddListed(CFolder* pParent, size_t nIndex, int 
         }
         s.m_frontier.insert(std::move(node));
         s.m_nPending += pAdded->subs.size();
-        s.m_work.notify_one();
+        s.m_nWalkDepth = pAdded->nDepth;
+        s.m_pWalkAt = pAdded;
+        s.WakeOne();
         return pAdded;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -474,7 +579,9 @@ CReadAhead::CFolder* CReadAhead::AddPaths(std::string strPaths,
         s.m_tops.push_back(std::move(pFolder));
         s.m_frontier.insert(std::move(node));
         s.m_nPending += pAdded->subs.size();
-        s.m_work.notify_all();
+        s.m_nWalkDepth = pAdded->nDepth;
+        s.m_pWalkAt = pAdded;
+        s.WakeAsMany();
         return pAdded;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -490,8 +597,10 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
     // The folder object is there from the parent's listing on; only its
     // state changes. Most folders are listed by the time the walk comes.
     CFolder* pSub = pParent->subs[nIndex].get();
-    for (int nSpin = 0; nSpin < kSpins; ++nSpin) {
+    const int nSpins = m_bSpin ? kSpins : 1;
+    for (int nSpin = 0; nSpin < nSpins; ++nSpin) {
         if (pSub->state.load(std::memory_order_acquire) == CFolder::State::kListed) {
+            m_bSpin = true;
             TakeListed(pSub);
             pFolder = pSub;
             return TakeResult::kListed;
@@ -519,7 +628,8 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
         }
         s.m_bWalkWaits = true;
         s.m_pWaitedFor = pSub;
-        s.m_work.notify_one();
+        m_bSpin = false;
+        s.WakeOne();
         s.m_done.wait_for(lock, kStopCheck);
         s.m_bWalkWaits = false;
         s.m_pWaitedFor = nullptr;
@@ -528,18 +638,24 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
 
 void CReadAhead::TakeListed(const CFolder* pFolder) {
     CShared& s = *m_pShared;
+    s.m_nWalkDepth = pFolder->nDepth;
+    s.m_pWalkAt = pFolder;
     const size_t nBytes = pFolder->Bytes();
     if (s.m_nBuffered.fetch_sub(nBytes) - nBytes <= kResumeBuffered && s.m_bThrottled.load()) {
         std::lock_guard lock(s.m_lock);
         s.m_bThrottled = false;
-        s.m_work.notify_all();
+        s.WakeAsMany();
     }
 }
 
 void CReadAhead::Release(CFolder* pFolder) {
+    // The walk is back in the folder above.
+    CShared& shared = *m_pShared;
+    shared.m_pWalkAt = pFolder->pParent;
+    shared.m_nWalkDepth = pFolder->nDepth > 0 ? pFolder->nDepth - 1 : 0;
     m_released.push_back(pFolder);
     if (m_released.size() >= kReleaseBatch) {
-        CShared& s = *m_pShared;
+        CShared& s = shared;
         {
             std::lock_guard lock(s.m_lock);
             for (CFolder* pLeft : m_released) {
@@ -597,10 +713,12 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         g_nLiveThreads.fetch_sub(1);
     };
     // A thread that runs out of memory leaves the pool, which goes on with
-    // fewer threads, down to none.
+    // fewer threads, down to none. The listing is made at the first one: a
+    // thread whose turn never comes takes no memory for its buffer.
     std::optional<CFolderListing> listing;
+    std::optional<CShared::CWaiter> waiter;
     try {
-        listing.emplace(kListingBuffer);
+        waiter.emplace();
     } catch (const std::bad_alloc&) {
         std::lock_guard lock(s.m_lock);
         leave();
@@ -609,31 +727,17 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     // The offsets of the sub-folders' names in the folder being listed.
     std::vector<uint32_t> subNames;
     std::unique_lock lock(s.m_lock);
+    unsigned nListings = 0;
     for (;;) {
-        auto ready = [&s] {
-            if (s.m_bQuit || s.m_bGiveWay) {
-                return true;
-            }
-            if (s.m_frontier.empty() || s.m_nOpen >= s.m_nDescriptors) {
-                return false;
-            }
-            const CFolder* pWaited = s.m_pWaitedFor;
-            if (s.m_nBuffered.load() < kMaxBuffered ||
-                (pWaited != nullptr && pWaited->pParent->nNextOpen <= pWaited->nIndex)) {
-                return true;
-            }
-            s.m_bThrottled = true;
-            return false;
-        };
-        while (!ready()) {
-            s.m_nOpen -= closeAll();
-            ++s.m_nIdle;
-            s.m_work.wait(lock);
-            --s.m_nIdle;
-        }
-        if (s.m_bQuit || s.m_bGiveWay) {
+        const CShared::Next next = s.WhatNext();
+        if (next == CShared::Next::kLeave) {
             leave();
             return;
+        }
+        if (next != CShared::Next::kList) {
+            s.m_nOpen -= closeAll();
+            s.Wait(*waiter, lock);
+            continue;
         }
         CountWidth(s);
         // Taken out and put back with its next sub-folder: no allocation.
@@ -642,6 +746,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         CFolder* pFolder = pParent->subs[pParent->nNextOpen].get();
         ++pParent->nNextOpen;
         --s.m_nPending;
+        ++s.m_nBusy;
         if (pParent->nNextOpen < pParent->subs.size()) {
             s.m_frontier.insert(std::move(node));
             // One thread wakes the next while work is left.
@@ -649,11 +754,17 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         }
         ++pParent->nOpening;
         ++s.m_nOpen;
+        ++s.m_nListing;
         lock.unlock();
         const int nClosed = closeAll();
         bool bOutOfMemory = false;
         CFrontier::node_type kept;
+        const bool bTimed = nListings++ % kTimedEvery == 0;
+        const CThreadTimes start = bTimed ? CThreadTimes::Now() : CThreadTimes();
         try {
+            if (!listing) {
+                listing.emplace(kListingBuffer);
+            }
             subNames.clear();
             List(*listing, s.m_mountPoints, pParent, pFolder, subNames);
             if (!pFolder->subs.empty()) {
@@ -662,8 +773,14 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         } catch (const std::bad_alloc&) {
             bOutOfMemory = true;
         }
-        const int fd = listing->DetachFd();
+        const int fd = listing ? listing->DetachFd() : -1;
+        const double dSlept = bTimed ? CThreadTimes::Now().SleptShareSince(start) : -1;
         lock.lock();
+        --s.m_nBusy;
+        if (dSlept >= 0) {
+            s.AddSlept(dSlept);
+        }
+        --s.m_nListing;
         s.m_nOpen -= nClosed;
         --pParent->nOpening;
         if (const int fdDone = TakeFdIfDone(pParent); fdDone >= 0) {
@@ -687,7 +804,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
             s.m_nBuffered += pFolder->Bytes();
             // It keeps its descriptor for its sub-folders only when that
             // leaves each thread one of its own; else they are the walk's.
-            if (!kept.empty() && !s.m_bGiveWay && s.m_nOpen + s.m_nThreads <= s.m_nDescriptors) {
+            if (!kept.empty() && !s.m_bGiveWay && s.MayKeep(0)) {
                 s.m_frontier.insert(std::move(kept));
                 s.m_nPending += pFolder->subs.size();
                 pFolder->fd = fd;
@@ -706,17 +823,79 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     }
 }
 
+CReadAhead::CShared::Next CReadAhead::CShared::WhatNext() {
+    if (m_bQuit || m_bGiveWay) {
+        return Next::kLeave;
+    }
+    if (m_frontier.empty() || m_nOpen >= m_nDescriptors) {
+        return Next::kWait;
+    }
+    const size_t nBuffered = m_nBuffered.load();
+    const CFolder* pWaited = m_pWaitedFor;
+    const bool bAllowed = nBuffered < kFarBuffered ||
+                          (pWaited != nullptr && pWaited->pParent->nNextOpen <= pWaited->nIndex) ||
+                          (nBuffered < kMaxBuffered && IsBelowWalk(*m_frontier.begin()));
+    if (!bAllowed) {
+        m_bThrottled = true;
+        return Next::kWait;
+    }
+    return HasTurn() ? Next::kList : Next::kWait;
+}
+
+void CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock) {
+    waiter.bWoken = false;
+    m_waiting.push_back(&waiter);
+    while (!waiter.bWoken && !m_bQuit && !m_bGiveWay) {
+        waiter.signal.wait(lock);
+    }
+    if (waiter.bWoken) {
+        --m_nWoken;
+    } else {
+        m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &waiter));
+    }
+}
+
+bool CReadAhead::CShared::IsBelowWalk(const CFolder* pFolder) const {
+    const CFolder* pAt = m_pWalkAt.load();
+    const uint32_t nAtDepth = m_nWalkDepth.load();
+    if (pAt == nullptr || pFolder->nDepth < nAtDepth ||
+        pFolder->nDepth - nAtDepth > kMaxBelowWalk) {
+        return false;
+    }
+    for (const CFolder* pUp = pFolder; pUp != nullptr && pUp->nDepth >= nAtDepth;
+         pUp = pUp->pParent) {
+        if (pUp == pAt) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CReadAhead::CShared::AddSlept(double dSlept) {
+    m_dSlept += (dSlept - m_dSlept) * kSleptWeight;
+    // The busy CPUs are the turns times the share not slept.
+    const int nMost = std::max(m_nCpus, std::min(m_nThreads, m_nCpus * kMaxTurnsPerCpu));
+    const double dCounted = m_dSlept < kMinSleptShare ? 0.0 : m_dSlept;
+    const double dAwake = std::max(1.0 - dCounted, static_cast<double>(m_nCpus) / nMost);
+    const int nTurns = std::clamp(static_cast<int>(std::lround(m_nCpus / dAwake)), m_nCpus, nMost);
+    const bool bMore = nTurns > m_nTurns;
+    m_nTurns = nTurns;
+    if (bMore) {
+        WakeAsMany();
+    }
+}
+
 void CReadAhead::CountWidth(CShared& s) {
     if (s.m_bWide) {
         return;
     }
-    if (s.m_nPending >= kWideFactor * static_cast<size_t>(s.m_nThreads)) {
+    if (s.m_nPending >= kWideFactor * static_cast<size_t>(s.m_nCpus)) {
         s.m_bWide = true;
     } else if (++s.m_nNarrowListings == kNarrowListings) {
         // This listing is the last: the others end theirs and leave.
         s.m_bGiveWay = true;
         s.m_bWalkAlone = true;
-        s.m_work.notify_all();
+        s.WakeAll();
     }
 }
 

@@ -28,9 +28,14 @@ class CFolderListing;
 // so the walk finds the folders it enters already read, in its own order.
 //
 // The read-ahead is bounded by the bytes of folders the walk has not taken
-// yet, and by a share of the walk's descriptors: a listed folder keeps its
+// yet, whatever the number of threads: beyond a first bound the threads
+// list only folders below the one the walk is in, which it needs before any
+// other (so that folders read far ahead never hold up the walk's next
+// ones), and beyond a second only the one the walk waits for. It is also
+// bounded by a share of the walk's descriptors: a listed folder keeps its
 // descriptor only while its sub-folders are being opened, and only when
-// that fits in the share; otherwise the walk lists its sub-folders itself.
+// that fits in the share (one descriptor per thread stays free for its
+// listing); otherwise the walk lists its sub-folders itself.
 // A folder the pool could not open is listed by the walk too, so that its
 // failure is the walk's own.
 //
@@ -38,6 +43,25 @@ class CFolderListing;
 // out of memory leaves it its folder and ends, and once no thread is left,
 // or the tree proved too narrow to list in parallel, the walk lists every
 // folder not listed yet itself.
+//
+// Turns: however many threads there are, only as many list at once as
+// there are CPUs the process may use (or threads, when fewer). That keeps
+// the busy threads from outnumbering the CPUs on a cached tree, where a
+// listing never sleeps and more threads only contend. On a disk that is not
+// cached a listing mostly sleeps, waiting for the device, and more listings
+// in flight make the device answer sooner: each thread times one listing in
+// kTimedEvery (the wall clock against its own CPU clock; a listing during
+// which it was preempted does not count) and the pool lets as many list at
+// once as keep the CPUs busy while each sleeps the average share it was
+// seen to sleep (CPUs / (1 - share slept), once it is a quarter or more),
+// at most kMaxTurnsPerCpu per CPU, since a device kept busier makes each
+// listing wait longer. The threads beyond the turns only ever add requests
+// in flight. A thread that waits (for work or a turn) sleeps on a signal of
+// its own; it is woken only for a free turn, the one that waited last
+// first, so that no thread wakes to find the turns taken and the same few
+// threads do the work while the turns are few. The walk, waiting for a
+// folder, looks again a while before it sleeps, and sleeps at once after a
+// look that ended in a sleep.
 class CReadAhead {
 public:
     struct CFolder;
@@ -85,13 +109,21 @@ public:
     ~CReadAhead();
 
     // The number of threads for a calculation from strStartPath when the
-    // user chose none: one on a rotating disk, where seeks dominate, else
-    // one per core up to the number beyond which more stop helping.
+    // user chose none: one on a physical rotating disk, where seeks
+    // dominate; else four per CPU the process may use, at most 64 (or one
+    // per CPU where they are more). Only as many as the CPUs list at once;
+    // the others keep more requests in flight while listings wait for the
+    // device.
     static int ChooseThreadCount(const std::string& strStartPath);
 
     // Whether threads list folders ahead: false when none started, or the
     // pool has given way to the walk.
     bool IsRunning() const;
+    // The threads started, and how many of them list at once while none
+    // sleeps on the device: the CPUs the process may use, or all of them
+    // when they are fewer.
+    int GetThreadCount() const { return static_cast<int>(m_threads.size()); }
+    int GetCpuCount() const;
 
     // A folder the walk listed itself, open at fd (the pool opens its own
     // descriptor of it), on device nDevice, whose files are sized in
@@ -183,4 +215,7 @@ private:
     // Folders the walk left that are not freed yet.
     std::vector<CFolder*> m_released;
     std::vector<std::unique_ptr<CFolder>> m_freed;
+    // Whether the walk looks again a while for a folder not listed yet
+    // before it sleeps: not after a look that ended in a sleep.
+    bool m_bSpin = true;
 };

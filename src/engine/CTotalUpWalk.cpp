@@ -23,16 +23,20 @@ namespace {
 // The walk needs at most three descriptors at once: the start folder's, and
 // two while it reaches a folder again name by name. It takes half of what
 // the process can spare, so that other threads keep theirs, and no more
-// than it can use well.
+// than it can use well: more only kept deeper chains of folders open, and
+// made them slower (the process's table of descriptors grows).
 constexpr int kMinBudget = 3;
 constexpr int kMaxBudget = 64;
 
 // The pool's descriptors: a quarter of what the process can spare, at most
-// this many, of which each thread needs one and a few stay for the folders
-// whose sub-folders the threads are opening. With fewer than kMinPoolBudget
-// the threads keep too few folders open to descend and wait for each
-// other's descriptors: the walk alone is faster then.
-constexpr int kMaxPoolBudget = 128;
+// one for each thread and kPoolKept for the folders whose sub-folders are
+// being opened (a cold disk keeps hundreds of them waiting; 64 left the
+// walk listing most of a large tree itself, 256 no longer did), and never
+// more than kMaxDescriptors. With fewer than kMinPoolBudget the threads
+// keep too few folders open to descend and wait for each other's
+// descriptors: the walk alone is faster then.
+constexpr int kPoolKept = 512;
+constexpr int kMaxDescriptors = 65536;
 constexpr int kMinPoolBudget = 80;
 constexpr int kPoolFoldersOpen = 4;
 
@@ -142,7 +146,7 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
                                           : CReadAhead::ChooseThreadCount(pNode->GetPath());
     // The pool takes half of the walk's share, and a thread only where it
     // can also keep a few folders open for the threads to descend.
-    const int nPoolBudget = std::min(nSpare / 4, kMaxPoolBudget);
+    const int nPoolBudget = std::min({nSpare / 4, nThreads + kPoolKept, kMaxDescriptors});
     const int nPoolThreads = std::min(nThreads, nPoolBudget - kPoolFoldersOpen);
     if (nPoolThreads > 1 && nPoolBudget >= kMinPoolBudget) {
         // Without the memory for a pool the walk goes on alone.
@@ -159,12 +163,22 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
             m_nBudget = std::clamp(nSpare / 4, kMinBudget, kMaxBudget);
         }
     }
+    if (m_pThread != nullptr) {
+        m_pThread->SetThreadsUsed(m_pPool != nullptr ? m_pPool->GetThreadCount() : 1,
+                                  m_pPool != nullptr ? m_pPool->GetCpuCount() : 1);
+    }
     // The pool ends (its threads finish their listings) however the walk
     // ends.
     struct CPoolEnd {
         std::unique_ptr<CReadAhead>& pPool;
-        ~CPoolEnd() { pPool.reset(); }
-    } poolEnd{m_pPool};
+        CDirInfoThread* pThread;
+        ~CPoolEnd() {
+            if (pPool != nullptr && pThread != nullptr && !pPool->IsRunning()) {
+                pThread->SetPoolGaveWay();
+            }
+            pPool.reset();
+        }
+    } poolEnd{m_pPool, m_pThread};
     if (!Enter(pNode, nDepth)) {
         return false;
     }

@@ -8,6 +8,7 @@
 // calculation and prints what was totalled.
 
 #include "engine/CDirInfo.h"
+#include "engine/CReadAhead.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/DirInfoKind.h"
 #include "engine/SortOrder.h"
@@ -26,8 +27,10 @@
 #include "platform/DescriptorLimit.h"
 #include "platform/FileReplace.h"
 #include "platform/LogicalPath.h"
+#include "platform/RotatingDisk.h"
 #include "platform/ServerNames.h"
 #include "platform/ShareReader.h"
+#include "platform/UsableCpus.h"
 #include "res/ResourceLanguage.h"
 #include "res/VersionText.h"
 #include "tools/CMessageQueue.h"
@@ -83,6 +86,8 @@ struct Options {
     bool bListOption = false;
     // --threads: the threads that list folders, 0 for the automatic choice.
     long long nThreads = 0;
+    // --verbose: how the calculation listed, on stderr.
+    bool bVerbose = false;
     // --user: the login's "[DOMAIN/]USER" for the network's servers.
     std::string strUser;
     bool bUser = false;
@@ -95,7 +100,7 @@ constexpr const char* kPasswordVariable = "TORMAVEN_SMB_PASSWORD";
 void PrintUsage(FILE* pOut) {
     std::fputs("usage: tormaven-scan FOLDER [--unit N|blocks] [--hard-links once|each]\n"
                "                     [--incl-myself 0|1] [--excl-dirent 0|1] [--sort N]\n"
-               "                     [--threads N] [--user [DOMAIN/]USER]\n"
+               "                     [--threads N] [--verbose] [--user [DOMAIN/]USER]\n"
                "       tormaven-scan --export FOLDER [-o FILE] [calculation and list options]\n"
                "       tormaven-scan --help | --version\n"
                "Calculation options (without --export the defaults are the program's; with it\n"
@@ -111,8 +116,12 @@ void PrintUsage(FILE* pOut) {
                "  --excl-dirent     leave folder-entry space out of allocated sizes (default 1)\n"
                "                                                               (ExclDirEnt)\n"
                "  --sort N          order of the children, 0 to 10 (default 1) (SortOrder)\n"
-               "  --threads N       threads that list folders, 1 to 256, or 0 (default) for\n"
-               "                    one per usable CPU, one on a physical rotating disk\n"
+               "  --threads N       threads that list folders, 1 to 256, or 0 (default): one\n"
+               "                    on a physical rotating disk, else 4 per CPU the program\n"
+               "                    may use (affinity, cgroup quota), at most 64 or one per\n"
+               "                    CPU; as many list at once as there are CPUs, the others\n"
+               "                    only while listings wait for the disk\n"
+               "  --verbose         tell on stderr how many threads listed and why\n"
                "  --quiet           no progress line (without it, one line on stderr shows\n"
                "                    the folders, files and bytes so far, the time and the\n"
                "                    folder being read, when stderr is a terminal)\n"
@@ -225,6 +234,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::string strArg = argv[i];
         if (!bOptionsEnded && strArg == "--") {
             bOptionsEnded = true;
+            continue;
+        }
+        if (!bOptionsEnded && strArg == "--verbose") {
+            options.bVerbose = true;
             continue;
         }
         if (!bOptionsEnded && strArg == "--export") {
@@ -427,6 +440,45 @@ struct CPosterScope {
     ~CPosterScope() { SetThreadMessagePoster(nullptr); }
 };
 
+// How many threads listed the folders, and why as many.
+void PrintThreads(const CTotalUpThread& calculation, const std::string& strFolder, bool bNetwork,
+                  long long nAsked) {
+    std::string strWhy;
+    // Whether one thread was what the choice asked for.
+    bool bOneAsked = true;
+    if (bNetwork) {
+        strWhy = "a network folder is listed by one thread";
+    } else if (nAsked != 0) {
+        strWhy = "--threads " + std::to_string(nAsked);
+        bOneAsked = nAsked == 1;
+    } else if (IsOnPhysicalRotatingDisk(strFolder)) {
+        strWhy = "automatic: one on a physical rotating disk";
+    } else {
+        const int nCpus = CountUsableCpus();
+        strWhy = "automatic: " + std::to_string(CReadAhead::ChooseThreadCount(strFolder)) +
+                 " for " + std::to_string(nCpus) + (nCpus == 1 ? " CPU" : " CPUs") +
+                 " this process may use, not a rotating disk";
+        bOneAsked = false;
+    }
+    const int nUsed = calculation.GetThreadsUsed();
+    if (nUsed <= 1) {
+        std::fprintf(stderr,
+                     "tormaven-scan: threads: the calculation's own thread listed every folder "
+                     "(%s%s)\n",
+                     strWhy.c_str(),
+                     bOneAsked ? "" : "; too few descriptors, or too narrow a tree, for more");
+        return;
+    }
+    std::fprintf(stderr,
+                 "tormaven-scan: threads: %d listed folders, at most %d at once but while "
+                 "listings waited for the disk (%s)%s\n",
+                 nUsed, calculation.GetThreadsAtOnce(), strWhy.c_str(),
+                 calculation.HasPoolGivenWay()
+                     ? "; then the calculation's own thread listed the rest alone (a narrow "
+                       "tree, or memory ran short)"
+                     : "");
+}
+
 // The tool; memory running out where it does not catch it ends it in main.
 int Run(int argc, char** argv, Options& options) {
     if (!ParseOptions(argc, argv, options)) {
@@ -518,6 +570,9 @@ int Run(int argc, char** argv, Options& options) {
         bOutOfMemory = true;
     }
     const uint32_t nUnreadFolders = pCalculation->GetUnreadFolders();
+    if (options.bVerbose) {
+        PrintThreads(*pCalculation, strFolder, bNetwork, options.nThreads);
+    }
     pCalculation.reset();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !bWritten) {
         return kExitNoFolder;

@@ -809,17 +809,25 @@ TEST(ReadAhead, StopAfterTheFirstChildKeepsThePartialTreeOfOneThread) {
     EXPECT_LT(one.strTree.size(), Calculate(tree.Path(), 8).strTree.size());
 }
 
-TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseTheUsableCpusWithinTheCap) {
+// Off a rotating disk: four threads per CPU the process may use, at most
+// 64 (or one per CPU where they are more).
+int ExpectedChoice(int nCpus) {
+    return std::min(4 * nCpus, std::max(nCpus, 64));
+}
+
+TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseFourPerUsableCpuWithinTheCap) {
     CTempTree tree;
     const int nCpus = CountUsableCpus();
-    const int nExpected = IsOnPhysicalRotatingDisk(tree.Path()) ? 1 : std::clamp(nCpus, 1, 16);
+    const int nExpected = IsOnPhysicalRotatingDisk(tree.Path()) ? 1 : ExpectedChoice(nCpus);
     EXPECT_EQ(CReadAhead::ChooseThreadCount(tree.Path()), nExpected);
     // Not a disk at all: the CPUs.
     EXPECT_FALSE(IsOnPhysicalRotatingDisk("/proc"));
-    EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), std::clamp(nCpus, 1, 16));
-    // A process kept to two CPUs chooses two threads, whatever the machine has.
-    if (std::thread::hardware_concurrency() >= 2) {
-        const std::optional<std::string> result = RunInChild([] {
+    EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), ExpectedChoice(nCpus));
+    // A process kept to two CPUs chooses for two, whatever the machine has,
+    // and a calculation there lists on no more than two threads at once.
+    if (std::thread::hardware_concurrency() >= 2 && !IsOnPhysicalRotatingDisk(tree.Path())) {
+        MakeMixed(tree, 600, 5);
+        const std::optional<std::string> result = RunInChild([&] {
             cpu_set_t set;
             CPU_ZERO(&set);
             CPU_SET(0, &set);
@@ -827,10 +835,34 @@ TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseTheUsableCpusWithinTheCap)
             if (::sched_setaffinity(0, sizeof set, &set) != 0) {
                 return std::string("sched_setaffinity failed");
             }
-            return std::to_string(CReadAhead::ChooseThreadCount("/proc"));
+            CRecordingPoster poster;
+            CTotalUpThread calculation(GetCurrentThreadId(), tree.Path(), true, false, 512);
+            calculation.SetThreadCount(0);
+            if (!calculation.CreateThread() || !poster.WaitFor(WM_TOTALUP_FINISHED)) {
+                return std::string("no calculation");
+            }
+            calculation.StopAndWait();
+            return std::to_string(CReadAhead::ChooseThreadCount("/proc")) + " chosen, " +
+                   std::to_string(calculation.GetThreadsUsed()) + " used, " +
+                   std::to_string(calculation.GetThreadsAtOnce()) + " at once";
         });
-        EXPECT_EQ(result.value_or("the child failed"), "2");
+        EXPECT_EQ(result.value_or("the child failed"), "8 chosen, 8 used, 2 at once");
     }
+}
+
+// Many more threads than CPUs (most of them wait for their turn, and more
+// turns come only while listings sleep) give the tree of one, node by node,
+// with a kept folder for each of them and the read-ahead bound reached.
+TEST(ReadAhead, SixtyFourThreadsGiveTheTreeOfOne) {
+    CTempTree tree;
+    MakeMixed(tree, 3000, 7);
+    for (int i = 0; i < 300; ++i) {
+        tree.MakeDir("wide/w" + std::to_string(i) + "/a/b");
+    }
+    const Outcome one = Calculate(tree.Path(), 1);
+    ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
+    EXPECT_EQ(Calculate(tree.Path(), 64), one);
+    EXPECT_EQ(Calculate(tree.Path(), 256), one);
 }
 
 } // namespace
