@@ -12,6 +12,7 @@
 
 class CDirInfo;
 class CHardLinkSet;
+class IListingObserver;
 
 // For tests: runs on a worker after its last message and before it counts
 // as ended. Null: none.
@@ -89,6 +90,11 @@ public:
     // The files with several names counted so far, or null when each name
     // counts; for the worker alone.
     CHardLinkSet* GetHardLinks() { return m_pHardLinks.get(); }
+    // The observer of every folder's listing (null: none), which makes the
+    // walk list alone; it outlives the calculation. Set before
+    // CreateThread.
+    void SetListingObserver(IListingObserver* pObserver) { m_pObserver = pObserver; }
+    IListingObserver* GetListingObserver() const { return m_pObserver; }
     // The servers this calculation gave up after a call to them timed out.
     CUnansweredServers& GetUnansweredServers() { return m_unansweredServers; }
     void Lock() { m_lock.lock(); }
@@ -116,6 +122,7 @@ private:
     CUnansweredServers m_unansweredServers;
     int m_nThreads = 1;
     std::unique_ptr<CHardLinkSet> m_pHardLinks;
+    IListingObserver* m_pObserver = nullptr;
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;
 };
