@@ -73,18 +73,17 @@ std::string Dump(CDirInfoThread& calculation) {
         pending.pop_back();
         CDirInfo& node = *item.pNode;
         char szLine[512];
-        std::snprintf(szLine, sizeof szLine,
-                      "%d %llu %llu %llu %u %u counted %llu %llu %u %u shares %.9f %.9f kind %d "
-                      "self %d mount %d unread %d | ",
-                      item.nDepth, static_cast<unsigned long long>(node.GetTotalSize(false)),
-                      static_cast<unsigned long long>(node.GetTotalSize(true)),
-                      static_cast<unsigned long long>(node.GetTotalDirSize()),
-                      node.GetTotalFiles(), node.GetTotalFolders(),
-                      static_cast<unsigned long long>(node.GetCountedSize(false)),
-                      static_cast<unsigned long long>(node.GetCountedSize(true)),
-                      node.GetCountedFiles(), node.GetCountedFolders(), node.GetShare(false),
-                      node.GetShare(true), static_cast<int>(node.GetKind()), node.IsSelf(),
-                      node.IsMountPoint(), node.IsUnread());
+        std::snprintf(
+            szLine, sizeof szLine,
+            "%d %llu %llu %llu %u %u counted %llu %llu %u %u shares %.9f %.9f kind %d "
+            "self %d mount %d unread %d | ",
+            item.nDepth, static_cast<unsigned long long>(node.GetTotalSize(false)),
+            static_cast<unsigned long long>(node.GetTotalSize(true)),
+            static_cast<unsigned long long>(node.GetTotalDirSize()), node.GetTotalFiles(),
+            node.GetTotalFolders(), static_cast<unsigned long long>(node.GetCountedSize(false)),
+            static_cast<unsigned long long>(node.GetCountedSize(true)), node.GetCountedFiles(),
+            node.GetCountedFolders(), node.GetShare(false), node.GetShare(true),
+            static_cast<int>(node.GetKind()), node.IsSelf(), node.IsMountPoint(), node.IsUnread());
         str += szLine + (item.nDepth == 0 ? std::string() : node.GetName()) + "\n";
         for (int i = node.GetChildCount() - 1; i >= 0; --i) {
             pending.push_back({node.GetChild(i), item.nDepth + 1});
@@ -108,10 +107,8 @@ void MakeExportTree(const CTempTree& tree) {
     tree.MakeFile("links/one", 7000);
     tree.MakeFile("links/inner/two", 9000);
     EXPECT_EQ(::link(tree.Sub("links/one").c_str(), tree.Sub("links/one-again").c_str()), 0);
-    EXPECT_EQ(::link(tree.Sub("links/one").c_str(), tree.Sub("links/inner/one-below").c_str()),
-              0);
-    EXPECT_EQ(::link(tree.Sub("links/inner/two").c_str(), tree.Sub("links/two-above").c_str()),
-              0);
+    EXPECT_EQ(::link(tree.Sub("links/one").c_str(), tree.Sub("links/inner/one-below").c_str()), 0);
+    EXPECT_EQ(::link(tree.Sub("links/inner/two").c_str(), tree.Sub("links/two-above").c_str()), 0);
     tree.MakeLink("links/symlink", "one");
     const std::string longName(250, 'n');
     for (const std::string& strName :
@@ -152,9 +149,9 @@ TEST(NcduExport, NcdusOwnExportGivesTheCalculationsFigures) {
     const bool bLive = HaveNcdu();
     if (bLive) {
         strExport = files.Sub("ncdu.json");
-        ASSERT_EQ(std::system(("ncdu -0 -x -o " + Quote(strExport) + " " + Quote(tree.Path()))
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(("ncdu -0 -x -o " + Quote(strExport) + " " + Quote(tree.Path())).c_str()),
+            0);
     } else {
         std::puts("ncdu is not installed: the checked-in export is read");
     }
@@ -172,11 +169,10 @@ TEST(NcduExport, NcdusOwnExportGivesTheCalculationsFigures) {
         cases.push_back({0, true, false, false, false});
     }
     for (const Options& options : cases) {
-        SCOPED_TRACE(testing::Message() << "unit " << options.nAllocUnit << " blocks "
-                                        << options.bDiskBlocks << " once "
-                                        << options.bHardLinksOnce << " own files "
-                                        << options.bInclMyself << " no entry space "
-                                        << options.bExclDirEnt);
+        SCOPED_TRACE(testing::Message()
+                     << "unit " << options.nAllocUnit << " blocks " << options.bDiskBlocks
+                     << " once " << options.bHardLinksOnce << " own files " << options.bInclMyself
+                     << " no entry space " << options.bExclDirEnt);
         std::unique_ptr<CSavedScan> pScan = ReadExport(strExport, options);
         ASSERT_NE(pScan, nullptr);
         std::unique_ptr<CTotalUpThread> pCalculation = Calculate(tree.Path(), options);
@@ -191,8 +187,7 @@ TEST(NcduExport, NcdusOwnExportGivesTheCalculationsFigures) {
     ASSERT_NE(pCluster, nullptr);
     EXPECT_TRUE(pCluster->m_info.bClusterAssumed);
     EXPECT_EQ(pCluster->m_pRoot->GetAllocUnit(), kAssumedClusterSize);
-    EXPECT_EQ(Dump(*pCluster),
-              Dump(*Calculate(tree.Path(), {4096, false, false, true, false})));
+    EXPECT_EQ(Dump(*pCluster), Dump(*Calculate(tree.Path(), {4096, false, false, true, false})));
 }
 
 std::unique_ptr<CSavedScan> ReadText(const std::string& strJson, CScanFileStatus& status,
@@ -224,18 +219,18 @@ CDirInfo* Named(CDirInfo& folder, const std::string& strName) {
 // unread folders; fields the reader does not know are skipped, however
 // deep; names keep their bytes.
 TEST(NcduExport, ExclusionsReadErrorsUnknownFieldsAndNames) {
-    std::unique_ptr<CSavedScan> pScan = ReadText(
-        "[1,2,{\"progname\":\"gdu\",\"progver\":\"5\",\"x\":{\"y\":[1,2,{}]}},\n"
-        "[{\"name\":\"/r\",\"asize\":4096,\"mtime\":1,\"extra\":{\"a\":[1,{\"b\":[]}]}},\n"
-        " [{\"name\":\"other\",\"dev\":44,\"excluded\":\"othfs\"},{\"name\":\"hidden\","
-        "\"asize\":99999},[{\"name\":\"deep\"},{\"name\":\"x\",\"asize\":5}]],\n"
-        " {\"name\":\"pattern\",\"excluded\":\"pattern\"},\n"
-        " [{\"name\":\"refused\",\"read_error\":true}],\n"
-        " [{\"name\":\"half\"},{\"name\":\"ok\",\"asize\":10},{\"name\":\"bad\","
-        "\"read_error\":true}],\n"
-        " [{\"name\":\"n\xff\\u0001\\\"\\\\\\t\"},{\"name\":\"f\",\"asize\":1,\"uid\":0,"
-        "\"notreg\":true}]\n"
-        "]]");
+    std::unique_ptr<CSavedScan> pScan =
+        ReadText("[1,2,{\"progname\":\"gdu\",\"progver\":\"5\",\"x\":{\"y\":[1,2,{}]}},\n"
+                 "[{\"name\":\"/r\",\"asize\":4096,\"mtime\":1,\"extra\":{\"a\":[1,{\"b\":[]}]}},\n"
+                 " [{\"name\":\"other\",\"dev\":44,\"excluded\":\"othfs\"},{\"name\":\"hidden\","
+                 "\"asize\":99999},[{\"name\":\"deep\"},{\"name\":\"x\",\"asize\":5}]],\n"
+                 " {\"name\":\"pattern\",\"excluded\":\"pattern\"},\n"
+                 " [{\"name\":\"refused\",\"read_error\":true}],\n"
+                 " [{\"name\":\"half\"},{\"name\":\"ok\",\"asize\":10},{\"name\":\"bad\","
+                 "\"read_error\":true}],\n"
+                 " [{\"name\":\"n\xff\\u0001\\\"\\\\\\t\"},{\"name\":\"f\",\"asize\":1,\"uid\":0,"
+                 "\"notreg\":true}]\n"
+                 "]]");
     ASSERT_NE(pScan, nullptr);
     CDirInfo& root = *pScan->m_pRoot;
     EXPECT_EQ(root.GetPath(), "/r");
@@ -309,8 +304,7 @@ TEST(NcduExport, ForeignDamagedAndTruncatedExportsAreRefused) {
          ScanFileError::kDamaged},
         {"a NUL in a name", "[1,0,{},[{\"name\":\"/r\"},{\"name\":\"a\\u0000b\"}]]",
          ScanFileError::kDamaged},
-        {"a name ..", "[1,0,{},[{\"name\":\"/r\"},[{\"name\":\"..\"}]]]",
-         ScanFileError::kDamaged},
+        {"a name ..", "[1,0,{},[{\"name\":\"/r\"},[{\"name\":\"..\"}]]]", ScanFileError::kDamaged},
         {"a second tree", "[1,0,{},[{\"name\":\"/r\"}],[{\"name\":\"/s\"}]]",
          ScanFileError::kDamaged},
         {"something after it", "[1,0,{},[{\"name\":\"/r\"}]] x", ScanFileError::kDamaged},
@@ -351,8 +345,8 @@ TEST(NcduExport, WrittenExportReadsBackWithTheCalculationsFigures) {
         EXPECT_EQ(writer.Finish(), 0);
         std::fclose(pFile);
     }
-    for (const Options& read : {options, Options{4096, false, false, false, true},
-                                Options{0, true, true, true, false}}) {
+    for (const Options& read :
+         {options, Options{4096, false, false, false, true}, Options{0, true, true, true, false}}) {
         std::unique_ptr<CSavedScan> pScan = ReadExport(strFile, read);
         ASSERT_NE(pScan, nullptr);
         EXPECT_EQ(Dump(*pScan), Dump(*Calculate(tree.Path(), read)));

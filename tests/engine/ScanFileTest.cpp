@@ -19,12 +19,12 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
-#include <limits>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include <zstd.h>
 
@@ -110,7 +110,8 @@ std::string Dump(CDirInfo& root, bool bVolumes) {
             static_cast<unsigned long long>(r.nTotalSize),
             static_cast<unsigned long long>(r.nTotalAlloc),
             static_cast<unsigned long long>(r.nTotalDirSize), r.nTotalFiles, r.nTotalFolders,
-            r.dSizeShare, r.dAllocShare, r.bVolume, static_cast<unsigned long long>(r.volume.nTotal),
+            r.dSizeShare, r.dAllocShare, r.bVolume,
+            static_cast<unsigned long long>(r.volume.nTotal),
             static_cast<unsigned long long>(r.volume.nFree), r.volume.nCluster,
             r.volume.bCompressed, static_cast<unsigned long long>(node.GetCountedSize(false)),
             static_cast<unsigned long long>(node.GetCountedSize(true)), node.GetCountedFiles(),
@@ -237,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 // volume figures come from the file, not from the system it is read on.
 TEST(ScanFile, DrivesKeepTheirKindsNamesAndVolumes) {
     const Options options = kOptions[4];
-    CMachineDirInfo machine(nullptr, "My Computer", options.bInclMyself, options.bExclDirEnt,
-                            4096);
+    CMachineDirInfo machine(nullptr, "My Computer", options.bInclMyself, options.bExclDirEnt, 4096);
     machine.Scan();
     ASSERT_GT(machine.GetChildCount(), 0);
     CTempTree files;
@@ -364,9 +364,9 @@ TEST(ScanFile, EveryTruncationAndFlippedByteIsRefused) {
     std::unique_ptr<CTotalUpThread> pCalculation = Calculate(tree.Path(), kOptions[0]);
     CTempTree files;
     const std::string strGood = files.Sub("good.tmscan");
-    ASSERT_EQ(CScanFile::Write(strGood, *pCalculation->m_pRoot,
-                               InfoOf(kOptions[0], tree.Path(), false)),
-              0);
+    ASSERT_EQ(
+        CScanFile::Write(strGood, *pCalculation->m_pRoot, InfoOf(kOptions[0], tree.Path(), false)),
+        0);
     const std::string strBytes = ReadBytes(strGood).value();
     ASSERT_GT(strBytes.size(), CScanFile::kHeaderBytes);
     EXPECT_EQ(ReadError(files, strBytes), ScanFileError::kNone);
@@ -461,15 +461,14 @@ TEST(ScanFile, ForeignFilesAndFalseClaimsAreRefused) {
         {"2 G children", Header() + Compressed(mostChildren.str), ScanFileError::kTruncated},
         {"a frame of 4 GB in one segment",
          Header() + FrameClaiming(uint64_t{1} << 32, true, good.str), ScanFileError::kDamaged},
-        {"a frame claiming 4 GB",
-         Header() + FrameClaiming(uint64_t{1} << 32, false, good.str), ScanFileError::kDamaged},
+        {"a frame claiming 4 GB", Header() + FrameClaiming(uint64_t{1} << 32, false, good.str),
+         ScanFileError::kDamaged},
         {"a name as the root", Header() + Compressed(nameOnlyRoot.str), ScanFileError::kDamaged},
         {"a slash in a name", Header() + Compressed(slashInName.str), ScanFileError::kDamaged},
         {"a name ..", Header() + Compressed(dotDot.str), ScanFileError::kDamaged},
         {"an own-files entry as the root", Header() + Compressed(rootSelf.str),
          ScanFileError::kDamaged},
-        {"a share that is no number", Header() + Compressed(badShare.str),
-         ScanFileError::kDamaged},
+        {"a share that is no number", Header() + Compressed(badShare.str), ScanFileError::kDamaged},
         {"a node past the tree", Header() + Compressed(moreThanTheTree.str),
          ScanFileError::kDamaged},
     };
