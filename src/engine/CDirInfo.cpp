@@ -10,6 +10,7 @@
 #include "engine/CTreeLock.h"
 #include "engine/DirEntry.h"
 #include "engine/FileQueries.h"
+#include "engine/IListingObserver.h"
 #include "platform/CFolderEntry.h"
 #include "platform/CFolderListing.h"
 #include "platform/CNotSupportedException.h"
@@ -236,6 +237,7 @@ int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles,
     // of them the walk meets; the walk's order does not depend on the
     // threads that list the folders.
     CHardLinkSet* pLinks = m_pThread != nullptr ? m_pThread->GetHardLinks() : nullptr;
+    IListingObserver* pObserver = m_pThread != nullptr ? m_pThread->GetListingObserver() : nullptr;
     uint32_t nEntries = 0;
     int nIndex = 1;
     CFolderEntry entry;
@@ -256,7 +258,11 @@ int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles,
         }
     };
     while (reader.IsOpen() && reader.Next(entry)) {
-        if (entry.bFolder && (entry.strName == "." || entry.strName == "..")) {
+        const bool bDots = entry.bFolder && (entry.strName == "." || entry.strName == "..");
+        if (pObserver != nullptr && !bDots) {
+            pObserver->OnEntry(*this, entry);
+        }
+        if (bDots) {
             CTreeLock lock(m_pThread);
             accountEntry();
         } else if (entry.bFolder) {
@@ -288,6 +294,9 @@ int CDirInfo::ScanFolder(IFolderReader& reader, const CListedTotals* pFiles,
         CTreeLock lock(m_pThread);
         m_nOwnDirSize = m_nTotalDirSize = nOwnBlocks;
     }
+    if (pObserver != nullptr) {
+        pObserver->OnListed(*this, reader.IsOpen() ? reader.QueryFolderAllocated() : 0);
+    }
     if (m_bInclMyself) {
         InsertSelfEntry();
     } else {
@@ -310,7 +319,7 @@ int CDirInfo::ScanShareFolder(const std::string& strPath, IShareReader::CIdentit
     const int nCount = ScanFolder(*pReader);
     if (m_pThread != nullptr && m_pThread->ShouldContinue() &&
         (!bOpened || bRepeat || pReader->IsIncomplete())) {
-        m_pThread->AddUnreadFolder();
+        MarkUnread();
     }
     return nCount;
 }
@@ -464,6 +473,26 @@ uint32_t CDirInfo::GetTotalFolders() {
 uint32_t CDirInfo::GetCountedFolders() {
     CTreeLock lock(m_pThread);
     return m_nTotalFolders - (m_bInclMyself ? 0 : m_nOwnFolders);
+}
+
+bool CDirInfo::IsMountPoint() {
+    CTreeLock lock(m_pThread);
+    return m_bMountPoint;
+}
+
+bool CDirInfo::IsUnread() {
+    CTreeLock lock(m_pThread);
+    return m_bUnread;
+}
+
+void CDirInfo::MarkUnread() {
+    {
+        CTreeLock lock(m_pThread);
+        m_bUnread = true;
+    }
+    if (m_pThread != nullptr) {
+        m_pThread->AddUnreadFolder();
+    }
 }
 
 uint64_t CDirInfo::GetTotalDirSize() {

@@ -61,7 +61,9 @@ public:
     virtual const IShareReader::CIdentity* GetShareIdentity() const { return nullptr; }
 
     std::string GetPath();
-    std::string GetName();
+    // The last component of the path; "." for an own-files entry. A saved
+    // scan's node names itself as it was named when it was saved.
+    virtual std::string GetName();
     uint64_t GetTotalSize(bool bAlloc);
     uint64_t GetCountedSize(bool bAlloc);
     double GetShare(bool bAlloc);
@@ -112,9 +114,16 @@ public:
     std::unique_ptr<CDirInfo> ReplaceSubFolder(CDirInfo* pOld, std::unique_ptr<CDirInfo> pNew);
 
     bool IsSelf() const { return m_bSelf; }
-    bool IsMountPoint() const { return m_bMountPoint; }
     bool GetInclMyself() const { return m_bInclMyself; }
     bool GetExclDirEnt() const { return m_bExclDirEnt; }
+    // A folder on another mount than its parent's: listed, never entered.
+    bool IsMountPoint();
+    // A folder whose contents could not be read in full: its figures lack
+    // what was not read.
+    bool IsUnread();
+    // Marks the folder unread and counts it in its calculation's unread
+    // folders.
+    void MarkUnread();
     int GetIndex() const { return m_nIndex; }
     uint32_t GetAllocUnit() const { return m_nAllocUnit; }
 
@@ -185,6 +194,8 @@ protected:
     // The walk sets it, under the lock, on a folder mounted on after its
     // parent was listed.
     bool m_bMountPoint = false;
+    // Could not be read in full (MarkUnread).
+    bool m_bUnread = false;
     CDirInfo* m_pParent = nullptr;
     CDirInfoThread* m_pThread = nullptr;
     CDirInfoArray m_children;
@@ -192,6 +203,8 @@ protected:
 private:
     friend class CTotalUpWalk;
     friend class CDirInfoArray;
+    // Reads and fills the nodes of saved scans.
+    friend class CSavedTree;
 
     // The figure the shares divide: size total, or allocated total plus the
     // directory-entry total unless that is excluded.

@@ -13,6 +13,7 @@
 
 class CDirInfo;
 class CHardLinkSet;
+class IListingObserver;
 
 // For tests: runs on a worker after its last message and before it counts
 // as ended. Null: none.
@@ -103,6 +104,11 @@ public:
     // (a narrow tree, or memory running short).
     void SetPoolGaveWay() { m_bPoolGaveWay.store(true); }
     bool HasPoolGivenWay() const { return m_bPoolGaveWay.load(); }
+    // The observer of every folder's listing (null: none), which makes the
+    // walk list alone; it outlives the calculation. Set before
+    // CreateThread.
+    void SetListingObserver(IListingObserver* pObserver) { m_pObserver = pObserver; }
+    IListingObserver* GetListingObserver() const { return m_pObserver; }
     // The servers this calculation gave up after a call to them timed out.
     CUnansweredServers& GetUnansweredServers() { return m_unansweredServers; }
     void Lock() { m_lock.lock(); }
@@ -138,6 +144,7 @@ private:
     std::atomic<int> m_nThreadsUsed{1};
     std::atomic<int> m_nThreadsAtOnce{1};
     std::atomic<bool> m_bPoolGaveWay{false};
+    IListingObserver* m_pObserver = nullptr;
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/CDirInfo.h"
 #include "engine/CDirInfoThread.h"
 #include "engine/CTreeLock.h"
+#include "engine/IListingObserver.h"
 #include "engine/MountsBelow.h"
 #include "platform/CMountTable.h"
 #include "platform/DescriptorBudget.h"
@@ -79,6 +80,10 @@ bool IsMountRootFd(int fd) {
 
 } // namespace
 
+IListingObserver* CTotalUpWalk::Observer() const {
+    return m_pThread != nullptr ? m_pThread->GetListingObserver() : nullptr;
+}
+
 void CTotalUpWalk::ReportChildOfStart() {
     // The start folder's shares are computed when the window shows them and
     // once at the end, not after every child: recomputing them over all its
@@ -141,9 +146,11 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
     // Only local folders and drives are read ahead; the network's nodes
     // scan alone.
     const bool bNetwork = !pNode->IsLocalFolder() && pNode->GetKind() != DIK_MACHINE;
-    const int nThreads = bNetwork         ? 1
-                         : m_nThreads > 0 ? m_nThreads
-                                          : CReadAhead::ChooseThreadCount(pNode->GetPath());
+    // An observer follows the listings in the walk's order.
+    const bool bObserved = m_pThread != nullptr && m_pThread->GetListingObserver() != nullptr;
+    const int nThreads = bNetwork || bObserved ? 1
+                         : m_nThreads > 0      ? m_nThreads
+                                               : CReadAhead::ChooseThreadCount(pNode->GetPath());
     // The pool takes half of the walk's share, and a thread only where it
     // can also keep a few folders open for the threads to descend.
     const int nPoolBudget = std::min({nSpare / 4, nThreads + kPoolKept, kMaxDescriptors});
@@ -207,6 +214,9 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
             continue;
         }
         if (m_frames.size() == 1) {
+            if (IListingObserver* pObserver = Observer()) {
+                pObserver->OnLeft(*top.pNode);
+            }
             const bool bResult = top.bResult;
             top.pNode->ComputeBothShares();
             if (top.pAhead != nullptr) {
@@ -250,7 +260,7 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
                 frame.nCount =
                     pNode->ScanFolder(replay, &replay.GetTotals(), replay.GetLinkedFiles());
                 if (m_pThread != nullptr && replay.IsIncomplete()) {
-                    m_pThread->AddUnreadFolder();
+                    pNode->MarkUnread();
                 }
                 // The very folder listed, for a check when it is reached
                 // again.
@@ -264,7 +274,7 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
                 if (m_pThread != nullptr &&
                     (result == OpenResult::kUnreadable ||
                      (result == OpenResult::kOpened && m_listing.IsIncomplete()))) {
-                    m_pThread->AddUnreadFolder();
+                    pNode->MarkUnread();
                 }
                 frame.fd = m_listing.DetachFd();
                 if (m_pPool != nullptr && frame.fd >= 0) {
@@ -285,6 +295,9 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
     }
     if (m_pPool != nullptr && !pNode->IsLocalFolder()) {
         SharePathsWithPool(frame);
+    }
+    if (IListingObserver* pObserver = Observer()) {
+        pObserver->OnEntered(*pNode);
     }
     if (nDepth == 0) {
         pNode->ComputeBothShares();
@@ -431,6 +444,9 @@ void CTotalUpWalk::Leave() {
     m_frames.pop_back();
     m_nLowestHeld = std::min(m_nLowestHeld, m_frames.size());
     child.pNode->ComputeBothShares();
+    if (IListingObserver* pObserver = Observer()) {
+        pObserver->OnLeft(*child.pNode);
+    }
     const size_t nParent = m_frames.size() - 1;
     Frame& parent = m_frames[nParent];
     if (parent.fd < 0 && child.fd >= 0 && !parent.bGone && parent.nInode != 0) {

@@ -12,6 +12,7 @@
 
 class CDirInfo;
 class CDirInfoThread;
+class IListingObserver;
 
 // The depth-first total-up of a sub-tree, run with an explicit stack so
 // that no depth of folders can overflow the thread's stack.
@@ -94,6 +95,8 @@ private:
     bool Enter(CDirInfo* pNode, int nDepth);
     // Ends the top frame and hands its result to the frame below.
     void Leave();
+    // The calculation's listing observer, or null.
+    IListingObserver* Observer() const;
     // A child of the start folder was totalled: progress for the window.
     void ReportChildOfStart();
     // Opens the folder of frame (about to be pushed) in m_listing.

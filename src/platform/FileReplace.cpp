@@ -43,11 +43,24 @@ bool WriteAll(int fd, const std::string& str) {
     return true;
 }
 
-bool WritePieces(int fd, std::span<const std::string> pieces) {
-    for (const std::string& strPiece : pieces) {
-        if (!WriteAll(fd, strPiece)) {
-            return false;
+// The writer of pieces held in memory.
+FileContentWriter PiecesWriter(std::span<const std::string> pieces) {
+    return [pieces](int fd) {
+        for (const std::string& strPiece : pieces) {
+            if (!WriteAll(fd, strPiece)) {
+                return errno;
+            }
         }
+        return 0;
+    };
+}
+
+// Runs the writer; false with errno set when it failed.
+bool WriteWith(int fd, const FileContentWriter& fnWrite) {
+    const int nError = fnWrite(fd);
+    if (nError != 0) {
+        errno = nError;
+        return false;
     }
     return true;
 }
@@ -199,10 +212,10 @@ int MakeNewFileBeside(const std::string& strFile, std::string& strTemp) {
     return ::mkostemp(strTemp.data(), O_CLOEXEC);
 }
 
-// Writes the pieces into the new file fd, then renames it over strFile.
+// Writes the file's bytes into the new file fd, then renames it over strFile.
 int WriteAndRename(int fd, const std::string& strTemp, const std::string& strFile,
-                   std::span<const std::string> pieces, mode_t nMode) {
-    const bool bWritten = ::fchmod(fd, nMode) == 0 && WritePieces(fd, pieces) && ::fsync(fd) == 0;
+                   const FileContentWriter& fnWrite, mode_t nMode) {
+    const bool bWritten = ::fchmod(fd, nMode) == 0 && WriteWith(fd, fnWrite) && ::fsync(fd) == 0;
     int nError = bWritten ? 0 : errno;
     if (::close(fd) != 0 && nError == 0) {
         nError = errno;
@@ -222,7 +235,7 @@ int WriteAndRename(int fd, const std::string& strTemp, const std::string& strFil
 
 // Writes the file itself, once it is checked to be the regular file the
 // user may write that target found.
-int WriteInPlace(const Target& target, std::span<const std::string> pieces) {
+int WriteInPlace(const Target& target, const FileContentWriter& fnWrite) {
     const int fd =
         ::open(target.strPath.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -236,7 +249,7 @@ int WriteInPlace(const Target& target, std::span<const std::string> pieces) {
     if (!bChecked) {
         // Something else took the file's place since it was checked.
         nError = EAGAIN;
-    } else if (::ftruncate(fd, 0) != 0 || !WritePieces(fd, pieces) || ::fsync(fd) != 0) {
+    } else if (::ftruncate(fd, 0) != 0 || !WriteWith(fd, fnWrite) || ::fsync(fd) != 0) {
         nError = errno;
     }
     if (::close(fd) != 0 && nError == 0) {
@@ -288,10 +301,10 @@ int OpenSocket(const std::string& strPath, const struct stat& st) {
     return fd;
 }
 
-// Writes the pieces straight into the FIFO, socket or character device of
-// target. A reader that went away fails the write (EPIPE) instead of
-// ending the process with SIGPIPE.
-int WriteDirectly(const Target& target, std::span<const std::string> pieces) {
+// Writes the file's bytes straight into the FIFO, socket or character
+// device of target. A reader that went away fails the write (EPIPE)
+// instead of ending the process with SIGPIPE.
+int WriteDirectly(const Target& target, const FileContentWriter& fnWrite) {
     const int fd = S_ISSOCK(target.st.st_mode)
                        ? OpenSocket(target.strPath, target.st)
                        : ::open(target.strPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -312,7 +325,7 @@ int WriteDirectly(const Target& target, std::span<const std::string> pieces) {
         sigset_t pending;
         ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
         const bool bWasPending = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
-        if (!WritePieces(fd, pieces)) {
+        if (!WriteWith(fd, fnWrite)) {
             nError = errno;
         }
         const struct timespec noWait = {};
@@ -329,7 +342,8 @@ int WriteDirectly(const Target& target, std::span<const std::string> pieces) {
 
 } // namespace
 
-int ReplaceFileWith(const std::string& strFile, std::span<const std::string> pieces, mode_t nMode) {
+int ReplaceFileWithWriter(const std::string& strFile, const FileContentWriter& fnWrite,
+                          mode_t nMode) {
     Target target;
     int nError = FindTarget(strFile, target);
     if (nError == 0 && target.bExists) {
@@ -345,10 +359,10 @@ int ReplaceFileWith(const std::string& strFile, std::span<const std::string> pie
     if (fd < 0) {
         return errno;
     }
-    return WriteAndRename(fd, strTemp, target.strPath, pieces, nMode);
+    return WriteAndRename(fd, strTemp, target.strPath, fnWrite, nMode);
 }
 
-int SaveFileWith(const std::string& strFile, std::span<const std::string> pieces) {
+int SaveFileWithWriter(const std::string& strFile, const FileContentWriter& fnWrite) {
     Target target;
     const int nError = FindTarget(strFile, target);
     if (nError != 0) {
@@ -364,7 +378,7 @@ int SaveFileWith(const std::string& strFile, std::span<const std::string> pieces
             return ENOTSUP;
         }
         if (nType == S_IFIFO || nType == S_IFSOCK || nType == S_IFCHR) {
-            return WriteDirectly(target, pieces);
+            return WriteDirectly(target, fnWrite);
         }
         if (const int nNotWritable = CheckWritable(target); nNotWritable != 0) {
             return nNotWritable;
@@ -375,9 +389,17 @@ int SaveFileWith(const std::string& strFile, std::span<const std::string> pieces
     const int fd = MakeNewFileBeside(target.strPath, strTemp);
     if (fd < 0) {
         if (target.bExists && (errno == EACCES || errno == EPERM)) {
-            return WriteInPlace(target, pieces);
+            return WriteInPlace(target, fnWrite);
         }
         return errno;
     }
-    return WriteAndRename(fd, strTemp, target.strPath, pieces, nMode);
+    return WriteAndRename(fd, strTemp, target.strPath, fnWrite, nMode);
+}
+
+int ReplaceFileWith(const std::string& strFile, std::span<const std::string> pieces, mode_t nMode) {
+    return ReplaceFileWithWriter(strFile, PiecesWriter(pieces), nMode);
+}
+
+int SaveFileWith(const std::string& strFile, std::span<const std::string> pieces) {
+    return SaveFileWithWriter(strFile, PiecesWriter(pieces));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <sys/types.h>
@@ -31,3 +32,13 @@ int ReplaceFileWith(const std::string& strFile, std::span<const std::string> pie
 // written directly; a folder (EISDIR) and a block device (ENOTSUP) are
 // refused. Returns 0, or the errno of the failure.
 int SaveFileWith(const std::string& strFile, std::span<const std::string> pieces);
+
+// Writes a file's bytes into the descriptor fd, piece by piece as they are
+// made; returns 0, or the errno of the failure (which fails the save).
+using FileContentWriter = std::function<int(int fd)>;
+
+// As ReplaceFileWith and SaveFileWith, with the bytes written by fnWrite
+// instead of held in memory.
+int ReplaceFileWithWriter(const std::string& strFile, const FileContentWriter& fnWrite,
+                          mode_t nMode);
+int SaveFileWithWriter(const std::string& strFile, const FileContentWriter& fnWrite);

@@ -9,6 +9,11 @@
 
 #include "engine/CDirInfo.h"
 #include "engine/CReadAhead.h"
+#include "engine/CNcduReader.h"
+#include "engine/CNcduWriter.h"
+#include "engine/CSavedScan.h"
+#include "engine/CScanComparison.h"
+#include "engine/CScanFile.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/DirInfoKind.h"
 #include "engine/SortOrder.h"
@@ -17,11 +22,13 @@
 #include "listchart/CDecimalFormat.h"
 #include "listchart/CExportSettings.h"
 #include "listchart/CExportText.h"
+#include "listchart/CSizeChangeFormat.h"
 #include "listchart/CSizeFormat.h"
 #include "listchart/FieldEscape.h"
 #include "network/CNetworkLayer.h"
 #include "network/NetworkFailure.h"
 #include "network/NetworkLayer.h"
+#include "platform/CBufferedWriter.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/DescriptorLimit.h"
@@ -38,16 +45,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,8 +81,27 @@ void OnInterrupt(int) {
     g_bInterrupted = 1;
 }
 
+// The saved scans' commands: --save, --save-ncdu, --open, --compare.
+struct ScanOptions {
+    std::string strSave;
+    std::string strSaveNcdu;
+    std::string strOpen;
+    std::string strCompareOld;
+    std::string strCompareNew;
+    // A calculation option was given, which a scan file cannot change.
+    bool bCalculationOption = false;
+
+    bool Reads() const { return !strOpen.empty() || !strCompareOld.empty(); }
+    bool Writes() const { return !strSave.empty() || !strSaveNcdu.empty(); }
+    int Count() const {
+        return int{!strSave.empty()} + int{!strSaveNcdu.empty()} + int{!strOpen.empty()} +
+               int{!strCompareOld.empty()};
+    }
+};
+
 struct Options {
     std::string strFolder;
+    ScanOptions scan;
     bool bExport = false;
     bool bHelp = false;
     bool bVersion = false;
@@ -102,6 +132,10 @@ void PrintUsage(FILE* pOut) {
                "                     [--incl-myself 0|1] [--excl-dirent 0|1] [--sort N]\n"
                "                     [--threads N] [--verbose] [--user [DOMAIN/]USER]\n"
                "       tormaven-scan --export FOLDER [-o FILE] [calculation and list options]\n"
+               "       tormaven-scan --save FILE FOLDER [calculation options]\n"
+               "       tormaven-scan --save-ncdu FILE FOLDER [calculation options]\n"
+               "       tormaven-scan --open FILE [--export [-o FILE]] [options]\n"
+               "       tormaven-scan --compare OLD NEW [options]\n"
                "       tormaven-scan --help | --version\n"
                "Calculation options (without --export the defaults are the program's; with it\n"
                "they are the user's settings, Tormaven.conf in the settings folder):\n"
@@ -144,6 +178,13 @@ void PrintUsage(FILE* pOut) {
                "  -o FILE           write the export to FILE, replacing it only once it is\n"
                "                    written whole, instead of to stdout; a FIFO, a socket or\n"
                "                    a character device (/dev/stdout) is written directly\n"
+               "Saved scans (FILE, OLD and NEW may be a scan file or an ncdu or gdu export):\n"
+               "  --save FILE       write the calculation as a scan file instead of printing it\n"
+               "  --save-ncdu FILE  write it as an ncdu export (JSON), listing on one thread\n"
+               "  --open FILE       print (or --export) a saved scan as a calculation's output;\n"
+               "                    an export's figures follow the calculation options\n"
+               "  --compare OLD NEW  each a folder or a scan file: every child of NEW and of\n"
+               "                    OLD with both sizes and the change, largest growth first\n"
                "Output: the root's path, file size, allocated size, folder-entry space, files\n"
                "and folders; then per child: name, file size, its share, allocated size, its\n"
                "share, files and folders. Fields are separated by tabs; in the path and the\n"
@@ -213,6 +254,52 @@ bool TakesValue(const std::string& strArg) {
                        [&](const NumberOption& option) { return strArg == option.pszName; });
 }
 
+// One of the saved scans' options at argv[i], with its arguments: true
+// when it was one (bBad when it lacked its arguments or came twice). A
+// calculation option is noted and left to the caller.
+bool ParseScanOption(const std::string& strArg, int argc, char** argv, int& i, ScanOptions& scan,
+                     bool& bBad) {
+    if (strArg.starts_with("--unit") || strArg.starts_with("--hard-links")) {
+        scan.bCalculationOption = true;
+        return false;
+    }
+    auto take = [&](std::string& strValue) {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0' || !strValue.empty()) {
+            bBad = true;
+            return;
+        }
+        strValue = argv[++i];
+    };
+    if (strArg == "--save") {
+        take(scan.strSave);
+    } else if (strArg == "--save-ncdu") {
+        take(scan.strSaveNcdu);
+    } else if (strArg == "--open") {
+        take(scan.strOpen);
+    } else if (strArg == "--compare") {
+        take(scan.strCompareOld);
+        if (!bBad) {
+            take(scan.strCompareNew);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The saved scans' commands are one at a time; the writing ones need a
+// folder, the reading ones none, and only --open exports.
+bool CheckScanOptions(const Options& options) {
+    const ScanOptions& scan = options.scan;
+    if (scan.Count() != 1) {
+        return false;
+    }
+    if (scan.Writes()) {
+        return !options.strFolder.empty() && !options.bExport;
+    }
+    return options.strFolder.empty() && (options.bExport ? !scan.strOpen.empty() : true);
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     // --help and --version are looked for first, wherever they stand
     // before "--", and the first of them is all that is read; the value of
@@ -247,6 +334,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         if (!bOptionsEnded && strArg == "--quiet") {
             options.bQuiet = true;
             continue;
+        }
+        if (!bOptionsEnded) {
+            bool bBad = false;
+            if (ParseScanOption(strArg, argc, argv, i, options.scan, bBad)) {
+                if (bBad) {
+                    return false;
+                }
+                continue;
+            }
         }
         if (!bOptionsEnded && strArg == "-o") {
             if (i + 1 >= argc || !options.strOutput.empty() || argv[i + 1][0] == '\0') {
@@ -316,6 +412,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (!options.bExport && (options.bListOption || !options.strOutput.empty())) {
         return false;
     }
+    if (options.scan.Count() != 0) {
+        return CheckScanOptions(options);
+    }
     return !options.strFolder.empty();
 }
 
@@ -351,7 +450,7 @@ void PrintResult(CDirInfo& root) {
 // Runs the calculation to its end, or to a stop after Ctrl+C; returns its
 // outcome. pLine, when given, shows the progress until then and is erased
 // before the outcome is returned.
-uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue, CProgressLine* pLine) {
+uintptr_t RunCalculation(CDirInfoThread& calculation, CMessageQueue& queue, CProgressLine* pLine) {
     bool bStopping = false;
     for (;;) {
         if (g_bInterrupted && !bStopping) {
@@ -384,7 +483,7 @@ uintptr_t RunCalculation(CTotalUpThread& calculation, CMessageQueue& queue, CPro
 // with these settings: the options applied to the tree, the children
 // sorted, the root's shares brought up to date. false when it could not be
 // written (stderr says why).
-bool WriteExport(CTotalUpThread& calculation, const CExportSettings& settings,
+bool WriteExport(CDirInfoThread& calculation, const CExportSettings& settings,
                  const std::string& strOutput) {
     calculation.SetInclMyself(settings.m_bInclMyself);
     calculation.SetExclDirEnt(settings.m_bExclDirEnt);
@@ -479,6 +578,435 @@ void PrintThreads(const CTotalUpThread& calculation, const std::string& strFolde
                      : "");
 }
 
+// Saved scans.
+
+// Ctrl+C stops a calculation of the saved scans' commands as it does the
+// tool's own.
+void CatchInterrupt() {
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+// The info of a calculation with these settings, to save or compare it.
+CScanInfo InfoOf(const CExportSettings& settings, const std::string& strFolder, bool bStopped) {
+    CScanInfo info;
+    info.strStartPath = strFolder;
+    info.strHost = CScanFile::HostName();
+    info.strProgram = "tormaven 0.1";
+    info.nTime = static_cast<int64_t>(std::time(nullptr));
+    info.nAllocUnit = settings.m_nAllocUnit;
+    info.bDiskBlocks = settings.m_bDiskBlocks;
+    info.bHardLinksOnce = settings.m_bHardLinksOnce;
+    info.bInclMyself = settings.m_bInclMyself;
+    info.bExclDirEnt = settings.m_bExclDirEnt;
+    info.bStopped = bStopped;
+    return info;
+}
+
+// A folder's calculation for the saved scans' commands, as the tool runs
+// one, with pObserver (may be null) following its listings.
+struct CFolderRun {
+    std::unique_ptr<CTotalUpThread> pCalculation;
+    std::string strFolder;
+    uintptr_t nOutcome = TOTALUP_DONE;
+    // The exit status when there is no calculation.
+    int nExit = kExitDone;
+};
+
+// Checks the folder and builds its calculation; no calculation (with
+// nExit) when it cannot be done (stderr says why).
+CFolderRun PrepareFolder(const Options& options, const CExportSettings& settings,
+                         const std::string& strArgument) {
+    CFolderRun run;
+    run.strFolder = MakeLogicalAbsolutePath(strArgument);
+    if (run.strFolder == NETWORK_PATH || IsNetworkPath(run.strFolder)) {
+        PrepareNetwork(options);
+    }
+    if (IsNetworkPath(run.strFolder)) {
+        const int nError = InstallNetworkLayer().TryFolder(run.strFolder);
+        if (nError != 0) {
+            std::fprintf(stderr, "tormaven-scan: Failed to access the folder: %s: %s\n",
+                         run.strFolder.c_str(), DescribeNetworkFailure(nError).c_str());
+            run.nExit = kExitNoFolder;
+            return run;
+        }
+    }
+    try {
+        run.pCalculation = std::make_unique<CTotalUpThread>(
+            GetCurrentThreadId(), run.strFolder, settings.m_bInclMyself, settings.m_bExclDirEnt,
+            CalculationAllocUnit(settings.m_nAllocUnit, settings.m_bDiskBlocks));
+    } catch (const CNotSupportedException&) {
+        std::fprintf(stderr, "tormaven-scan: Failed to access the folder: %s\n",
+                     run.strFolder.c_str());
+        run.nExit = kExitNoFolder;
+        return run;
+    }
+    run.pCalculation->SetThreadCount(static_cast<int>(options.nThreads));
+    run.pCalculation->SetHardLinksOnce(settings.m_bHardLinksOnce);
+    return run;
+}
+
+// Runs the prepared calculation to its end (or a stop after Ctrl+C); false
+// when its thread could not start.
+bool RunFolder(CFolderRun& run, CMessageQueue& queue) {
+    CatchInterrupt();
+    if (!run.pCalculation->CreateThread()) {
+        std::fputs("tormaven-scan: cannot start the calculation thread\n", stderr);
+        run.nExit = kExitNoFolder;
+        return false;
+    }
+    run.nOutcome = RunCalculation(*run.pCalculation, queue, nullptr);
+    run.pCalculation->StopAndWait();
+    return true;
+}
+
+// The exit status of what a calculation (or a saved one) left, with its
+// lines on stderr: out of memory, stopped, or folders left unread.
+int FinishStatus(uint32_t nUnreadFolders, bool bOutOfMemory, bool bStopped) {
+    if (nUnreadFolders != 0) {
+        std::fprintf(stderr, "tormaven-scan: %s %s could not be read; their figures are missing\n",
+                     CountText(nUnreadFolders).c_str(), nUnreadFolders == 1 ? "folder" : "folders");
+    }
+    if (bOutOfMemory) {
+        std::fputs(kOutOfMemory, stderr);
+        return kExitNoFolder;
+    }
+    if (bStopped) {
+        return kExitInterrupted;
+    }
+    return nUnreadFolders != 0 ? kExitUnreadFolders : kExitDone;
+}
+
+// --save FILE FOLDER: the calculation kept as a scan file.
+int SaveScan(const Options& options, const CExportSettings& settings) {
+    CMessageQueue queue;
+    const CPosterScope posterScope(queue);
+    CFolderRun run = PrepareFolder(options, settings, options.strFolder);
+    if (run.pCalculation == nullptr || !RunFolder(run, queue)) {
+        return run.nExit;
+    }
+    if (run.nOutcome == TOTALUP_FAILED) {
+        // The window drops such a calculation: nothing to keep.
+        std::fputs("tormaven-scan: out of memory; nothing was saved\n", stderr);
+        return kExitNoFolder;
+    }
+    const bool bStopped = run.nOutcome == TOTALUP_STOPPED;
+    const int nError = CScanFile::Write(options.scan.strSave, *run.pCalculation->m_pRoot,
+                                        InfoOf(settings, run.strFolder, bStopped));
+    if (nError != 0) {
+        std::fprintf(stderr, "tormaven-scan: cannot write %s: %s\n", options.scan.strSave.c_str(),
+                     std::strerror(nError));
+        return kExitNoFolder;
+    }
+    return FinishStatus(run.pCalculation->GetUnreadFolders(), false, bStopped);
+}
+
+// --save-ncdu FILE FOLDER: the calculation written as an ncdu export while
+// it lists, on one thread, so that the files come in the walk's order.
+int SaveNcdu(const Options& options, const CExportSettings& settings) {
+    const std::string strFolder = MakeLogicalAbsolutePath(options.strFolder);
+    if (strFolder == NETWORK_PATH || strFolder == MY_MACHINE_PATH || IsServerPath(strFolder)) {
+        std::fputs("tormaven-scan: --save-ncdu needs a folder or a share\n", stderr);
+        return kExitUsage;
+    }
+    CMessageQueue queue;
+    const CPosterScope posterScope(queue);
+    CFolderRun run = PrepareFolder(options, settings, options.strFolder);
+    if (run.pCalculation == nullptr) {
+        return run.nExit;
+    }
+    run.pCalculation->SetThreadCount(1);
+    bool bStarted = true;
+    const int nError = SaveFileWithWriter(options.scan.strSaveNcdu, [&](int fd) {
+        CBufferedWriter out(fd);
+        CNcduWriter writer(out, static_cast<int64_t>(std::time(nullptr)));
+        writer.Begin();
+        run.pCalculation->SetListingObserver(&writer);
+        bStarted = RunFolder(run, queue);
+        run.pCalculation->SetListingObserver(nullptr);
+        if (!bStarted) {
+            return EAGAIN;
+        }
+        // Out of memory, the export is not written at all.
+        return run.nOutcome == TOTALUP_FAILED ? ENOMEM : writer.Finish();
+    });
+    if (!bStarted) {
+        return run.nExit;
+    }
+    if (run.nOutcome == TOTALUP_FAILED) {
+        std::fputs("tormaven-scan: out of memory; nothing was saved\n", stderr);
+        return kExitNoFolder;
+    }
+    if (nError != 0) {
+        std::fprintf(stderr, "tormaven-scan: cannot write %s: %s\n",
+                     options.scan.strSaveNcdu.c_str(), std::strerror(nError));
+        return kExitNoFolder;
+    }
+    return FinishStatus(run.pCalculation->GetUnreadFolders(), false,
+                        run.nOutcome == TOTALUP_STOPPED);
+}
+
+// Why a scan file could not be read, for stderr.
+std::string DescribeScanFailure(const CScanFileStatus& status) {
+    switch (status.nError) {
+    case ScanFileError::kCannotRead:
+        return std::strerror(status.nErrno);
+    case ScanFileError::kNotAScan:
+        return "not a scan file or an ncdu export";
+    case ScanFileError::kUnknownVersion:
+        return "a scan file of a version this program does not know";
+    case ScanFileError::kTruncated:
+        return "the file is cut short";
+    case ScanFileError::kDamaged:
+        return "the file is damaged (near byte " + std::to_string(status.nOffset) + ")";
+    case ScanFileError::kOutOfMemory:
+        return "out of memory";
+    case ScanFileError::kNone:
+        break;
+    }
+    return std::string();
+}
+
+// The first bytes of a file, to tell what it holds; empty when it cannot be
+// read (the reader then says why).
+std::string HeadOf(const std::string& strFile) {
+    std::string strHead(CScanFile::kHeaderBytes, '\0');
+    const int fd = ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::string();
+    }
+    const ssize_t n = ::read(fd, strHead.data(), strHead.size());
+    ::close(fd);
+    strHead.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return strHead;
+}
+
+// A scan file or an ncdu export read into a calculation that has ended;
+// null when it cannot be (stderr says why, nExit has the status). An
+// export is calculated with the settings; a scan file keeps its own
+// calculation options, which those given cannot change.
+std::unique_ptr<CSavedScan> LoadScan(const std::string& strFile, const Options& options,
+                                     const CExportSettings& settings, int& nExit) {
+    const std::string strHead = HeadOf(strFile);
+    CScanFileStatus status;
+    std::unique_ptr<CSavedScan> pScan;
+    const bool bOwn = CScanFile::IsScanFile(strHead);
+    if (bOwn || !CNcduReader::LooksLikeExport(strHead)) {
+        pScan = CScanFile::Read(strFile, status);
+    } else {
+        pScan = CNcduReader::Read(strFile, InfoOf(settings, std::string(), false), status);
+    }
+    if (pScan == nullptr) {
+        std::fprintf(stderr, "tormaven-scan: cannot open %s: %s\n", strFile.c_str(),
+                     DescribeScanFailure(status).c_str());
+        nExit = kExitNoFolder;
+        return nullptr;
+    }
+    if (bOwn && options.scan.bCalculationOption &&
+        FindDifferingOption(pScan->m_info, InfoOf(settings, std::string(), false)) != nullptr) {
+        std::fprintf(stderr,
+                     "tormaven-scan: %s was calculated with other options (%s); "
+                     "--unit and --hard-links cannot change a saved calculation\n",
+                     strFile.c_str(),
+                     FindDifferingOption(pScan->m_info, InfoOf(settings, std::string(), false)));
+        nExit = kExitUsage;
+        return nullptr;
+    }
+    if (pScan->m_info.bClusterAssumed) {
+        std::fprintf(stderr,
+                     "tormaven-scan: %s: an export does not tell the cluster size; %u bytes are "
+                     "taken\n",
+                     strFile.c_str(), kAssumedClusterSize);
+    }
+    // The options that change on a finished tree are the settings'.
+    pScan->SetInclMyself(settings.m_bInclMyself);
+    pScan->SetExclDirEnt(settings.m_bExclDirEnt);
+    pScan->m_info.bInclMyself = settings.m_bInclMyself;
+    pScan->m_info.bExclDirEnt = settings.m_bExclDirEnt;
+    return pScan;
+}
+
+// --open FILE: what the tool prints for a calculation, or its export.
+int OpenScan(const Options& options, const CExportSettings& settings) {
+    int nExit = kExitDone;
+    std::unique_ptr<CSavedScan> pScan = LoadScan(options.scan.strOpen, options, settings, nExit);
+    if (pScan == nullptr) {
+        return nExit;
+    }
+    bool bWritten = true;
+    if (options.bExport) {
+        bWritten = WriteExport(*pScan, settings, options.strOutput);
+    } else {
+        pScan->Sort(settings.m_nSortOrder);
+        PrintResult(*pScan->m_pRoot);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !bWritten) {
+        return kExitNoFolder;
+    }
+    if (pScan->m_info.bStopped) {
+        std::fprintf(stderr,
+                     "tormaven-scan: %s: the calculation was stopped; the figures are "
+                     "partial\n",
+                     options.scan.strOpen.c_str());
+    }
+    return FinishStatus(pScan->GetUnreadFolders(), false, pScan->m_info.bStopped);
+}
+
+// One side of --compare: a saved scan or a folder calculated now.
+struct CCompared {
+    std::unique_ptr<CDirInfoThread> pCalculation;
+    CScanInfo info;
+};
+
+bool LoadCompared(const std::string& strArgument, const Options& options,
+                  const CExportSettings& settings, CMessageQueue& queue, CCompared& side,
+                  int& nExit) {
+    struct stat st;
+    if (::stat(strArgument.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        std::unique_ptr<CSavedScan> pScan = LoadScan(strArgument, options, settings, nExit);
+        if (pScan == nullptr) {
+            return false;
+        }
+        side.info = pScan->m_info;
+        side.pCalculation = std::move(pScan);
+        return true;
+    }
+    CFolderRun run = PrepareFolder(options, settings, strArgument);
+    if (run.pCalculation == nullptr || !RunFolder(run, queue)) {
+        nExit = run.nExit;
+        return false;
+    }
+    if (run.nOutcome == TOTALUP_FAILED) {
+        std::fputs(kOutOfMemory, stderr);
+        nExit = kExitNoFolder;
+        return false;
+    }
+    side.info = InfoOf(settings, run.strFolder, run.nOutcome == TOTALUP_STOPPED);
+    side.pCalculation = std::move(run.pCalculation);
+    return true;
+}
+
+// A line of the comparison: a name and both figures of one child.
+struct CChangeRow {
+    std::string strName;
+    uint64_t nOldSize = 0;
+    uint64_t nNewSize = 0;
+    uint64_t nOldAlloc = 0;
+    uint64_t nNewAlloc = 0;
+    const char* pszState = "kept";
+};
+
+std::string ChangeText(uint64_t nOld, uint64_t nNew) {
+    return CSizeChangeFormat(nOld, nNew, SIZE_UNIT_BYTE, false, false).GetText();
+}
+
+// Largest growth first: by the signed change of the file size, then by name.
+bool GrowsMore(const CChangeRow& a, const CChangeRow& b) {
+    const bool bAGrew = a.nNewSize >= a.nOldSize;
+    const bool bBGrew = b.nNewSize >= b.nOldSize;
+    if (bAGrew != bBGrew) {
+        return bAGrew;
+    }
+    const uint64_t nA = bAGrew ? a.nNewSize - a.nOldSize : a.nOldSize - a.nNewSize;
+    const uint64_t nB = bBGrew ? b.nNewSize - b.nOldSize : b.nOldSize - b.nNewSize;
+    if (nA != nB) {
+        return bAGrew ? nA > nB : nA < nB;
+    }
+    return a.strName < b.strName;
+}
+
+// --compare OLD NEW: the children of both start folders, matched by name,
+// with both figures and the change.
+int CompareScans(const Options& options, const CExportSettings& settings) {
+    CMessageQueue queue;
+    const CPosterScope posterScope(queue);
+    CCompared oldSide;
+    CCompared newSide;
+    int nExit = kExitDone;
+    if (!LoadCompared(options.scan.strCompareOld, options, settings, queue, oldSide, nExit) ||
+        !LoadCompared(options.scan.strCompareNew, options, settings, queue, newSide, nExit)) {
+        return nExit;
+    }
+    CDirInfo& oldRoot = *oldSide.pCalculation->m_pRoot;
+    CDirInfo& newRoot = *newSide.pCalculation->m_pRoot;
+    const std::string strDifference =
+        CScanComparison::FindDifference(newSide.info, newRoot, oldSide.info, oldRoot);
+    if (!strDifference.empty()) {
+        std::fprintf(stderr,
+                     "tormaven-scan: %s and %s were calculated with different options (%s); "
+                     "their figures cannot be compared\n",
+                     options.scan.strCompareOld.c_str(), options.scan.strCompareNew.c_str(),
+                     strDifference.c_str());
+        return kExitNoFolder;
+    }
+    const CScanComparison comparison(newRoot, oldRoot);
+    std::vector<CChangeRow> rows;
+    for (int i = 0; i < newRoot.GetChildCount(); ++i) {
+        CDirInfo* pChild = newRoot.GetChild(i);
+        CChangeRow row;
+        row.strName = pChild->GetName();
+        row.nNewSize = pChild->GetTotalSize(false);
+        row.nNewAlloc = pChild->GetTotalSize(true);
+        if (CDirInfo* pBaseline = comparison.GetBaseline(pChild)) {
+            row.nOldSize = pBaseline->GetTotalSize(false);
+            row.nOldAlloc = pBaseline->GetTotalSize(true);
+        } else {
+            row.pszState = "new";
+        }
+        rows.push_back(row);
+    }
+    for (CDirInfo* pRemoved : comparison.GetRemoved(&newRoot)) {
+        CChangeRow row;
+        row.strName = pRemoved->GetName();
+        row.nOldSize = pRemoved->GetTotalSize(false);
+        row.nOldAlloc = pRemoved->GetTotalSize(true);
+        row.pszState = "removed";
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), GrowsMore);
+    auto figures = [](uint64_t nOldSize, uint64_t nNewSize, uint64_t nOldAlloc,
+                      uint64_t nNewAlloc) {
+        return SizeText(nOldSize) + "\t" + SizeText(nNewSize) + "\t" +
+               ChangeText(nOldSize, nNewSize) + "\t" + SizeText(nOldAlloc) + "\t" +
+               SizeText(nNewAlloc) + "\t" + ChangeText(nOldAlloc, nNewAlloc);
+    };
+    std::string strLine = EscapeField(newRoot.GetPath()) + "\t" +
+                          figures(oldRoot.GetTotalSize(false), newRoot.GetTotalSize(false),
+                                  oldRoot.GetTotalSize(true), newRoot.GetTotalSize(true)) +
+                          "\n";
+    std::fwrite(strLine.data(), 1, strLine.size(), stdout);
+    for (const CChangeRow& row : rows) {
+        strLine = EscapeField(row.strName) + "\t" +
+                  figures(row.nOldSize, row.nNewSize, row.nOldAlloc, row.nNewAlloc) + "\t" +
+                  row.pszState + "\n";
+        std::fwrite(strLine.data(), 1, strLine.size(), stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return kExitNoFolder;
+    }
+    return FinishStatus(oldSide.pCalculation->GetUnreadFolders() +
+                            newSide.pCalculation->GetUnreadFolders(),
+                        false, oldSide.info.bStopped || newSide.info.bStopped);
+}
+
+// The saved scans' commands.
+int RunScanCommand(const Options& options, const CExportSettings& settings) {
+    const ScanOptions& scan = options.scan;
+    if (!scan.strSave.empty()) {
+        return SaveScan(options, settings);
+    }
+    if (!scan.strSaveNcdu.empty()) {
+        return SaveNcdu(options, settings);
+    }
+    if (!scan.strOpen.empty()) {
+        return OpenScan(options, settings);
+    }
+    return CompareScans(options, settings);
+}
+
 // The tool; memory running out where it does not catch it ends it in main.
 int Run(int argc, char** argv, Options& options) {
     if (!ParseOptions(argc, argv, options)) {
@@ -502,6 +1030,9 @@ int Run(int argc, char** argv, Options& options) {
     }
     for (const auto& apply : options.overrides) {
         apply(settings);
+    }
+    if (options.scan.Count() != 0) {
+        return RunScanCommand(options, settings);
     }
     // Taken as a shell takes it; the network's paths by their names alone.
     const std::string strFolder = MakeLogicalAbsolutePath(options.strFolder);
