@@ -103,7 +103,8 @@ def run(completion, work):
 
     # An option, completed on the line and run.
     expect("option", "tormaven-scan --incl\t1\n", "ARGS:--incl-myself|1|")
-    expect("option", "tormaven-scan --ver\t\n", "ARGS:--version|")
+    expect("option", "tormaven-scan --vers\t\n", "ARGS:--version|")
+    expect("option", "tormaven-scan --verb\t\n", "ARGS:--verbose|")
     # Values of a fixed set: the one that fits, then every one listed.
     expect("value", "tormaven-scan --size-unit 2\t/tmp\n", "ARGS:--size-unit|2|/tmp|")
     expect("value", "tormaven-scan --full-path 1\t.\n", "ARGS:--full-path|1|.|")
