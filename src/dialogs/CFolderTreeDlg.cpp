@@ -13,6 +13,7 @@
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/GuardedHandler.h"
+#include "platform/ui/PathElision.h"
 #include "platform/ui/Sound.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -436,11 +437,24 @@ void CFolderTreeDlg::ItemExpandedOrCollapsed(QTreeWidgetItem* pItem) {
 
 void CFolderTreeDlg::SelectionChanged(const QTreeWidgetItem* pItem) {
     CDirInfo* pNode = NodeOf(pItem);
-    if (QWidget* pField = GetDlgItem(IDC_TREE_FOLDER)) {
-        if (auto* pLabel = qobject_cast<QLabel*>(pField)) {
-            pLabel->setText(pNode != nullptr ? DisplayPath(pNode->GetPath()) : QString());
-        }
+    m_strFolderShown = pNode != nullptr ? DisplayPath(pNode->GetPath()) : QString();
+    ShowFolderField();
+}
+
+void CFolderTreeDlg::ShowFolderField() {
+    auto* pLabel = qobject_cast<QLabel*>(GetDlgItem(IDC_TREE_FOLDER));
+    if (pLabel == nullptr) {
+        return;
     }
+    const QString strShown =
+        ElidePath(m_strFolderShown, pLabel->fontMetrics(), pLabel->contentsRect().width());
+    pLabel->setText(strShown);
+    pLabel->setToolTip(strShown != m_strFolderShown ? PlainToolTip(m_strFolderShown) : QString());
+}
+
+void CFolderTreeDlg::OnSize(unsigned nType, int cx, int cy) {
+    CResizableDlg::OnSize(nType, cx, cy);
+    ShowFolderField();
 }
 
 bool CFolderTreeDlg::OnCommand(int nId) {

@@ -5,6 +5,7 @@
 #include "dialogs/CResizableDlg.h"
 
 #include <QIcon>
+#include <QString>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +81,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent) override;
     bool PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) override;
+    void OnSize(unsigned nType, int cx, int cy) override;
 
 private:
     void FillTree();
@@ -100,6 +102,9 @@ private:
     void ItemExpanding(QTreeWidgetItem* pItem);
     void ItemExpandedOrCollapsed(QTreeWidgetItem* pItem);
     void SelectionChanged(const QTreeWidgetItem* pItem);
+    // The Folder field: the selected path, shortened in the middle to the
+    // field's width, whole in its tip.
+    void ShowFolderField();
     void ShowComment();
     void RelabelSubtree(QTreeWidgetItem* pItem);
     void InsertKey();
@@ -128,6 +133,8 @@ private:
     // The roots, in the order of the tree's top-level items; shared with the
     // readings that are still running.
     std::vector<std::shared_ptr<CDirInfo>> m_roots;
+    // The selected path as the Folder field shows it when it fits.
+    QString m_strFolderShown;
     std::vector<QIcon> m_treeImages;
     QTreeWidgetItem* m_hExpandRoot = nullptr;
     QTreeWidgetItem* m_hExpandNext = nullptr;

@@ -19,12 +19,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
@@ -642,6 +644,47 @@ TEST_F(FolderTreeDlgTest, NamesInEveryScriptHaveGlyphs) {
     EXPECT_EQ(
         MissingGlyphs(FolderField(), m_pDlg->GetDlgItem(IDC_TREE_FOLDER)->font()).toStdString(),
         "");
+}
+
+// A long path keeps its first and last names in the Folder field, and is
+// whole in the field's tip.
+TEST_F(FolderTreeDlgTest, LongPathIsShortenedInTheMiddleOfTheFolderField) {
+    std::string strRel = "long";
+    while (m_tree.Sub(strRel).size() < 300) {
+        strRel += "/folder" + std::to_string(strRel.size());
+    }
+    strRel += "/the-last-one";
+    m_tree.MakeDir(strRel);
+    const std::string strPath = m_tree.Sub(strRel);
+    CFolderTreeDlg& dlg = Open(strPath);
+    auto* pField = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_TREE_FOLDER));
+    const QString strShown = FolderField();
+    const std::string strFirst = strPath.substr(0, strPath.find('/', 1) + 1);
+    EXPECT_TRUE(strShown.startsWith(QString::fromStdString(strFirst) + QChar(0x2026)))
+        << strShown.toStdString();
+    EXPECT_TRUE(strShown.endsWith("/the-last-one")) << strShown.toStdString();
+    EXPECT_EQ(pField->toolTip().toStdString(), strPath);
+    // The drawn ink ends inside the field.
+    const QRect rcRoom = pField->contentsRect();
+    EXPECT_LE(pField->fontMetrics().horizontalAdvance(strShown), rcRoom.width());
+    const QImage image = pField->grab().toImage();
+    const QColor text = pField->palette().color(pField->foregroundRole());
+    int xLastInk = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = rcRoom.top(); y <= rcRoom.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < (qGray(text.rgb()) + 255) / 2) {
+                xLastInk = std::max(xLastInk, x);
+            }
+        }
+    }
+    EXPECT_LE(xLastInk, rcRoom.left() + pField->fontMetrics().horizontalAdvance(strShown) + 1);
+    // Wider, the field shows more of the path.
+    dlg.resize(dlg.width() + 200, dlg.height());
+    EXPECT_TRUE(WaitUntil([&] { return FolderField().size() > strShown.size(); }));
+    // A short path has no tip.
+    Tree()->setCurrentItem(Item("a"));
+    EXPECT_EQ(FolderField(), QString::fromStdString(m_tree.Sub("a")));
+    EXPECT_EQ(pField->toolTip(), QString());
 }
 
 } // namespace
