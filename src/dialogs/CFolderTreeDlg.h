@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
         ROLE_NAME,
         ROLE_LABEL,
         ROLE_KIND,
+        // On the placeholder of a server or share that did not answer.
+        ROLE_NO_ANSWER,
     };
 
     explicit CFolderTreeDlg(QWidget* pParent = nullptr);
@@ -125,6 +128,12 @@ private:
     // Whether the item is a server or a share that came back empty because
     // it wants a login.
     bool NeedsLogin(const QTreeWidgetItem* pItem) const;
+    // Whether the item is a server ("//server") or a share
+    // ("//server/share"), not a folder in a share.
+    bool IsServerOrShare(const QTreeWidgetItem* pItem) const;
+    // The item that keeps a node's button: "Reading…" while the node is
+    // read, "(no answer)" after its server did not answer in time.
+    static QTreeWidgetItem* MakePlaceholder(bool bNoAnswer);
     // Asks the logins of the items waiting for one, one after the other.
     void AskLogins();
     // Gives the item a fresh node from its record and reads it.
@@ -154,6 +163,9 @@ private:
     // The user and domain given last, offered the next time.
     std::string m_strLoginUser;
     std::string m_strLoginDomain;
+    // The servers given a login in this dialog: asked again, the login
+    // dialog says that the server refused it.
+    std::set<std::string> m_loginGiven;
     // The fresh nodes of the items read again after a login, each the root
     // of a tree of its own; shared with the readings that are still running.
     std::map<const CDirInfo*, std::shared_ptr<CDirInfo>> m_readAgain;
