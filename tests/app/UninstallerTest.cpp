@@ -166,10 +166,7 @@ TEST_F(UninstallerTest, AnotherUsersInstallationIsRefusedAndTheSettingsAreKept) 
     m_config.PutFile("Sound=No\n");
     GiveToNobody(m_config.Path());
     GiveToNobody(m_temp.Path());
-    const std::optional<std::string> result = RunInChild([] {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return std::string("no-drop");
-        }
+    const std::optional<std::string> result = RunUnprivileged([] {
         bool bStarted = false;
         SetDetachedStartHook([&](const std::vector<std::string>&, const DetachedStartOptions&) {
             bStarted = true;
@@ -178,8 +175,7 @@ TEST_F(UninstallerTest, AnotherUsersInstallationIsRefusedAndTheSettingsAreKept) 
         const bool bDone = RunUninstall();
         return std::string(bDone ? "done" : "refused") + (bStarted ? " started" : "");
     });
-    ASSERT_TRUE(result.has_value());
-    ASSERT_NE(*result, "no-drop");
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "refused");
     EXPECT_EQ(m_config.FileBytes(), "Sound=No\n");
     EXPECT_TRUE(TempNames().empty());
@@ -215,10 +211,7 @@ TEST(UninstallerRemovalCheckTest, APathCanBeRemovedWhereItsFolderAllowsIt) {
         {"theirs/missing", true},     {"sticky/mine", true},  {"sticky/theirs", false},
         {"sticky-mine/theirs", true},
     };
-    const std::optional<std::string> result = RunInChild([&] {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return std::string("no-drop");
-        }
+    const std::optional<std::string> result = RunUnprivileged([&] {
         std::string strSeen;
         for (const auto& c : cases) {
             strSeen += CanRemoveAll({tree.Sub(c.pszRel)}) ? '1' : '0';
@@ -227,8 +220,7 @@ TEST(UninstallerRemovalCheckTest, APathCanBeRemovedWhereItsFolderAllowsIt) {
         strSeen += CanRemoveAll({}) ? '1' : '0';
         return strSeen;
     });
-    ASSERT_TRUE(result.has_value());
-    ASSERT_NE(*result, "no-drop");
+    ASSERT_CHILD_RAN(result);
     ASSERT_EQ(result->size(), std::size(cases) + 2);
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ((*result)[i] == '1', cases[i].bRemovable) << cases[i].pszRel;

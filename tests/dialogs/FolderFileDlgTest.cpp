@@ -621,10 +621,7 @@ TEST_F(FolderFileDlgHung, CancelAndOkAnswerAtOnce) {
 TEST_F(FolderFileDlgTest, UnreadableFolderShowsTheNote) {
     m_tree.MakeDir("locked/inner");
     m_tree.Chmod("locked", 0000);
-    std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "could not drop privilege";
-        }
+    std::optional<std::string> result = RunUnprivileged([&]() -> std::string {
         CFolderFileDlg& dlg = Open(m_tree.Path());
         SubFolders()->setFocus();
         Type("locked");
@@ -634,10 +631,7 @@ TEST_F(FolderFileDlgTest, UnreadableFolderShowsTheNote) {
         Press(Qt::Key_Return);
         return str + (dlg.result() == QDialog::Accepted ? dlg.GetFolderPath() : "not chosen");
     });
-    ASSERT_TRUE(result.has_value());
-    if (*result == "could not drop privilege") {
-        GTEST_SKIP() << "the child could not give up root's right to read every folder";
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "This folder cannot be read: Permission denied.|0|" + m_tree.Sub("locked"));
 }
 

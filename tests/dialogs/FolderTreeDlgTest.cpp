@@ -14,6 +14,7 @@
 #include "support/CFakeNetwork.h"
 #include "support/CModalAnswer.h"
 #include "support/CTempTree.h"
+#include "support/DriveListSkip.h"
 #include "support/GlyphCoverage.h"
 #include "support/QtWait.h"
 
@@ -228,6 +229,7 @@ protected:
 };
 
 TEST_F(FolderTreeDlgTest, SavedFolderIsSelectedWithTheNodesOnTheWayFilled) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     CFolderTreeDlg& dlg = Open(m_tree.Sub("a/b/c"));
     EXPECT_EQ(dlg.GetWindowText(), "Select A Folder To Start From");
     ASSERT_EQ(Tree()->topLevelItemCount(), 2);
@@ -260,6 +262,7 @@ TEST_F(FolderTreeDlgTest, SavedFolderIsSelectedWithTheNodesOnTheWayFilled) {
 }
 
 TEST_F(FolderTreeDlgTest, VanishedFolderSelectsNothingAndOkBeeps) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     CFolderTreeDlg& dlg = Open(m_tree.Sub("a/gone/c"));
     EXPECT_TRUE(Tree()->selectedItems().isEmpty());
     EXPECT_EQ(dlg.GetStartItem(), nullptr);
@@ -281,6 +284,7 @@ TEST_F(FolderTreeDlgTest, WithoutSaveSelectionNothingIsReadOrSelected) {
 }
 
 TEST_F(FolderTreeDlgTest, ShowCommentRelabelsWithoutReadingAgain) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     CFolderTreeDlg& dlg = Open(m_tree.Sub("a/b/c"));
     // As a reading gives it: a drive's or share's label.
     QTreeWidgetItem* pLabelled = Item("a/b/c");
@@ -300,6 +304,7 @@ TEST_F(FolderTreeDlgTest, ShowCommentRelabelsWithoutReadingAgain) {
 }
 
 TEST_F(FolderTreeDlgTest, EmptyFolderLosesItsButtonAndStaysCollapsed) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     Open(m_tree.Sub("a"));
     QTreeWidgetItem* pEmpty = Item("empty");
     ASSERT_NE(pEmpty, nullptr);
@@ -320,6 +325,7 @@ TEST_F(FolderTreeDlgTest, EmptyFolderLosesItsButtonAndStaysCollapsed) {
 }
 
 TEST_F(FolderTreeDlgTest, NamesThatAreNotUtf8AreShownAndReturnedByTheirBytes) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     m_tree.MakeDir(kNonUtf8 + "/inner");
     Open(m_tree.Sub(kNonUtf8));
     QTreeWidgetItem* pItem = Tree()->currentItem();
@@ -331,6 +337,7 @@ TEST_F(FolderTreeDlgTest, NamesThatAreNotUtf8AreShownAndReturnedByTheirBytes) {
 }
 
 TEST_F(FolderTreeDlgTest, InsertStepsThroughTheTreeInPreorder) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     Open(m_tree.Sub("a/b"));
     std::vector<std::string> visited;
     for (int i = 0; i < 4; ++i) {
@@ -357,6 +364,7 @@ TEST_F(FolderTreeDlgTest, InsertKeysWithoutSelectionBeep) {
 // children still on their way open nothing) and ends when it leaves the
 // selected sub-tree; a second Ctrl+Insert stops it.
 TEST_F(FolderTreeDlgTest, CtrlInsertWalksTheSubTreeOneNodePerTick) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     struct Case {
         const char* pszName;
         int nStopAfterFilled; // -1: run to the end
@@ -393,6 +401,7 @@ TEST_F(FolderTreeDlgTest, CtrlInsertWalksTheSubTreeOneNodePerTick) {
 }
 
 TEST_F(FolderTreeDlgTest, OkTakesFoldersAndDrivesAndRefusesTheRest) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     struct Case {
         const char* pszName;
         bool bAccepted;
@@ -454,6 +463,7 @@ TEST_F(FolderTreeDlgTest, PlacementIsTakenAndGivenBack) {
 // A folder whose listing does not answer for 5 s: the dialog keeps
 // answering, another folder fills meanwhile, and Cancel ends it at once.
 TEST_F(FolderTreeDlgTest, SlowListingKeepsTheDialogAnswering) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     m_tree.MakeDir("slow/inner");
     {
         std::lock_guard lock(g_readings.mutex);
@@ -650,6 +660,7 @@ TEST_F(FolderTreeNetworkTest, ServerThatLetsGuestsInAsksForNoLogin) {
 }
 
 TEST_F(FolderTreeNetworkTest, ServerThatDoesNotAnswerKeepsTheDialogAnswering) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     ASSERT_NE(OpenWorkgroup(), nullptr);
     m_network.Hold("//open");
     QTreeWidgetItem* pOpen = Server("open");
@@ -679,6 +690,7 @@ TEST_F(FolderTreeDlgTest, Screenshot) {
 
 // Folder names in every script get real glyphs in the tree, through Qt's font fallback.
 TEST_F(FolderTreeDlgTest, NamesInEveryScriptHaveGlyphs) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     const std::vector<std::string> names = {
         "日本語のフォルダ", "简体中文", "한국어 폴더",     "Папка",
         "Φάκελος",          "مجلد",     "\U0001F4C1 emoji"};

@@ -25,13 +25,21 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 exe=$1 shots=$2 conf=$3
 pid=
+base=
+
+# The program's visible windows, one id a line; menus and dialogs are
+# windows of their own.
+windows() {
+    xdotool search --onlyvisible --pid $pid '' 2>/dev/null | sort || true
+}
 
 # The window gets the focus (there is no window manager to give it); a
-# change of the title bar's kind makes a new X window, so it is found anew.
+# change of the title bar's kind may make a new X window, so it is found anew.
+# base: the windows shown while no menu or dialog is open.
 focus() {
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name 'Tormaven' | head -n1)
     xdotool windowfocus --sync "$wid"
-    sleep 0.5
+    base=$(windows | wc -l)
 }
 
 start() {
@@ -40,22 +48,67 @@ start() {
     focus
 }
 
-# Keys, then a pause for the window to answer.
-keys() {
-    xdotool key --delay 150 "$@"
-    sleep 0.4
+# A key that opens a menu or a dialog, or closes some: waits until n
+# windows are shown over the base ones and, for "open", one of them was not
+# shown before the key; for "dialog", that one also has the focus, so that
+# the next keys go to it.
+step() { # open|dialog|close n key
+    local before now new
+    before=$(windows)
+    xdotool key "$3"
+    for _ in $(seq 1000); do
+        now=$(windows)
+        new=$(comm -13 <(echo "$before") <(echo "$now"))
+        if [[ $(wc -l <<<"$now") == $((base + $2)) ]]; then
+            case $1 in
+            close) return 0 ;;
+            open) [[ -n $new ]] && return 0 ;;
+            dialog) [[ -n $new ]] && grep -qx "$(xdotool getwindowfocus 2>/dev/null)" <<<"$new" &&
+                return 0 ;;
+            esac
+        fi
+        sleep 0.01
+    done
+    echo "FAIL: '$3' did not $1 a window ($((base + $2)) wanted, now: $(echo $now))"
+    exit 1
+}
+open() { step open "$@"; }
+dialog() { step dialog "$@"; }
+close() { step close "$@"; }
+
+# A key for the window that has the focus, which opens or closes nothing.
+press() {
+    xdotool key "$1"
 }
 
-shoot() {
+# The screen once it stopped changing; with "changed", once it also
+# differs from the last shot and held still for 0.2 s (a key's effect on
+# the dialog that has it: a mnemonic clicks its button 0.1 s later).
+last=
+shoot() { # name [changed]
+    local now previous= same=0 still=1
+    [[ -n ${2:-} ]] && still=5
+    for _ in $(seq 200); do
+        now=$(import -window root rgb:- | md5sum)
+        if [[ $now == "$previous" && ( -z ${2:-} || $now != "$last" ) ]]; then
+            ((++same < still)) || break
+        else
+            same=0
+        fi
+        previous=$now
+        sleep 0.04
+    done
+    last=$now
     import -window root "$shots/settings-$1.png"
 }
 
 quit() {
     xdotool getwindowgeometry "$wid" | grep Geometry >>"$shots/settings-geometry.txt"
-    keys alt+f x
-    for _ in $(seq 50); do
+    open 1 alt+f
+    press x
+    for _ in $(seq 500); do
         kill -0 $pid 2>/dev/null || return 0
-        sleep 0.1
+        sleep 0.01
     done
     echo "FAIL: the program did not end from the File menu"
     exit 1
@@ -64,52 +117,50 @@ quit() {
 rm -f "$shots/settings-geometry.txt"
 start
 # Every menu and sub-menu, open.
-keys alt+f; shoot menu-file; keys Escape
-keys alt+e; shoot menu-edit; keys Escape
-keys alt+o; shoot menu-option; keys Escape
-keys alt+o u; shoot menu-unit; keys Escape Escape
-keys alt+o o; shoot menu-sort; keys Escape Escape
-keys alt+o o f; shoot menu-sort-size; keys Escape Escape Escape
-keys alt+o c; shoot menu-chart; keys Escape Escape
-keys alt+h; shoot menu-help; keys Escape
+open 1 alt+f; shoot menu-file; close 0 Escape
+open 1 alt+e; shoot menu-edit; close 0 Escape
+open 1 alt+o; shoot menu-option; close 0 Escape
+open 1 alt+o; open 2 u; shoot menu-unit; close 1 Escape; close 0 Escape
+open 1 alt+o; open 2 o; shoot menu-sort; close 1 Escape; close 0 Escape
+open 1 alt+o; open 2 o; open 3 f; shoot menu-sort-size; close 2 Escape; close 1 Escape
+close 0 Escape
+open 1 alt+o; open 2 c; shoot menu-chart; close 1 Escape; close 0 Escape
+open 1 alt+h; shoot menu-help; close 0 Escape
 
 # Every option away from its default, each through its menu item.
-keys alt+o p
-keys alt+o y
-keys alt+o g
-keys alt+o m
-keys alt+o f
-keys alt+o e
+for item in p y g m f e; do
+    open 1 alt+o
+    close 0 $item
+done
 # Another allocation unit asks whether to calculate again: No.
-keys alt+o u 4
+open 1 alt+o; open 2 u; dialog 1 4
 shoot unit-question
-keys n
+close 0 n
 # Disk Blocks over that unit, and hard links counted once, ask the same.
-keys alt+o u b
-keys n
-keys alt+o h
-keys n
-keys alt+o o n a
-keys alt+o c a
-keys alt+o o; shoot menu-sort-changed; keys Escape Escape
+open 1 alt+o; open 2 u; dialog 1 b
+close 0 n
+open 1 alt+o; dialog 1 h
+close 0 n
+open 1 alt+o; open 2 o; open 3 n; close 0 a
+open 1 alt+o; open 2 c; close 0 a
+open 1 alt+o; open 2 o; shoot menu-sort-changed; close 1 Escape; close 0 Escape
 # The dialogs: the gradation's resolution down to 1 and OK; the full path
 # on in the parts to be shown and OK; About and the help, shot and closed.
 focus
-keys ctrl+alt+t; shoot dialog-gradation
-keys Home; shoot dialog-gradation-changed; keys Return
+dialog 1 ctrl+alt+t; shoot dialog-gradation
+press Home; shoot dialog-gradation-changed changed; close 0 Return
 focus
-keys alt+o i; shoot dialog-shown-parts
-keys alt+u; keys Return
+open 1 alt+o; dialog 1 i; shoot dialog-shown-parts
+press alt+u; shoot dialog-shown-parts-changed changed; close 0 Return
 focus
-keys alt+h a; shoot dialog-about; keys Return
+open 1 alt+h; dialog 1 a; shoot dialog-about; close 0 Return
 focus
-keys alt+h c
-sleep 1
+open 1 alt+h; open 1 c
 shoot help
 focus
-keys alt+o t
+open 1 alt+o; close 0 t
 focus
-keys alt+o; shoot menu-option-changed; keys Escape
+open 1 alt+o; shoot menu-option-changed; close 0 Escape
 quit
 cp "$conf" "$shots/settings-first.conf"
 

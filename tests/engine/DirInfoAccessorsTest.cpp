@@ -189,10 +189,7 @@ TEST(DirInfoAccessors, LabelIsQueriedOutsideTheLockAndOnlyOnce) {
         return "[" + strFirst + strSecond + "] " + std::to_string(g_nLabelQueries) + " " +
                (g_bLockFreeDuringQuery ? "free" : "held");
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "[] 1 free");
 }
 

@@ -1,30 +1,29 @@
 #include "engine/CDirInfo.h"
+#include "engine/Figures.h"
 #include "engine/SortOrder.h"
 #include "engine/TreeTestUtil.h"
 #include "support/CTempTree.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
 // Every figure of a node and, below it, of its whole sub-tree, in one text.
-std::string Figures(CDirInfo& node) {
-    std::string strOut;
+std::string TreeFigures(CDirInfo& node) {
+    std::ostringstream out;
     std::vector<CDirInfo*> stack{&node};
     while (!stack.empty()) {
         CDirInfo* p = stack.back();
         stack.pop_back();
-        strOut += p->GetPath() + "|" + p->GetName() + " " + std::to_string(p->GetTotalSize(false)) +
-                  " " + std::to_string(p->GetTotalSize(true)) + " " +
-                  std::to_string(p->GetTotalDirSize()) + " " + std::to_string(p->GetTotalFiles()) +
-                  " " + std::to_string(p->GetTotalFolders()) + " " +
-                  std::to_string(p->GetShare(false)) + " " + std::to_string(p->GetShare(true)) +
-                  "\n";
+        out << p->GetPath() << "|" << p->GetName() << " " << FiguresOf(*p) << " "
+            << std::to_string(p->GetShare(false)) << " " << std::to_string(p->GetShare(true))
+            << "\n";
         for (int i = p->GetChildCount() - 1; i >= 0; --i) {
             stack.push_back(p->GetChild(i));
         }
     }
-    return strOut;
+    return out.str();
 }
 
 void MakeSampleTree(const CTempTree& tree) {
@@ -84,16 +83,16 @@ TEST(DirInfoOptions, InclMyselfOffAndOnRestoresTheTree) {
     CTempTree tree;
     MakeSampleTree(tree);
     auto pRoot = TotalledTree(tree.Path(), true, false, 4096);
-    const std::string strBefore = Figures(*pRoot);
+    const std::string strBefore = TreeFigures(*pRoot);
     ASSERT_EQ(pRoot->GetChild(0)->GetName(), ".");
 
     pRoot->SetInclMyself(false);
-    EXPECT_EQ(Figures(*pRoot).find("|. "), std::string::npos) << "own-files entries remain";
+    EXPECT_EQ(TreeFigures(*pRoot).find("|. "), std::string::npos) << "own-files entries remain";
     auto pFresh = TotalledTree(tree.Path(), false, false, 4096);
-    EXPECT_EQ(Figures(*pRoot), Figures(*pFresh));
+    EXPECT_EQ(TreeFigures(*pRoot), TreeFigures(*pFresh));
 
     pRoot->SetInclMyself(true);
-    EXPECT_EQ(Figures(*pRoot), strBefore);
+    EXPECT_EQ(TreeFigures(*pRoot), strBefore);
     CDirInfo* pDocs = ChildNamed(*pRoot, "docs");
     EXPECT_EQ(pDocs->GetChild(0)->GetName(), ".");
 }
@@ -126,7 +125,7 @@ TEST(DirInfoOptions, ExclDirEntChangesOnlyTheAllocatedFigures) {
     EXPECT_EQ(pDocs->GetTotalSize(false), nSize);
     EXPECT_EQ(pDocs->GetShare(false), dSizeShare);
     auto pFresh = TotalledTree(tree.Path(), true, false, 4096);
-    EXPECT_EQ(Figures(*pRoot), Figures(*pFresh));
+    EXPECT_EQ(TreeFigures(*pRoot), TreeFigures(*pFresh));
 
     pRoot->SetExclDirEnt(true);
     EXPECT_EQ(pDocs->GetTotalSize(true), nAlloc);

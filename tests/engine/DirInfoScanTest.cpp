@@ -143,10 +143,7 @@ TEST(DirInfoScan, UnreadableFolderCountsAsAnEmptyFolder) {
     tree.MakeFile("closed/secret", 1000);
     tree.MakeFile("closed/inner/more", 1000);
     tree.Chmod("closed", 0);
-    auto result = RunInChild([&] {
-        if (!DropReadPrivilege()) {
-            return std::string("no-drop");
-        }
+    auto result = RunUnprivileged([&] {
         auto pRoot = TotalledTree(tree.Path(), true, true, 0);
         CDirInfo* pClosed = ChildNamed(*pRoot, "closed");
         return std::to_string(pRoot->TotalUp(0)) + " " +
@@ -155,10 +152,7 @@ TEST(DirInfoScan, UnreadableFolderCountsAsAnEmptyFolder) {
                std::to_string(pClosed == nullptr ? -1 : pClosed->GetChildCount()) + " " +
                std::to_string(pClosed == nullptr ? 1 : pClosed->GetTotalSize(false));
     });
-    ASSERT_TRUE(result.has_value());
-    if (*result == "no-drop") {
-        GTEST_SKIP() << "cannot give up the right to read every folder";
-    }
+    ASSERT_CHILD_RAN(result);
     // The closed folder keeps its place with zero figures and its (empty)
     // own-files entry.
     EXPECT_EQ(*result, "1 10 2 1 0");
@@ -182,10 +176,7 @@ TEST(DirInfoScan, MountPointBelowIsListedButNotEntered) {
                              std::to_string(pMnt == nullptr ? 1 : pMnt->GetTotalFiles());
         return strOut;
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "3 2 0 0");
 }
 
@@ -232,10 +223,7 @@ TEST(DirInfoScan, ReadableButUnsearchableFolderCountsItsListedEntries) {
                    std::to_string(root.GetTotalSize(false)) + " " +
                    std::to_string(thread.GetUnreadFolders());
         });
-        ASSERT_TRUE(result.has_value());
-        if (IsSkip(*result)) {
-            GTEST_SKIP() << *result;
-        }
+        ASSERT_CHILD_RAN(result);
         // rd and s could not be read in full.
         EXPECT_EQ(*result, "2 0 1 512 0 10 2");
     }
@@ -249,10 +237,7 @@ TEST(DirInfoScan, StartFolderThatCannotBeListedIsRefused) {
     tree.MakeFile("listonly/f", 1);
     tree.Chmod("locked", 0);
     tree.Chmod("listonly", 0644);
-    auto result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege()) {
-            return "no-drop";
-        }
+    auto result = RunUnprivileged([&]() -> std::string {
         std::string str;
         for (const char* pszName : {"locked", "listonly"}) {
             try {
@@ -264,10 +249,7 @@ TEST(DirInfoScan, StartFolderThatCannotBeListedIsRefused) {
         }
         return str;
     });
-    ASSERT_TRUE(result.has_value());
-    if (*result == "no-drop") {
-        GTEST_SKIP() << "cannot give up the right to read every folder";
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "locked:refused listonly:taken ");
 }
 
@@ -298,10 +280,7 @@ TEST(DirInfoScan, SizesSaturateInsteadOfWrapping) {
                std::to_string(pA->GetTotalSize(false)) + " " +
                std::to_string(pA->GetCountedSize(true));
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     const std::string strMax = std::to_string(std::numeric_limits<uint64_t>::max());
     const std::string strHalf = std::to_string(uint64_t{1} << 63);
     // a: two quarters, plus one unit for its directory entries.

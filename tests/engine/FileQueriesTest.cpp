@@ -403,14 +403,11 @@ TEST(FileQueries, FolderExistsSeesOnlyWhatAnUnprivilegedUserCanReach) {
     tree.MakeDir("locked/inner");
     tree.Chmod("locked", 0000);
     const std::string strRoot = tree.Path();
-    std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "could not drop privilege";
-        }
+    std::optional<std::string> result = RunUnprivileged([&]() -> std::string {
         return std::string(FolderExists(strRoot + "/locked") ? "locked:yes " : "locked:no ") +
                (FolderExists(strRoot + "/locked/inner") ? "inner:yes" : "inner:no");
     });
-    ASSERT_TRUE(result.has_value());
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "locked:yes inner:no");
 }
 
@@ -575,13 +572,9 @@ TEST(FileQueries, TempBaseNameIsEmptyWithoutAUsableFolder) {
     }
     // A folder the user may not write to.
     setting.Set(tree.Sub("readonly").c_str());
-    std::optional<std::string> result = RunInChild([]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "could not drop privilege";
-        }
-        return "[" + GetTempBaseName("TMP") + "]";
-    });
-    ASSERT_TRUE(result.has_value());
+    std::optional<std::string> result =
+        RunUnprivileged([]() -> std::string { return "[" + GetTempBaseName("TMP") + "]"; });
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "[]");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/DriveInfo.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
+#include "support/DriveListSkip.h"
 #include "support/PrivateMounts.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,7 @@ TEST(MachineDirInfo, TheRealMachine) {
 
 TEST(MachineDirInfo, NestedDrivesAreEachCountedOnce) {
     CTempTree tree;
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(tree.Path());
     tree.MakeDir("outer");
     auto result = RunWithPrivateMounts([&] {
         std::string strSkip = MountTmpfs(tree.Sub("outer"), "size=4m");
@@ -129,10 +131,7 @@ TEST(MachineDirInfo, NestedDrivesAreEachCountedOnce) {
                std::to_string(machine.GetTotalSize(false)) + " " +
                std::to_string(machine.GetTotalFiles());
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "2 123 3");
 }
 
@@ -151,10 +150,7 @@ TEST(MachineDirInfo, RootReachedThroughALinkHasItsDrivesKind) {
         CDirInfo linked(nullptr, tree.Sub("lnk"), true, true, 0);
         return std::to_string(direct.GetKind()) + " " + std::to_string(linked.GetKind());
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, std::to_string(DIK_RAMDISK) + " " + std::to_string(DIK_RAMDISK));
 }
 
@@ -187,10 +183,7 @@ TEST(MachineDirInfo, OwnFilesEntryOfARootOfUnknownKindComesBack) {
         return str + " " + ChildNames(*pRoot)[0] + " " + std::to_string(pRoot->GetChildCount()) +
                " " + std::to_string(pRoot->GetCountedSize(false));
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, std::to_string(DIK_UNKNOWN) + " . 1 . 2 10");
 }
 

@@ -17,6 +17,7 @@
 #include "platform/UsableCpus.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
+#include "support/DriveListSkip.h"
 #include "support/PrivateMounts.h"
 
 #include <algorithm>
@@ -416,10 +417,7 @@ TEST(ReadAhead, MountPointsBelowAreListedNeverEntered) {
         // The mount's own file is never counted.
         return one.strTree.find(" mnt ") != std::string::npos ? "same" : "no mount point";
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "same");
 }
 
@@ -512,10 +510,7 @@ TEST_P(ReadAheadLateMounts, FolderMountedOnDuringTheWalkIsAMountPointWithZeroFig
         }
         return "same";
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "same");
 }
 
@@ -558,10 +553,7 @@ TEST(ReadAhead, UnreadableFoldersAreCountedAlike) {
     tree.MakeFile("d4/unsearchable/sub/f", 10);
     tree.Chmod("d3/closed", 0);
     tree.Chmod("d4/unsearchable", 0444);
-    std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege()) {
-            return "skip: cannot drop the read privilege";
-        }
+    std::optional<std::string> result = RunUnprivileged([&]() -> std::string {
         const Outcome one = Calculate(tree.Path(), 1);
         const Outcome eight = Calculate(tree.Path(), 8);
         if (one.nUnread != 3) {
@@ -571,10 +563,7 @@ TEST(ReadAhead, UnreadableFoldersAreCountedAlike) {
     });
     tree.Chmod("d3/closed", 0755);
     tree.Chmod("d4/unsearchable", 0755);
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "same");
 }
 
@@ -745,6 +734,7 @@ std::string DriveTable(const std::vector<std::string>& drives) {
 // thread, also when a drive vanished after the drives were found.
 TEST(ReadAhead, DrivesGiveTheTreeOfOneThread) {
     CTempTree tree;
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(tree.Path());
     MakeMixed(tree, 600, 23);
     std::vector<std::string> drives;
     for (const char* pszDrive : {"d1", "d2", "gone", "d3"}) {
@@ -772,6 +762,7 @@ TEST(ReadAhead, DrivesGiveTheTreeOfOneThread) {
 // walk waits for the second; a stop ends the calculation.
 TEST(ReadAhead, DrivesAreReadAtOnceAndOneThatHangsHoldsUpNoOther) {
     CTempTree tree;
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(tree.Path());
     tree.MakeFile("a/sub/f", 1);
     tree.MakeFile("b/sub/f", 2);
     tree.MakeFile("c/deep/deepest/f", 3);

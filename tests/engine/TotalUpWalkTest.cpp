@@ -4,6 +4,7 @@
 
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpWalk.h"
+#include "engine/Figures.h"
 #include "engine/TreeTestUtil.h"
 #include "support/CTempTree.h"
 #include "support/ChildProcess.h"
@@ -22,17 +23,14 @@
 namespace {
 
 // Every node's path and totals, one line each, in a fixed order.
-std::string Figures(CDirInfo& root) {
+std::string TreeFigures(CDirInfo& root) {
     std::vector<std::string> lines;
     std::vector<CDirInfo*> pending{&root};
     while (!pending.empty()) {
         CDirInfo* pNode = pending.back();
         pending.pop_back();
         lines.push_back(pNode->GetPath() + (pNode->IsSelf() ? "/." : "") + " " +
-                        std::to_string(pNode->GetTotalFiles()) + " " +
-                        std::to_string(pNode->GetTotalFolders()) + " " +
-                        std::to_string(pNode->GetTotalSize(false)) + " " +
-                        std::to_string(pNode->GetTotalSize(true)));
+                        FiguresOf(*pNode).ToText());
         for (int i = 0; i < pNode->GetChildCount(); ++i) {
             pending.push_back(pNode->GetChild(i));
         }
@@ -101,7 +99,7 @@ std::string FiguresUnderLimit(const std::string& strPath, rlim_t nLimit) {
             return "setrlimit failed";
         }
         auto pRoot = TotalledTree(strPath, true, false, 512);
-        return Figures(*pRoot);
+        return TreeFigures(*pRoot);
     });
     return result.value_or("the child failed");
 }
@@ -120,7 +118,7 @@ protected:
         for (int i = 0; i < 30; ++i) {
             s_pTree->MakeFile("top/wide" + std::to_string(i) + "/f", 5);
         }
-        s_strUnlimited = Figures(*TotalledTree(s_pTree->Path(), true, false, 512));
+        s_strUnlimited = TreeFigures(*TotalledTree(s_pTree->Path(), true, false, 512));
     }
     static void TearDownTestSuite() {
         delete s_pTree;
@@ -177,7 +175,7 @@ TEST_F(TotalUpWalkLimits, FiguresAreExactWhenOthersTakeTheDescriptorsMidWalk) {
         for (int fd : taken) {
             ::close(fd);
         }
-        return bTaken ? Figures(*pRoot) : "the hook never ran";
+        return bTaken ? TreeFigures(*pRoot) : "the hook never ran";
     });
     EXPECT_EQ(result.value_or("the child failed"), s_strUnlimited);
 }
@@ -190,7 +188,7 @@ TEST(TotalUpWalk, TwoLongSiblingChainsUnderTheUsualLimit) {
     MakeComb(tree, "b", 1500, false, 1);
     auto pRoot = TotalledTree(tree.Path(), true, false, 512);
     EXPECT_EQ(pRoot->GetTotalFiles(), 3000u);
-    EXPECT_EQ(FiguresUnderLimit(tree.Path(), 1024), Figures(*pRoot));
+    EXPECT_EQ(FiguresUnderLimit(tree.Path(), 1024), TreeFigures(*pRoot));
 }
 
 // The folder the walk must reach again is swapped for a link to the tree's
@@ -270,7 +268,7 @@ TEST(TotalUpWalk, StartFolderRenamedDuringTheWalkLosesNothing) {
         tree.MakeFile("start/side" + std::to_string(i) + "/f", 3);
     }
     const std::string strStart = tree.Sub("start");
-    const std::string strExpected = Figures(*TotalledTree(strStart, true, true, 0));
+    const std::string strExpected = TreeFigures(*TotalledTree(strStart, true, true, 0));
     bool bRenamed = false;
     CTotalUpWalk::SetReopenHook([&](const std::string&) {
         if (!bRenamed) {
@@ -281,7 +279,7 @@ TEST(TotalUpWalk, StartFolderRenamedDuringTheWalkLosesNothing) {
     auto pRoot = TotalledTree(strStart, true, true, 0);
     CTotalUpWalk::SetReopenHook(nullptr);
     ASSERT_TRUE(bRenamed);
-    EXPECT_EQ(Figures(*pRoot), strExpected);
+    EXPECT_EQ(TreeFigures(*pRoot), strExpected);
     EXPECT_EQ(pRoot->GetTotalFiles(), 200u + 5u);
 }
 

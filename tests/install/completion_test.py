@@ -66,7 +66,10 @@ class Shell:
         marker = "@@%d@@" % self.count
         # The marker is typed split, so that only its output matches.
         os.write(self.fd, (text + "\x15echo @@%d''@@\n" % self.count).encode())
-        return self.read_until(marker.encode() + b"\r\n")
+        # Up to the next prompt: readline has the terminal again, so what is
+        # typed next is not taken by the terminal's own line editing (its
+        # Ctrl+U would erase a line typed ahead).
+        return self.read_until(marker.encode() + b"\r\n$ ")
 
     def close(self):
         os.write(self.fd, b"exit\n")

@@ -16,6 +16,7 @@
 #include "platform/ui/WinHelp.h"
 #include "res/RightsNotice.h"
 #include "support/CModalAnswer.h"
+#include "support/DriveListSkip.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -674,6 +675,7 @@ TEST_F(MenuCommandsTest, HelpWindowClosesWithTheMainWindow) {
 
 TEST_F(MenuCommandsTest, StartAsksTheFolderTreeWithItsSettingsWhenMyDialogIsOn) {
     CTempTree tree;
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(tree.Path());
     MakeTree(tree);
     m_pDlg = std::make_unique<CTormavenDlg>();
     m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <iterator>
 #include <optional>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -64,6 +64,25 @@ CRun Scan(const std::string& strArgs, const std::string& strEnvironment = "") {
     return run;
 }
 
+// Whether a progress line in strText counts one file or more ("1 file",
+// "2,345 files").
+bool TellsOfAFileRead(const std::string& strText) {
+    for (size_t nAt = strText.find(" file"); nAt != std::string::npos;
+         nAt = strText.find(" file", nAt + 1)) {
+        size_t nStart = nAt;
+        bool bNonZero = false;
+        while (nStart > 0 && (std::isdigit(static_cast<unsigned char>(strText[nStart - 1])) ||
+                              strText[nStart - 1] == ',')) {
+            --nStart;
+            bNonZero = bNonZero || (strText[nStart] >= '1' && strText[nStart] <= '9');
+        }
+        if (bNonZero) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // tormaven-scan running on its own: its progress lines, which it writes to
 // a terminal only, go to a pseudo-terminal; its figures to a pipe.
 class CRunningScan {
@@ -109,8 +128,7 @@ public:
     // nTimeout.
     bool WaitForProgress(std::chrono::milliseconds nTimeout) {
         const auto end = std::chrono::steady_clock::now() + nTimeout;
-        static const std::regex filesRead("(^|[^0-9,])[1-9][0-9,]* files?\\b");
-        while (!std::regex_search(m_strProgress, filesRead)) {
+        while (!TellsOfAFileRead(m_strProgress)) {
             if (std::chrono::steady_clock::now() >= end || m_nStatus) {
                 return false;
             }

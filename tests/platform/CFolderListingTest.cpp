@@ -324,10 +324,7 @@ TEST(CFolderListing, UnreadableFoldersFailToOpenForAnUnprivilegedUser) {
     tree.Chmod("locked", 0000);
     tree.Chmod("searchonly", 0111);
     const std::string strRoot = tree.Path();
-    std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "could not drop privilege";
-        }
+    std::optional<std::string> result = RunUnprivileged([&]() -> std::string {
         CFolderListing listing;
         std::string str;
         str += listing.OpenPath(strRoot + "/locked") ? "locked:open " : "locked:fail ";
@@ -349,7 +346,7 @@ TEST(CFolderListing, UnreadableFoldersFailToOpenForAnUnprivilegedUser) {
         }
         return str;
     });
-    ASSERT_TRUE(result.has_value());
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "locked:fail inner:fail searchonly:fail sub:open at-locked:fail "
                        "listed-as-folder");
 }
@@ -363,10 +360,7 @@ TEST(CFolderListing, ListsUnsearchableFolderFromTheListingTypes) {
     tree.MakeLink("readonly/link", "sub");
     tree.Chmod("readonly", 0444);
     const std::string strFolder = tree.Sub("readonly");
-    std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "could not drop privilege";
-        }
+    std::optional<std::string> result = RunUnprivileged([&]() -> std::string {
         CFolderListing listing;
         if (!listing.OpenPath(strFolder)) {
             return "open failed";
@@ -378,7 +372,7 @@ TEST(CFolderListing, ListsUnsearchableFolderFromTheListingTypes) {
         }
         return str + (listing.IsIncomplete() ? " incomplete" : " complete");
     });
-    ASSERT_TRUE(result.has_value());
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "[. folder 0][.. folder 0][file 0][link link 0][sub folder 0] incomplete");
 }
 
@@ -427,10 +421,7 @@ TEST(CFolderListing, MarksOnlyTheMountPointsBelowTheFolder) {
         }
         return str + describe(listing, "tmp/");
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, ".:- ..:- bind:mount file:- lnk:- plain:- src:- tmp:mount "
                        "at/.:- at/..:- at/bind:mount at/file:- at/lnk:- at/plain:- at/src:- "
                        "at/tmp:mount "
@@ -519,10 +510,7 @@ TEST_P(CFolderListingLateMounts, OpeningBelowTheParentRefusesAFolderMountedOnSin
         ::close(fd);
         return str;
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "plain:[.][..][f] bound:other-mount tmp:other-mount self:other-mount ");
 }
 

@@ -145,10 +145,7 @@ TEST(CMountTable, RealTableShowsANewMountWithBlanksInItsPath) {
                std::to_string(GetDriveType(strMount)) + "|" +
                std::to_string(GetDriveType(tree.Path()));
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "tmpfs|my ram disk|/|" + std::to_string(DRIVE_RAMDISK) + "|" +
                            std::to_string(DRIVE_NO_ROOT_DIR));
 }

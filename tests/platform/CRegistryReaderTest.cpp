@@ -223,15 +223,12 @@ TEST(CRegistryReader, AFileTheUserCannotReadIsNoKey) {
     CConfigHome home;
     home.PutFile("SortOrder=4\n");
     ASSERT_EQ(::chmod(home.File().c_str(), 0000), 0);
-    std::optional<std::string> result = RunInChild([]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "skip: cannot give up the right to read every file";
-        }
+    std::optional<std::string> result = RunUnprivileged([]() -> std::string {
         CRegistryReader reader(kKey);
         return std::string(reader.IsOpen() ? "open " : "not open ") +
                std::to_string(reader.ReadInt("SortOrder", 0, 10, 1));
     });
-    ASSERT_TRUE(result.has_value());
+    ASSERT_CHILD_RAN(result);
     if (result->starts_with("skip: ")) {
         GTEST_SKIP() << *result;
     }

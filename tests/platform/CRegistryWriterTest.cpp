@@ -316,16 +316,9 @@ TEST(CRegistryWriter, AFileMadeReadOnlyIsLeftAsItIs) {
         ASSERT_EQ(::chown(home.File().c_str(), 65534, 65534), 0);
         ASSERT_EQ(::chown(home.Folder().c_str(), 65534, 65534), 0);
     }
-    std::optional<std::string> result = RunInChild([&home]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "skip: cannot give up root's rights";
-        }
-        return PassInUnwritableFolder(home);
-    });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    std::optional<std::string> result =
+        RunUnprivileged([&home]() -> std::string { return PassInUnwritableFolder(home); });
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "open 0 0 Permission denied: SortOrder=4\n | Tormaven.conf");
     EXPECT_EQ(StatOf(home.File()).st_mode & 07777, 0444u);
 }
@@ -383,17 +376,10 @@ TEST(CRegistryWriter, AFolderTheUserCannotWriteLeavesTheOldFile) {
     // Readable by all, so that only the folder stands in the way.
     ASSERT_EQ(::chmod(home.File().c_str(), 0644), 0);
     ASSERT_EQ(::chmod(home.Folder().c_str(), 0555), 0);
-    std::optional<std::string> result = RunInChild([&home]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "skip: cannot give up root's rights";
-        }
-        return PassInUnwritableFolder(home);
-    });
+    std::optional<std::string> result =
+        RunUnprivileged([&home]() -> std::string { return PassInUnwritableFolder(home); });
     ASSERT_EQ(::chmod(home.Folder().c_str(), 0755), 0);
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "open 0 0 Permission denied: SortOrder=4\n | Tormaven.conf");
     EXPECT_EQ(home.FileBytes(), "SortOrder=4\n");
 }
@@ -403,16 +389,9 @@ TEST(CRegistryWriter, AFileTheUserCannotReadIsNotReplaced) {
     home.PutFile("SortOrder=4\nUnknown=kept\n");
     ASSERT_EQ(::chmod(home.File().c_str(), 0000), 0);
     ASSERT_EQ(::chmod(home.Folder().c_str(), 0777), 0);
-    std::optional<std::string> result = RunInChild([&home]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "skip: cannot give up root's rights";
-        }
-        return PassInUnwritableFolder(home);
-    });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    std::optional<std::string> result =
+        RunUnprivileged([&home]() -> std::string { return PassInUnwritableFolder(home); });
+    ASSERT_CHILD_RAN(result);
     // Its other lines cannot be kept, so the key is not open for writing.
     EXPECT_EQ(*result, "not open -1 -1 Permission denied: (no file) | Tormaven.conf");
     EXPECT_EQ(home.FileBytes(), "SortOrder=4\nUnknown=kept\n");
@@ -430,10 +409,7 @@ TEST(CRegistryWriter, AReadOnlyFileSystemLeavesTheOldFile) {
         }
         return PassInUnwritableFolder(home);
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "open 0 0 Read-only file system: SortOrder=4\n | Tormaven.conf");
     EXPECT_EQ(home.FileBytes(), "SortOrder=4\n");
 }
@@ -462,10 +438,7 @@ TEST(CRegistryWriter, AFullDiskLeavesTheOldFile) {
         ::close(fd);
         return PassInUnwritableFolder(home);
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "open 0 0 No space left on device: SortOrder=4\n | Tormaven.conf");
 }
 

@@ -92,10 +92,7 @@ TEST(CSubFolderList, UnreadableFolderIsAFolderWithAnError) {
     tree.Chmod("locked", 0000);
     tree.Chmod("closed", 0600);
     const std::string strRoot = tree.Path();
-    std::optional<std::string> result = RunInChild([&]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "could not drop privilege";
-        }
+    std::optional<std::string> result = RunUnprivileged([&]() -> std::string {
         std::string str;
         for (const char* pszRel : {"/locked", "/closed/inner"}) {
             const CSubFolderList list = CSubFolderList::Read(strRoot + pszRel);
@@ -105,7 +102,7 @@ TEST(CSubFolderList, UnreadableFolderIsAFolderWithAnError) {
         }
         return str;
     });
-    ASSERT_TRUE(result.has_value());
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(*result, "/locked folder EACCES 0;/closed/inner not-folder EACCES 0;");
 }
 

@@ -156,16 +156,6 @@ TEST(FileReplace, AFileWithoutAWriteBitIsLeftAsItIs) {
     EXPECT_EQ(ModeOf(tree.Sub("write-only.txt")), 0200u);
 }
 
-// Runs fn as the user nobody; a skip when root's rights cannot be given up.
-std::optional<std::string> AsNobody(const std::function<std::string()>& fn) {
-    return RunInChild([&fn]() -> std::string {
-        if (!DropReadPrivilege() || ::geteuid() == 0) {
-            return "skip: cannot give up root's rights";
-        }
-        return fn();
-    });
-}
-
 constexpr uid_t kNobody = 65534;
 
 // As an unprivileged user: a file of someone else's that the user may not
@@ -190,7 +180,7 @@ TEST(FileReplace, WhatTheUserMayWriteDecidesNotTheFolderAlone) {
     }
     struct stat stBefore = {};
     ::stat(tree.Sub("locked/mine.txt").c_str(), &stBefore);
-    const std::optional<std::string> result = AsNobody([&tree]() -> std::string {
+    const std::optional<std::string> result = RunUnprivileged([&tree]() -> std::string {
         const std::vector<std::string> pieces = {"new ", "text"};
         return std::to_string(SaveFileWith(tree.Sub("open/roots.txt"), pieces)) + " " +
                std::to_string(SaveFileWith(tree.Sub("locked/mine.txt"), pieces)) + " " +

@@ -84,10 +84,7 @@ TEST(VolumeQuery, FiguresOfAPrivateTmpfs) {
                std::to_string(figures.nClusterSize * figures.nFreeClusters) + " " +
                std::to_string(nType == TMPFS_MAGIC) + " " + std::to_string(IsMountRoot(strMount));
     });
-    ASSERT_TRUE(result.has_value());
-    if (IsSkip(*result)) {
-        GTEST_SKIP() << *result;
-    }
+    ASSERT_CHILD_RAN(result);
     const std::string strSix = std::to_string(uint64_t{6} << 30);
     EXPECT_EQ(*result, strSix + " " + strSix + " 1 1");
 }

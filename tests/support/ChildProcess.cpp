@@ -61,3 +61,12 @@ bool DropReadPrivilege() {
     }
     return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
+
+std::optional<std::string> RunUnprivileged(const std::function<std::string()>& fn) {
+    return RunInChild([&fn]() -> std::string {
+        if (!DropReadPrivilege()) {
+            return "skip: cannot give up the right to read every folder";
+        }
+        return fn();
+    });
+}

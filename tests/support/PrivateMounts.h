@@ -34,7 +34,3 @@ inline std::string MountTmpfs(const std::string& strPath, const char* pszOptions
     }
     return std::string();
 }
-
-inline bool IsSkip(const std::string& str) {
-    return str.starts_with("skip: ");
-}

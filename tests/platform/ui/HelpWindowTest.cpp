@@ -296,18 +296,12 @@ TEST_F(HelpWindowTest, FileThatCannotBeReadGivesFalseAndAMessage) {
 TEST_F(HelpWindowTest, UnreadableFileGivesFalseAndAMessage) {
     ASSERT_EQ(::chmod(m_tree.Path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(m_strFile.c_str(), 0), 0);
-    const std::optional<std::string> result = RunInChild([this] {
-        if (!DropReadPrivilege()) {
-            return std::string("skipped");
-        }
+    const std::optional<std::string> result = RunUnprivileged([this] {
         const bool bShown = WinHelp(nullptr, m_strFile, HELP_INDEX);
         return std::string(bShown ? "shown" : "refused") + "|" +
                (m_boxes.empty() ? std::string() : m_boxes[0].strText);
     });
-    ASSERT_TRUE(result.has_value());
-    if (*result == "skipped") {
-        GTEST_SKIP() << "could not drop the right to read every file";
-    }
+    ASSERT_CHILD_RAN(result);
     EXPECT_EQ(result->substr(0, result->find('|')), "refused");
     EXPECT_NE(result->find(m_strFile), std::string::npos) << *result;
     EXPECT_NE(result->find("Permission denied"), std::string::npos) << *result;
