@@ -37,6 +37,7 @@
 #include "platform/ui/CListBoxCtrl.h"
 #include "platform/ui/COwnerDrawButton.h"
 #include "platform/ui/CSaveAsDialog.h"
+#include "platform/ui/CStaticCtrl.h"
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/GuardedHandler.h"
@@ -311,6 +312,13 @@ QWidget* CTormavenDlg::CreateControl(const CControlTemplate& control, QWidget* p
 bool CTormavenDlg::OnInitDialog() {
     CGradientCaptionDlg::OnInitDialog();
     SetIcon(m_hIcon);
+    // Figures and ratios are never cut: a long one is drawn smaller.
+    for (int nId : kClearOrder) {
+        if (auto* pField = dynamic_cast<CStaticCtrl*>(GetDlgItem(nId));
+            pField && nId != IDC_CURRENT) {
+            pField->SetShrinkToFit(true);
+        }
+    }
     FillStatusPanel(true);
     m_pFolderList->InsertColumns();
     FitListColumns();
