@@ -2,7 +2,10 @@
 // command line, as the program does, and ends as soon as the calculation
 // has finished and the final list is shown. Run it on a real (virtual)
 // display; its wall time, set against tormaven-scan's on the same tree, is
-// the cost of the window during a calculation.
+// the cost of the window during a calculation. Then it closes the window as
+// File > Exit does and prints the wall-clock times (seconds since the epoch)
+// of the final list and of the command that closes the window, so that the
+// time from the closing to the end of the process can be taken too.
 
 #include "engine/CTotalUpThread.h"
 #include "mainwnd/CTormavenDlg.h"
@@ -14,7 +17,17 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+
+namespace {
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -28,21 +41,30 @@ int main(int argc, char** argv) {
     SetThreadMessagePoster(&poster);
     dlg.m_strStartFolderArg = argv[1];
     dlg.m_bSound = 0;
+    dlg.m_bLeaveTreeAtExit = true;
     dlg.Create();
     // Done when the calculation has ended and the finishing message has put
     // the Start text back on the button.
     QTimer timer;
+    int nRows = 0;
+    double dDone = 0;
+    double dClosed = 0;
     QObject::connect(&timer, &QTimer::timeout, &app, [&] {
         auto* pStart = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_START));
         if (dlg.m_pCalc != nullptr && dlg.m_pCalc->HasEnded() && pStart->text() == "&Start...") {
-            // exit, not quit: quit would close the window first.
+            dDone = WallSeconds();
+            nRows = static_cast<CListBoxCtrl*>(dlg.GetDlgItem(IDC_FOLDER_LIST))->GetCount();
+            timer.stop();
+            dClosed = WallSeconds();
+            dlg.SendMessage(WM_COMMAND, ID_APP_EXIT);
+            // exit, not quit: quit would close the window again.
             QCoreApplication::exit(0);
         }
     });
     timer.start(1);
     app.exec();
-    const int nRows = static_cast<CListBoxCtrl*>(dlg.GetDlgItem(IDC_FOLDER_LIST))->GetCount();
-    std::printf("%d rows\n", nRows);
+    std::printf("%d rows\ndone %.6f\nclosed %.6f\n", nRows, dDone, dClosed);
+    std::fflush(stdout);
     SetThreadMessagePoster(nullptr);
     return nRows > 0 ? 0 : 1;
 }

@@ -93,6 +93,7 @@ bool CTormavenApp::InitInstance() {
     RegisterResources();
     CTormavenDlg dlg;
     dlg.m_bDeleteSettings = start.nDelReg;
+    dlg.m_bLeaveTreeAtExit = true;
     // A folder given as an argument is calculated right away.
     dlg.m_strStartFolderArg = start.strFolder;
     m_pMainWnd = &dlg;

@@ -13,6 +13,7 @@
 #include "platform/ui/CWaitCursor.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/GuardedHandler.h"
+#include "platform/ui/PathElision.h"
 #include "platform/ui/Sound.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -42,6 +43,7 @@ constexpr int kNodeRole = CFolderTreeDlg::ROLE_NODE;
 constexpr int kNameRole = CFolderTreeDlg::ROLE_NAME;
 constexpr int kLabelRole = CFolderTreeDlg::ROLE_LABEL;
 constexpr int kKindRole = CFolderTreeDlg::ROLE_KIND;
+constexpr int kNoAnswerRole = CFolderTreeDlg::ROLE_NO_ANSWER;
 
 // The kinds in the order of their images, ended by -1; the two folder
 // images follow as the last two of the strip.
@@ -187,10 +189,18 @@ QTreeWidgetItem* CFolderTreeDlg::MakeItem(CDirInfo* pNode, DirInfoKind nKind,
     pItem->setText(0, MakeLabel(pItem));
     pItem->setIcon(0, GetNodeImage(nKind, false));
     // The placeholder gives the item its button until its children are in.
+    pItem->addChild(MakePlaceholder(false));
+    return pItem;
+}
+
+QTreeWidgetItem* CFolderTreeDlg::MakePlaceholder(bool bNoAnswer) {
     auto* pPlaceholder = new QTreeWidgetItem();
     pPlaceholder->setData(0, kNodeRole, QVariant::fromValue(quintptr{0}));
-    pItem->addChild(pPlaceholder);
-    return pItem;
+    pPlaceholder->setData(0, kNoAnswerRole, bNoAnswer);
+    pPlaceholder->setText(0, QString::fromStdString(GetResourceString(
+                                 bNoAnswer ? IDS_TREE_NO_ANSWER : IDS_TREE_READING)));
+    pPlaceholder->setFlags(Qt::ItemIsEnabled);
+    return pPlaceholder;
 }
 
 QString CFolderTreeDlg::MakeLabel(const QTreeWidgetItem* pItem) const {
@@ -308,8 +318,13 @@ void CFolderTreeDlg::NodeFilled(CDirInfo* pNode,
     }
     QTreeWidget* pTree = GetTree();
     if (children.empty()) {
-        // Nothing inside: the item loses its button and stays collapsed.
-        pItem->setExpanded(false);
+        if (IsServerOrShare(pItem) && GetNetworkAccess().IsUnanswered(NodeOf(pItem)->GetPath())) {
+            // Said under the item; collapsing and expanding it asks again.
+            pItem->addChild(MakePlaceholder(true));
+        } else {
+            // Nothing inside: the item loses its button and stays collapsed.
+            pItem->setExpanded(false);
+        }
         if (NeedsLogin(pItem)) {
             // Asked once this answer has been dealt with, not inside it.
             m_loginItems.push_back(pItem);
@@ -343,6 +358,10 @@ void CFolderTreeDlg::NodeFilled(CDirInfo* pNode,
 }
 
 bool CFolderTreeDlg::NeedsLogin(const QTreeWidgetItem* pItem) const {
+    return IsServerOrShare(pItem) && GetNetworkAccess().IsLoginRefused(NodeOf(pItem)->GetPath());
+}
+
+bool CFolderTreeDlg::IsServerOrShare(const QTreeWidgetItem* pItem) const {
     CDirInfo* pNode = NodeOf(pItem);
     if (pNode == nullptr) {
         return false;
@@ -359,7 +378,7 @@ bool CFolderTreeDlg::NeedsLogin(const QTreeWidgetItem* pItem) const {
     const bool bServer = nKind == DIK_SERVER && strRest.empty();
     const bool bShare =
         nKind == DIK_FOLDER && strRest.size() > 1 && strRest.find('/', 1) == std::string::npos;
-    return (bServer || bShare) && GetNetworkAccess().IsLoginRefused(strPath);
+    return bServer || bShare;
 }
 
 void CFolderTreeDlg::AskLogins() {
@@ -370,15 +389,18 @@ void CFolderTreeDlg::AskLogins() {
     while (!m_loginItems.empty() && m_pScanQuery != nullptr) {
         QTreeWidgetItem* pItem = m_loginItems.front();
         m_loginItems.erase(m_loginItems.begin());
-        CLoginDlg dlg(GetServerOfPath(NodeOf(pItem)->GetPath()), this);
+        const std::string strServer = GetServerOfPath(NodeOf(pItem)->GetPath());
+        CLoginDlg dlg(strServer, this);
         dlg.m_strUser = m_strLoginUser;
         dlg.m_strDomain = m_strLoginDomain;
+        dlg.m_bRefused = m_loginGiven.contains(strServer);
         // The dialog may have closed while the login was asked.
         if (dlg.DoModal() != IDOK || m_pScanQuery == nullptr) {
             continue;
         }
         m_strLoginUser = dlg.m_strUser;
         m_strLoginDomain = dlg.m_strDomain;
+        m_loginGiven.insert(strServer);
         ReadAgain(pItem);
     }
     m_bAskingLogin = false;
@@ -405,9 +427,7 @@ void CFolderTreeDlg::ReadAgain(QTreeWidgetItem* pItem) {
     m_readAgain.erase(pOld);
     m_readAgain[pFresh.get()] = pFresh;
     pItem->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(pFresh.get())));
-    auto* pPlaceholder = new QTreeWidgetItem();
-    pPlaceholder->setData(0, kNodeRole, QVariant::fromValue(quintptr{0}));
-    pItem->addChild(pPlaceholder);
+    pItem->addChild(MakePlaceholder(false));
     pItem->setExpanded(true);
 }
 
@@ -421,6 +441,14 @@ void CFolderTreeDlg::EnsureVisible(QTreeWidgetItem* pItem) {
 }
 
 void CFolderTreeDlg::ItemExpanding(QTreeWidgetItem* pItem) {
+    if (QTreeWidgetItem* pFirst = pItem->child(0);
+        IsPlaceholder(pFirst) && pFirst->data(0, kNoAnswerRole).toBool()) {
+        // A server that did not answer is asked again, with a fresh node.
+        delete pItem->takeChild(0);
+        ReadAgain(pItem);
+        FillItem(pItem);
+        return;
+    }
     if (IsPlaceholder(pItem->child(0))) {
         CWaitCursor wait;
         FillItem(pItem);
@@ -436,11 +464,24 @@ void CFolderTreeDlg::ItemExpandedOrCollapsed(QTreeWidgetItem* pItem) {
 
 void CFolderTreeDlg::SelectionChanged(const QTreeWidgetItem* pItem) {
     CDirInfo* pNode = NodeOf(pItem);
-    if (QWidget* pField = GetDlgItem(IDC_TREE_FOLDER)) {
-        if (auto* pLabel = qobject_cast<QLabel*>(pField)) {
-            pLabel->setText(pNode != nullptr ? DisplayPath(pNode->GetPath()) : QString());
-        }
+    m_strFolderShown = pNode != nullptr ? DisplayPath(pNode->GetPath()) : QString();
+    ShowFolderField();
+}
+
+void CFolderTreeDlg::ShowFolderField() {
+    auto* pLabel = qobject_cast<QLabel*>(GetDlgItem(IDC_TREE_FOLDER));
+    if (pLabel == nullptr) {
+        return;
     }
+    const QString strShown =
+        ElidePath(m_strFolderShown, pLabel->fontMetrics(), pLabel->contentsRect().width());
+    pLabel->setText(strShown);
+    pLabel->setToolTip(strShown != m_strFolderShown ? PlainToolTip(m_strFolderShown) : QString());
+}
+
+void CFolderTreeDlg::OnSize(unsigned nType, int cx, int cy) {
+    CResizableDlg::OnSize(nType, cx, cy);
+    ShowFolderField();
 }
 
 bool CFolderTreeDlg::OnCommand(int nId) {

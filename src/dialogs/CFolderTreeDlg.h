@@ -5,8 +5,10 @@
 #include "dialogs/CResizableDlg.h"
 
 #include <QIcon>
+#include <QString>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ public:
         ROLE_NAME,
         ROLE_LABEL,
         ROLE_KIND,
+        // On the placeholder of a server or share that did not answer.
+        ROLE_NO_ANSWER,
     };
 
     explicit CFolderTreeDlg(QWidget* pParent = nullptr);
@@ -80,6 +84,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     QWidget* CreateControl(const CControlTemplate& control, QWidget* pParent) override;
     bool PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) override;
+    void OnSize(unsigned nType, int cx, int cy) override;
 
 private:
     void FillTree();
@@ -100,6 +105,9 @@ private:
     void ItemExpanding(QTreeWidgetItem* pItem);
     void ItemExpandedOrCollapsed(QTreeWidgetItem* pItem);
     void SelectionChanged(const QTreeWidgetItem* pItem);
+    // The Folder field: the selected path, shortened in the middle to the
+    // field's width, whole in its tip.
+    void ShowFolderField();
     void ShowComment();
     void RelabelSubtree(QTreeWidgetItem* pItem);
     void InsertKey();
@@ -120,6 +128,12 @@ private:
     // Whether the item is a server or a share that came back empty because
     // it wants a login.
     bool NeedsLogin(const QTreeWidgetItem* pItem) const;
+    // Whether the item is a server ("//server") or a share
+    // ("//server/share"), not a folder in a share.
+    bool IsServerOrShare(const QTreeWidgetItem* pItem) const;
+    // The item that keeps a node's button: "Reading…" while the node is
+    // read, "(no answer)" after its server did not answer in time.
+    static QTreeWidgetItem* MakePlaceholder(bool bNoAnswer);
     // Asks the logins of the items waiting for one, one after the other.
     void AskLogins();
     // Gives the item a fresh node from its record and reads it.
@@ -128,6 +142,8 @@ private:
     // The roots, in the order of the tree's top-level items; shared with the
     // readings that are still running.
     std::vector<std::shared_ptr<CDirInfo>> m_roots;
+    // The selected path as the Folder field shows it when it fits.
+    QString m_strFolderShown;
     std::vector<QIcon> m_treeImages;
     QTreeWidgetItem* m_hExpandRoot = nullptr;
     QTreeWidgetItem* m_hExpandNext = nullptr;
@@ -147,6 +163,9 @@ private:
     // The user and domain given last, offered the next time.
     std::string m_strLoginUser;
     std::string m_strLoginDomain;
+    // The servers given a login in this dialog: asked again, the login
+    // dialog says that the server refused it.
+    std::set<std::string> m_loginGiven;
     // The fresh nodes of the items read again after a login, each the root
     // of a tree of its own; shared with the readings that are still running.
     std::map<const CDirInfo*, std::shared_ptr<CDirInfo>> m_readAgain;

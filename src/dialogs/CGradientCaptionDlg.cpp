@@ -1,14 +1,18 @@
 #include "dialogs/CGradientCaptionDlg.h"
 
 #include "dialogs/CColorRamp.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/GdiConvert.h"
+#include "platform/ui/PathElision.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/StringTable.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -86,6 +90,19 @@ QIcon CGradientCaptionDlg::QueryCaptionIcon() const {
         return QIcon();
     }
     return CResizableDlg::QueryCaptionIcon();
+}
+
+bool CGradientCaptionDlg::event(QEvent* pEvent) {
+    // A shortened title shows itself whole in a tip over the title bar.
+    if (pEvent->type() == QEvent::ToolTip && m_bGradient && m_bTitleElided && HasOwnFrame()) {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        if (ToQRect(GetCaptionRect()).contains(pHelp->pos())) {
+            QToolTip::showText(pHelp->globalPos(),
+                               PlainToolTip(QString::fromStdString(GetWindowText())), this);
+            return true;
+        }
+    }
+    return CResizableDlg::event(pEvent);
 }
 
 void CGradientCaptionDlg::changeEvent(QEvent* pEvent) {
@@ -238,6 +255,7 @@ void CGradientCaptionDlg::PaintCaption(QImage& surface, unsigned nParts, bool bA
 
 void CGradientCaptionDlg::DrawTitle(QPainter& dc, const RECT& rcText, COLORREF crText) const {
     const std::string strTitle = GetWindowText();
+    m_bTitleElided = false;
     if (strTitle.empty()) {
         return;
     }
@@ -247,9 +265,14 @@ void CGradientCaptionDlg::DrawTitle(QPainter& dc, const RECT& rcText, COLORREF c
     const QFontMetrics metrics = dc.fontMetrics();
     const int32_t x = rcText.left + 2;
     const int32_t y = rcText.top + (rcText.Height() - metrics.height()) / 2;
+    // A long path is shortened in the middle, keeping the names that tell
+    // it apart; the window's title itself stays whole.
+    const QString strWhole = QString::fromStdString(strTitle);
+    const QString strShown = ElidePath(strWhole, metrics, rcText.right - x);
+    m_bTitleElided = strShown != strWhole;
     dc.setClipRect(ToQRect(rcText), Qt::IntersectClip);
     dc.setPen(ToQColor(crText));
-    dc.drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(strTitle));
+    dc.drawText(QPoint(x, y + metrics.ascent()), strShown);
     dc.restore();
 }
 

@@ -62,6 +62,7 @@ protected:
     // No title and no icon for the default painting while the effect is on.
     std::string QueryCaptionText() const override;
     QIcon QueryCaptionIcon() const override;
+    bool event(QEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
 
     // The window's non-client pixels: the default painting (with the flag
@@ -75,4 +76,6 @@ protected:
 
 private:
     void DrawTitle(QPainter& dc, const RECT& rcText, COLORREF crText) const;
+    // The last painted title did not fit and was shortened.
+    mutable bool m_bTitleElided = false;
 };

@@ -5,6 +5,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -27,6 +28,11 @@ bool CLoginDlg::OnInitDialog() {
     SetWindowText(FormatMessage(GetResourceString(IDS_LOGIN_CAPTION), {m_strServer}));
     SetDlgItemText(IDC_LOGIN_USER, m_strUser);
     SetDlgItemText(IDC_LOGIN_DOMAIN, m_strDomain);
+    if (QLabel* pRefused = qobject_cast<QLabel*>(GetDlgItem(IDC_LOGIN_REFUSED))) {
+        pRefused->setWordWrap(true);
+        pRefused->setText(m_bRefused ? QString::fromStdString(GetResourceString(IDS_LOGIN_REFUSED))
+                                     : QString());
+    }
     // The password is what is missing when the user is offered.
     if (QWidget* pFirst = GetDlgItem(m_strUser.empty() ? IDC_LOGIN_USER : IDC_LOGIN_PASSWORD)) {
         pFirst->setFocus();

@@ -22,6 +22,8 @@ public:
 
     std::string m_strUser;
     std::string m_strDomain;
+    // The server refused the last login given for it: the dialog says so.
+    bool m_bRefused = false;
 
 protected:
     bool OnInitDialog() override;

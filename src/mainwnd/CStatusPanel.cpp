@@ -8,6 +8,7 @@
 #include "listchart/NumberFormat.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "mainwnd/CVolumeInfoQuery.h"
+#include "platform/ui/CStaticCtrl.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/ResourceIds.h"
@@ -109,6 +110,15 @@ void CStatusPanel::SetValueText(int nId, const std::string& strText) {
 
 std::string CStatusPanel::SizeText(uint64_t nSize) const {
     return CSizeFormat(nSize, m_dlg.m_pFolderList->GetSizeUnit(), true, true).GetText();
+}
+
+void CStatusPanel::ShrinkLongFigures() {
+    for (int nId : kClearOrder) {
+        if (auto* pField = dynamic_cast<CStaticCtrl*>(m_dlg.GetDlgItem(nId));
+            pField && nId != IDC_CURRENT) {
+            pField->SetShrinkToFit(true);
+        }
+    }
 }
 
 void CStatusPanel::FillStatusPanel(bool bClear) {

@@ -22,6 +22,9 @@ public:
     // Registers the frame, the labels and the value fields for layout and
     // tips.
     void AddLayoutItems();
+    // Makes the value fields but Current draw a figure too long for them
+    // whole, in a smaller size of their font, never cut.
+    void ShrinkLongFigures();
     // Clears every value field, or fills them for the window's current
     // folder (the caller makes sure there is a calculation).
     void FillStatusPanel(bool bClear);

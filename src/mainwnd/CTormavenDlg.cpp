@@ -95,7 +95,9 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
 }
 
 CTormavenDlg::~CTormavenDlg() {
-    SaveSettings(m_bDeleteSettings);
+    if (!m_bSettingsSaved) {
+        SaveSettings(m_bDeleteSettings);
+    }
 }
 
 void CTormavenDlg::LoadSettings() {
@@ -165,6 +167,7 @@ void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
 bool CTormavenDlg::OnInitDialog() {
     CGradientCaptionDlg::OnInitDialog();
     SetIcon(m_hIcon);
+    m_pStatusPanel->ShrinkLongFigures();
     FillStatusPanel(true);
     m_pFolderList->InsertColumns();
     FitListColumns();
@@ -335,6 +338,17 @@ void CTormavenDlg::OnDestroy() {
     ReplaceDlgItem(IDC_INDICATOR, nullptr);
     m_pIndicator = nullptr;
     m_pShareStart->CancelProbe();
+    SaveSettings(m_bDeleteSettings);
+    m_bSettingsSaved = true;
+    if (m_bLeaveTreeAtExit && m_pCalc != nullptr) {
+        // Freeing a tree of a million nodes takes longer than the rest of
+        // the exit; the process's end gives the memory back at once. The
+        // pointer stays reachable, so the tree is not counted as leaked.
+        m_pCalc->StopAndWait();
+        static std::vector<std::unique_ptr<CTotalUpThread>>* pLeftAtExit =
+            new std::vector<std::unique_ptr<CTotalUpThread>>;
+        pLeftAtExit->push_back(std::move(m_pCalc));
+    }
     DiscardCalculation();
     WinHelp(this, GetHelpFilePath(nullptr), HELP_QUIT);
     CGradientCaptionDlg::OnDestroy();

@@ -74,6 +74,9 @@ public:
     std::string m_strStop;
     int m_bShellAbout = 0;
     int m_bDeleteSettings = 0;
+    // The program's own window: when it closes, the last tree is left to
+    // the end of the process instead of being freed node by node.
+    bool m_bLeaveTreeAtExit = false;
     int m_bMyDirDlg = 1;
     int m_bSound = 1;
     int m_bDetailInfo = 1;
@@ -136,6 +139,8 @@ private:
     };
     static std::span<const CCommand> Commands();
 
+    // Settings written once: when the window closes, before its tree goes.
+    bool m_bSettingsSaved = false;
     void OnStartStop();
     // Starts a second copy of the program with the current settings.
     void OnInvokeAnother();

@@ -160,9 +160,16 @@ int CNetworkLayer::RunWithLogins(const std::string& strPath, const Attempt& atte
     if (nError == ETIMEDOUT && pUnanswered != nullptr && (!fnContinue || fnContinue())) {
         pUnanswered->Add(strServer);
     }
-    if (bDone && !strServer.empty()) {
+    if (!strServer.empty()) {
         std::lock_guard lock(m_mutex);
-        m_refused[strServer] = IsRefusal(nError);
+        if (bDone) {
+            m_refused[strServer] = IsRefusal(nError);
+        }
+        if (nError == ETIMEDOUT) {
+            m_unanswered.insert(strServer);
+        } else {
+            m_unanswered.erase(strServer);
+        }
     }
     return nError;
 }
@@ -397,6 +404,11 @@ bool CNetworkLayer::IsLoginRefused(const std::string& strPath) {
     std::lock_guard lock(m_mutex);
     const auto it = m_refused.find(GetServerOfPath(strPath));
     return it != m_refused.end() && it->second;
+}
+
+bool CNetworkLayer::IsUnanswered(const std::string& strPath) {
+    std::lock_guard lock(m_mutex);
+    return m_unanswered.contains(GetServerOfPath(strPath));
 }
 
 void CNetworkLayer::SetLogin(const std::string& strServer, const CNetworkLogin& login) {

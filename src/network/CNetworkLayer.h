@@ -51,6 +51,7 @@ public:
     // INetworkAccess.
     NetworkAccessResult Probe(const std::string& strPath) override;
     bool IsLoginRefused(const std::string& strPath) override;
+    bool IsUnanswered(const std::string& strPath) override;
     void SetLogin(const std::string& strServer, const CNetworkLogin& login) override;
     void SetNamedServers(const std::vector<std::string>& servers) override;
 
@@ -116,6 +117,8 @@ private:
     std::map<std::string, CNetworkLogin> m_logins;
     std::optional<CNetworkLogin> m_defaultLogin;
     std::map<std::string, bool> m_refused;
+    // Servers whose last attempt got no answer in time.
+    std::set<std::string> m_unanswered;
     // The servers whose last call timed out: the connection kept to them
     // is dropped before the next call.
     std::set<std::string> m_timedOut;

@@ -13,6 +13,7 @@ public:
         return NetworkAccessResult::kUnreachable;
     }
     bool IsLoginRefused(const std::string&) override { return false; }
+    bool IsUnanswered(const std::string&) override { return false; }
     void SetLogin(const std::string&, const CNetworkLogin&) override {}
     void SetNamedServers(const std::vector<std::string>&) override {}
 };

@@ -34,6 +34,9 @@ public:
     // by a probe, an enumeration or a listing, was refused for want of a
     // login.
     virtual bool IsLoginRefused(const std::string& strPath) = 0;
+    // Whether the last attempt on the server of strPath got no answer in
+    // time.
+    virtual bool IsUnanswered(const std::string& strPath) = 0;
     // The login to use for a server ("server", no separators) from now on.
     virtual void SetLogin(const std::string& strServer, const CNetworkLogin& login) = 0;
     // The servers the user names ("host" or "host:port"), listed besides

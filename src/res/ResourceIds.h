@@ -99,6 +99,7 @@ constexpr int IDC_SHOW_PERCENT = 1082;
 constexpr int IDC_LOGIN_USER = 1200;
 constexpr int IDC_LOGIN_DOMAIN = 1201;
 constexpr int IDC_LOGIN_PASSWORD = 1202;
+constexpr int IDC_LOGIN_REFUSED = 1203;
 constexpr int IDC_NET_SERVERS = 1210;
 
 // Value fields of the About box.

@@ -52,6 +52,10 @@ constexpr StringEntry kEnglish[] = {
     {IDS_BAD_SERVER_NAME, "\"%1!s!\" is not a server name.\nType one server a line: a host name "
                           "or an address, optionally followed by a colon and a port from 1 to "
                           "65535, without '/', '\\' or blanks."},
+    {IDS_LOGIN_REFUSED, "The server refused this login. Check the user, the domain and the "
+                        "password."},
+    {IDS_TREE_READING, "Reading\u2026"},
+    {IDS_TREE_NO_ANSWER, "(no answer)"},
     {IDS_PICKER_CAPTION, "Select A Folder To Start From"},
     {IDS_PICKER_FOLDER, "&Folder:"},
     {IDS_PICKER_UP, "&Up"},
@@ -144,6 +148,10 @@ constexpr StringEntry kJapanese[] = {
      "\"%1!s!\" はサーバー名ではありません。\n1 行に 1 台ずつ、ホスト名かアドレスを"
      "入力してください。ポートを指定するときはコロンに続けて 1 から 65535 の番号を"
      "付けます。'/'、'\\'、空白は使えません。"},
+    {IDS_LOGIN_REFUSED, "サーバーはこのログインを拒否しました。ユーザー名、ドメイン、パスワードを"
+                        "確認してください。"},
+    {IDS_TREE_READING, "読み込み中\u2026"},
+    {IDS_TREE_NO_ANSWER, "(応答なし)"},
     {IDS_PICKER_CAPTION, "開始するフォルダの選択"},
     {IDS_PICKER_FOLDER, "フォルダ(&F):"},
     {IDS_PICKER_UP, "上へ(&U)"},

@@ -46,6 +46,12 @@ enum StringId : int {
     IDS_LOGIN_CAPTION = 50,
     // A name in the Network Servers dialog that is not a server name.
     IDS_BAD_SERVER_NAME = 51,
+    // The login dialog asked again after the server refused the last login.
+    IDS_LOGIN_REFUSED = 52,
+    // The folder tree's item under a node being read, and under a server or
+    // share that did not answer in time.
+    IDS_TREE_READING = 53,
+    IDS_TREE_NO_ANSWER = 54,
     // The folder picker: its caption, labels and buttons, and its notes (with
     // Qt's inserts: a name, and the system's reason after it).
     IDS_PICKER_CAPTION = 60,

@@ -20,12 +20,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
@@ -492,12 +494,22 @@ TEST_F(FolderTreeDlgTest, SlowListingKeepsTheDialogAnswering) {
     EXPECT_EQ(CNodeScanQuery::GetRunningCount(), 1);
 }
 
-// A workgroup with a server that lets guests in and one that wants a login.
+// A workgroup with a server that lets guests in, one that wants a login and
+// one that never answers.
 std::vector<CFakeNetwork::CWorkgroup> TestNetwork() {
     CFakeNetwork::CServer open{"open", "Open server", {{"pub", "Public files"}}, "", false};
     CFakeNetwork::CServer secure{
         "secure", "", {{"private", "Own files"}, {"team", ""}}, "pw", false};
-    return {{"WORKGROUP", {open, secure}}};
+    CFakeNetwork::CServer quiet{"quiet", "", {{"data", ""}}, "", false, true};
+    return {{"WORKGROUP", {open, secure, quiet}}};
+}
+
+// The text the login dialog gives for asking again.
+QString RefusedText(QWidget* pModal) {
+    auto* pLogin = dynamic_cast<CLoginDlg*>(pModal);
+    auto* pLabel =
+        pLogin != nullptr ? qobject_cast<QLabel*>(pLogin->GetDlgItem(IDC_LOGIN_REFUSED)) : nullptr;
+    return pLabel != nullptr ? pLabel->text() : "no label";
 }
 
 // Answers a login dialog with a password, or cancels it.
@@ -573,11 +585,20 @@ TEST_F(FolderTreeNetworkTest, CancelOrAWrongPasswordLeavesTheServerEmpty) {
     // A wrong password is refused again, and asked again; Cancel then ends
     // it. The second answer is made ready by the first, as the second login
     // may be asked before the test runs again.
+    // The first asking has no word of refusal, the second says why it asks.
     std::unique_ptr<CModalAnswer> pCancel;
+    QString strFirstNote;
+    QString strSecondNote;
     CModalAnswer wrong(
         [&](QWidget* pModal) {
+            strFirstNote = RefusedText(pModal);
             AnswerLogin("guess", true)(pModal);
-            pCancel = std::make_unique<CModalAnswer>(AnswerLogin("ignored", false), IsLoginDialog);
+            pCancel = std::make_unique<CModalAnswer>(
+                [&](QWidget* pAgain) {
+                    strSecondNote = RefusedText(pAgain);
+                    AnswerLogin("ignored", false)(pAgain);
+                },
+                IsLoginDialog);
         },
         IsLoginDialog);
     pSecure->setExpanded(true);
@@ -590,6 +611,40 @@ TEST_F(FolderTreeNetworkTest, CancelOrAWrongPasswordLeavesTheServerEmpty) {
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].second.strPassword, "guess");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(strFirstNote, "");
+    EXPECT_EQ(strSecondNote.toStdString(),
+              "The server refused this login. Check the user, the domain and the password.");
+}
+
+// A server being read shows it; one that does not answer says so, and is
+// asked again when it is collapsed and expanded.
+TEST_F(FolderTreeNetworkTest, ServerThatTimesOutSaysSoAndIsAskedAgain) {
+    ASSERT_NE(OpenWorkgroup(), nullptr);
+    QTreeWidgetItem* pQuiet = Server("quiet");
+    ASSERT_NE(pQuiet, nullptr);
+    m_network.Hold("//quiet");
+    pQuiet->setExpanded(true);
+    ASSERT_TRUE(WaitUntil([&] { return m_network.HeldCount() == 1; }));
+    ASSERT_EQ(pQuiet->childCount(), 1);
+    EXPECT_EQ(pQuiet->child(0)->text(0).toStdString(), "Reading\u2026");
+    m_network.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !m_pDlg->IsFilling(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(pQuiet->childCount(), 1);
+    EXPECT_EQ(pQuiet->child(0)->text(0).toStdString(), "(no answer)");
+    EXPECT_TRUE(pQuiet->isExpanded());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    m_network.Hold("//quiet");
+    pQuiet->setExpanded(false);
+    pQuiet->setExpanded(true);
+    ASSERT_TRUE(WaitUntil([&] { return m_network.HeldCount() == 1; }));
+    EXPECT_EQ(pQuiet->child(0)->text(0).toStdString(), "Reading\u2026");
+    m_network.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !m_pDlg->IsFilling(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(pQuiet->childCount(), 1);
+    EXPECT_EQ(pQuiet->child(0)->text(0).toStdString(), "(no answer)");
 }
 
 TEST_F(FolderTreeNetworkTest, ServerThatLetsGuestsInAsksForNoLogin) {
@@ -654,6 +709,47 @@ TEST_F(FolderTreeDlgTest, NamesInEveryScriptHaveGlyphs) {
     EXPECT_EQ(
         MissingGlyphs(FolderField(), m_pDlg->GetDlgItem(IDC_TREE_FOLDER)->font()).toStdString(),
         "");
+}
+
+// A long path keeps its first and last names in the Folder field, and is
+// whole in the field's tip.
+TEST_F(FolderTreeDlgTest, LongPathIsShortenedInTheMiddleOfTheFolderField) {
+    std::string strRel = "long";
+    while (m_tree.Sub(strRel).size() < 300) {
+        strRel += "/folder" + std::to_string(strRel.size());
+    }
+    strRel += "/the-last-one";
+    m_tree.MakeDir(strRel);
+    const std::string strPath = m_tree.Sub(strRel);
+    CFolderTreeDlg& dlg = Open(strPath);
+    auto* pField = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_TREE_FOLDER));
+    const QString strShown = FolderField();
+    const std::string strFirst = strPath.substr(0, strPath.find('/', 1) + 1);
+    EXPECT_TRUE(strShown.startsWith(QString::fromStdString(strFirst) + QChar(0x2026)))
+        << strShown.toStdString();
+    EXPECT_TRUE(strShown.endsWith("/the-last-one")) << strShown.toStdString();
+    EXPECT_EQ(pField->toolTip().toStdString(), strPath);
+    // The drawn ink ends inside the field.
+    const QRect rcRoom = pField->contentsRect();
+    EXPECT_LE(pField->fontMetrics().horizontalAdvance(strShown), rcRoom.width());
+    const QImage image = pField->grab().toImage();
+    const QColor text = pField->palette().color(pField->foregroundRole());
+    int xLastInk = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = rcRoom.top(); y <= rcRoom.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < (qGray(text.rgb()) + 255) / 2) {
+                xLastInk = std::max(xLastInk, x);
+            }
+        }
+    }
+    EXPECT_LE(xLastInk, rcRoom.left() + pField->fontMetrics().horizontalAdvance(strShown) + 1);
+    // Wider, the field shows more of the path.
+    dlg.resize(dlg.width() + 200, dlg.height());
+    EXPECT_TRUE(WaitUntil([&] { return FolderField().size() > strShown.size(); }));
+    // A short path has no tip.
+    Tree()->setCurrentItem(Item("a"));
+    EXPECT_EQ(FolderField(), QString::fromStdString(m_tree.Sub("a")));
+    EXPECT_EQ(pField->toolTip(), QString());
 }
 
 } // namespace

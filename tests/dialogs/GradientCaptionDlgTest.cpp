@@ -5,6 +5,7 @@
 #include "dialogs/CColorRamp.h"
 #include "dialogs/CGradation.h"
 #include "dialogs/CGradientCaptionDlg.h"
+#include "platform/ui/PathElision.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/StringTable.h"
 #include "support/ImageDiff.h"
@@ -12,11 +13,13 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -492,7 +495,10 @@ TEST_F(GradientCaptionTest, TitleTextStartsAfterTheIconCellAndIsClippedBeforeThe
         EXPECT_LT(rcText.bottom(), q.bottom);
         EXPECT_LT(rcText.right(), q.right - 3 * (q.bottom - q.top));
         if (c.strTitle.size() > 100) {
-            EXPECT_GE(rcText.right(), q.right - 3 * (q.bottom - q.top) - 3);
+            // Shortened to fit: it fills the room but for part of a letter.
+            const int cxLetter =
+                QFontMetrics(dlgText.CreateCaptionFont(c.strTitle)).horizontalAdvance('W');
+            EXPECT_GE(rcText.right(), q.right - 3 * (q.bottom - q.top) - 3 - cxLetter);
         }
     }
 }
@@ -655,3 +661,29 @@ TEST_F(GradientCaptionTest, SetGradationRepaintsWithTheNewValues) {
 }
 
 } // namespace
+
+TEST_F(GradientCaptionTest, LongPathTitleKeepsItsFirstAndLastNamesAndShowsWholeInATip) {
+    std::string strTitle = "/home";
+    while (strTitle.size() < 280) {
+        strTitle += "/folder" + std::to_string(strTitle.size());
+    }
+    strTitle += "/target - Tormaven";
+    CTestCaptionDlg dlgLong;
+    ShowWithGradient(dlgLong, strTitle);
+    const QString strShown = ElidePath(QString::fromStdString(strTitle),
+                                       QFontMetrics(dlgLong.CreateCaptionFont(strTitle)),
+                                       dlgLong.GetCaptionRect().right - 3 * 18 - 4 - 2);
+    ASSERT_TRUE(strShown.startsWith("/home/\u2026/")) << strShown.toStdString();
+    ASSERT_TRUE(strShown.endsWith("/target - Tormaven")) << strShown.toStdString();
+    // The bar shows the shortened path, not the whole one cut at the buttons.
+    CTestCaptionDlg dlgShort;
+    ShowWithGradient(dlgShort, strShown.toStdString());
+    EXPECT_TRUE(dlgLong.PaintNonClient(7, true) == dlgShort.PaintNonClient(7, true));
+    EXPECT_EQ(dlgLong.windowTitle().toStdString(), strTitle);
+    const RECT q = dlgLong.GetCaptionRect();
+    const QPoint ptText(q.left + 40, (q.top + q.bottom) / 2);
+    QHelpEvent help(QEvent::ToolTip, ptText, dlgLong.mapToGlobal(ptText));
+    QApplication::sendEvent(&dlgLong, &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), strTitle);
+    QToolTip::hideText();
+}

@@ -48,7 +48,8 @@ TEST_F(LoginDlgTest, ShowsTheServerTheFieldsAndGoesThroughThemWithTab) {
         labels.push_back(pLabel->text().toStdString());
     }
     std::ranges::sort(labels);
-    EXPECT_EQ(labels, (std::vector<std::string>{"Domain:", "Password:", "User:"}));
+    // The note on a refused login is empty when the login is first asked.
+    EXPECT_EQ(labels, (std::vector<std::string>{"", "Domain:", "Password:", "User:"}));
     EXPECT_EQ(dlg.GetDlgItemText(IDOK), "OK");
     EXPECT_EQ(dlg.GetDlgItemText(IDCANCEL), "Cancel");
     EXPECT_TRUE(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK))->isDefault());

@@ -19,6 +19,7 @@
 #include "support/QtWait.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -212,6 +213,49 @@ TEST_F(TormavenDlgTest, StatusPanelOfOneFileOnFourKilobyteClusters) {
     EXPECT_EQ(Value(IDC_SLACK_RATIO), "63.3%");
     EXPECT_EQ(Value(IDC_APPLIED_UNIT), "4KB");
     EXPECT_EQ(Value(IDC_SPECIFIED_UNIT), "Cluster");
+}
+
+// Figures of 20 digits and ratios over 100 % are drawn whole, in a smaller
+// size of the field's font: the ink ends inside the field, before its last
+// two columns, where a cut text would run on to the edge.
+TEST_F(TormavenDlgTest, LongFiguresAreDrawnWholeInTheirFields) {
+    CTempTree tree;
+    tree.MakeFile("f", 10);
+    CTormavenDlg& dlg = Open(tree.Path());
+    const struct {
+        int nId;
+        const char* pszText;
+    } cases[] = {
+        {IDC_FILE_SIZE, "12,345,678,901,234,567,890"},
+        {IDC_ALLOC_SIZE, "98,765,432,109,876,543,210"},
+        {IDC_DISK_SIZE, "12,345,678,901,234,567,890"},
+        {IDC_FILES, "18,446,744,073,709,551,615"},
+        {IDC_ALLOC_RATIO, "12345.6%"},
+        {IDC_FREE_RATIO, "621.5%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszText);
+        auto* pField = static_cast<QLabel*>(dlg.GetDlgItem(c.nId));
+        pField->setText(c.pszText);
+        const QImage image = pField->grab().toImage();
+        const QRect rcRoom = pField->contentsRect();
+        const int nInk = qGray(pField->palette().color(pField->foregroundRole()).rgb());
+        const int nThreshold = (nInk + qGray(image.pixel(rcRoom.center()))) / 2;
+        int xFirst = -1;
+        int xLast = -1;
+        for (int x = rcRoom.left(); x <= rcRoom.right(); ++x) {
+            for (int y = rcRoom.top(); y <= rcRoom.bottom(); ++y) {
+                if (qGray(image.pixel(x, y)) < nThreshold) {
+                    xFirst = xFirst < 0 ? x : xFirst;
+                    xLast = x;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(xFirst, 0);
+        EXPECT_LE(xLast, rcRoom.right() - 2);
+        EXPECT_GE(xLast - xFirst, rcRoom.width() / 2);
+    }
 }
 
 TEST_F(TormavenDlgTest, StatusPanelOfMyComputerHasNoDiskFigures) {

@@ -104,7 +104,7 @@ void* CFakeNetwork::OpenEnum(uint32_t, uint32_t, uint32_t, const CNetResource* p
         }
     } else if (const std::string strServer = GetServerOfPath(strRemote); !strServer.empty()) {
         const CServer* pServer = FindServer(strServer);
-        if (pServer == nullptr || pServer->bUnreachable) {
+        if (pServer == nullptr || pServer->bUnreachable || pServer->bSilent) {
             return nullptr;
         }
         if (!Admits(*pServer)) {
@@ -178,7 +178,7 @@ NetworkAccessResult CFakeNetwork::Probe(const std::string& strPath) {
     m_probes.push_back(strPath);
     WaitIfHeld(lock, strPath);
     const CServer* pServer = FindServer(GetServerOfPath(strPath));
-    if (pServer == nullptr || pServer->bUnreachable) {
+    if (pServer == nullptr || pServer->bUnreachable || pServer->bSilent) {
         return NetworkAccessResult::kUnreachable;
     }
     return Admits(*pServer) ? NetworkAccessResult::kOpened : NetworkAccessResult::kNeedsLogin;
@@ -187,6 +187,12 @@ NetworkAccessResult CFakeNetwork::Probe(const std::string& strPath) {
 bool CFakeNetwork::IsLoginRefused(const std::string& strPath) {
     std::lock_guard lock(m_mutex);
     return m_refused.count(GetServerOfPath(strPath)) != 0;
+}
+
+bool CFakeNetwork::IsUnanswered(const std::string& strPath) {
+    std::lock_guard lock(m_mutex);
+    const CServer* pServer = FindServer(GetServerOfPath(strPath));
+    return pServer != nullptr && pServer->bSilent;
 }
 
 void CFakeNetwork::SetLogin(const std::string& strServer, const CNetworkLogin& login) {

@@ -31,6 +31,8 @@ public:
         // welcome.
         std::string strPassword;
         bool bUnreachable = false;
+        // Takes connections and never answers: every call on it times out.
+        bool bSilent = false;
     };
     struct CWorkgroup {
         std::string strName;
@@ -62,6 +64,7 @@ public:
 
     NetworkAccessResult Probe(const std::string& strPath) override;
     bool IsLoginRefused(const std::string& strPath) override;
+    bool IsUnanswered(const std::string& strPath) override;
     void SetLogin(const std::string& strServer, const CNetworkLogin& login) override;
     void SetNamedServers(const std::vector<std::string>& servers) override;
 

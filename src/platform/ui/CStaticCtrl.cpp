@@ -2,9 +2,12 @@
 
 #include "platform/ui/MnemonicText.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <algorithm>
 
 CStaticCtrl::CStaticCtrl(const QString& strMarked, QWidget* pParent)
     : QLabel(WithoutMnemonicMarks(strMarked), pParent), m_strMarked(strMarked) {
@@ -17,7 +20,51 @@ void CStaticCtrl::SetMarkedText(const QString& strMarked) {
     setText(WithoutMnemonicMarks(strMarked));
 }
 
+void CStaticCtrl::SetShrinkToFit(bool bShrink) {
+    m_bShrinkToFit = bShrink;
+    update();
+}
+
+QFont CStaticCtrl::GetFittedFont() const {
+    QFont fitted = font();
+    if (!m_bShrinkToFit || text().isEmpty()) {
+        return fitted;
+    }
+    // Two columns kept free, so that the end of the text is seen to be its end.
+    const int cxRoom = contentsRect().width() - 2 * margin() - indent() - 2;
+    const qreal dWidth = QFontMetricsF(fitted).horizontalAdvance(text());
+    if (dWidth <= cxRoom || cxRoom <= 0) {
+        return fitted;
+    }
+    // Scaled by the room, then down in small steps until the text fits.
+    qreal dPixels = QFontInfo(fitted).pixelSize() * cxRoom / dWidth;
+    fitted.setPixelSize(std::max(1, static_cast<int>(dPixels)));
+    while (fitted.pixelSize() > 1 && QFontMetricsF(fitted).horizontalAdvance(text()) > cxRoom) {
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    return fitted;
+}
+
 void CStaticCtrl::paintEvent(QPaintEvent* pEvent) {
+    if (m_bShrinkToFit && !HasMnemonic(m_strMarked)) {
+        const QFont fitted = GetFittedFont();
+        if (fitted != font()) {
+            QPainter painter(this);
+            drawFrame(&painter);
+            painter.setFont(fitted);
+            QStyleOption option;
+            option.initFrom(this);
+            const int nMargin = margin();
+            const QRect rc =
+                contentsRect().adjusted(nMargin + indent(), nMargin, -nMargin, -nMargin);
+            const int nFlags =
+                static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                Qt::TextSingleLine;
+            style()->drawItemText(&painter, rc, nFlags, option.palette, isEnabled(), text(),
+                                  foregroundRole());
+            return;
+        }
+    }
     // Only a text of its own with a key letter, in a label without an indent,
     // is drawn here; everything else as a label draws it.
     if (!HasMnemonic(m_strMarked) || text() != WithoutMnemonicMarks(m_strMarked) || indent() > 0) {

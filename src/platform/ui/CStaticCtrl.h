@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QString>
 
@@ -15,10 +16,17 @@ public:
 
     // A new text, marks and all (SetDlgItemText).
     void SetMarkedText(const QString& strMarked);
+    // A one-line text wider than the control is drawn whole in a smaller
+    // size of the same font, never cut (a figure cut reads as another one).
+    void SetShrinkToFit(bool bShrink);
+    // The font the text is drawn in: the control's, or the smaller one that
+    // fits.
+    QFont GetFittedFont() const;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     QString m_strMarked;
+    bool m_bShrinkToFit = false;
 };
