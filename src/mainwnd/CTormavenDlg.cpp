@@ -8,16 +8,14 @@
 #include "engine/SortOrder.h"
 #include "engine/TotalUpMessages.h"
 #include "listchart/CFolderList.h"
-#include "listchart/TextExportCommands.h"
 #include "mainwnd/CAuxiliaryDialogs.h"
 #include "mainwnd/CFolderActions.h"
 #include "mainwnd/CFolderListPane.h"
 #include "mainwnd/CMenuState.h"
-#include "mainwnd/COptionCommands.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
 #include "mainwnd/CStatusPanel.h"
-#include "mainwnd/MenuCommands.h"
+#include "mainwnd/CWindowCommands.h"
 #include "platform/CNotSupportedException.h"
 #include "platform/CRegistryReader.h"
 #include "platform/CRegistryWriter.h"
@@ -40,8 +38,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTimer>
-#include <QWhatsThis>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -214,74 +210,11 @@ void CTormavenDlg::StopIndicator() {
 
 void CTormavenDlg::OnOK() {}
 
-std::span<const CTormavenDlg::CCommand> CTormavenDlg::Commands() {
-    static constexpr CCommand kCommands[] = {
-        {ID_START, [](CTormavenDlg& dlg) { dlg.OnStartStop(); }},
-        {ID_STOP, [](CTormavenDlg& dlg) { dlg.OnStartStop(); }},
-        {IDC_START, [](CTormavenDlg& dlg) { dlg.OnStartStop(); }},
-        {ID_UP, [](CTormavenDlg& dlg) { dlg.MoveUp(); }},
-        {IDC_UP, [](CTormavenDlg& dlg) { dlg.MoveUp(); }},
-        {ID_DOWN, [](CTormavenDlg& dlg) { dlg.MoveDown(); }},
-        {IDC_DOWN, [](CTormavenDlg& dlg) { dlg.MoveDown(); }},
-        {ID_APP_EXIT, [](CTormavenDlg& dlg) { dlg.OnCancel(); }},
-        {ID_SOUND, &COptionCommands::OnSound},
-        {ID_MY_DIR_DLG, &COptionCommands::OnMyDirDlg},
-        {ID_GRADIENT, &COptionCommands::OnGradient},
-        {ID_GUIDE_TOOLTIP, &COptionCommands::OnGuideToolTip},
-        {ID_DETAIL_INFO, &COptionCommands::OnDetailInfo},
-        {ID_INCL_MYSELF, &COptionCommands::OnInclMyself},
-        {ID_EXCL_DIR_ENT, &COptionCommands::OnExclDirEnt},
-        {ID_HARD_LINKS_ONCE, &COptionCommands::OnHardLinksOnce},
-        {ID_UNIT_BLOCKS, &COptionCommands::OnDiskBlocks},
-        {ID_CHART_SIZE, &COptionCommands::OnChartSize},
-        {ID_CHART_ALLOC, &COptionCommands::OnChartAlloc},
-        {ID_DELETE_SETTINGS, &COptionCommands::OnDeleteSettings},
-        {ID_FULL_PATH, &COptionCommands::OnFullPath},
-        {ID_SHOW_SIZE, &COptionCommands::OnShowSize},
-        // The context-help mode starts once this command has returned, as a
-        // posted system command would.
-        {ID_CONTEXT_HELP,
-         [](CTormavenDlg& dlg) {
-             QTimer::singleShot(0, &dlg, [] { QWhatsThis::enterWhatsThisMode(); });
-         }},
-        {ID_SHOWN_PARTS, &CAuxiliaryDialogs::OnShownParts},
-        {ID_NET_SERVERS, &CAuxiliaryDialogs::OnNetServers},
-        {ID_GRADATION_DLG, &CAuxiliaryDialogs::OnGradationDlg},
-        {ID_APP_ABOUT, &CAuxiliaryDialogs::OnAbout},
-        {ID_HELP_INDEX, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
-        {ID_HELP, [](CTormavenDlg& dlg) { dlg.OnHelp(); }},
-        {ID_ERROR_BEEP, [](CTormavenDlg&) { MessageBeep(MB_ICONSTOP); }},
-        {ID_INVOKE_ANOTHER, [](CTormavenDlg& dlg) { dlg.OnInvokeAnother(); }},
-        {ID_FILE_SAVE_AS,
-         [](CTormavenDlg& dlg) { SaveAsText(dlg, *dlg.m_pFolderList, dlg.m_pCalc); }},
-        {ID_EDIT_COPY, [](CTormavenDlg& dlg) { CopyAsText(*dlg.m_pFolderList, dlg.m_pCalc); }},
-    };
-    return kCommands;
-}
-
 bool CTormavenDlg::OnCommand(int nId) {
     if (m_pActions != nullptr && m_pActions->OnCommand(nId)) {
         return true;
     }
-    for (const CCommand& command : Commands()) {
-        if (command.nId == nId) {
-            command.pfnRun(*this);
-            return true;
-        }
-    }
-    for (const SortCommand& command : kSortCommands) {
-        if (command.nCommand == nId) {
-            COptionCommands::OnSortCommand(*this, command.nOrder);
-            return true;
-        }
-    }
-    for (const UnitCommand& command : kUnitCommands) {
-        if (command.nCommand == nId) {
-            COptionCommands::OnAllocUnitCommand(*this, command.nAllocUnit);
-            return true;
-        }
-    }
-    return CGradientCaptionDlg::OnCommand(nId);
+    return CWindowCommands::Run(*this, nId) || CGradientCaptionDlg::OnCommand(nId);
 }
 
 void CTormavenDlg::OnHelp() {

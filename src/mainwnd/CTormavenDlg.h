@@ -115,6 +115,7 @@ protected:
     friend class CSettingsRecord;
     friend class CShareStart;
     friend class CStatusPanel;
+    friend class CWindowCommands;
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -131,14 +132,6 @@ protected:
     virtual void StartCalculationNow();
 
 private:
-    // A command and what it does; the sort and allocation-unit commands
-    // have tables of their own.
-    struct CCommand {
-        int nId;
-        void (*pfnRun)(CTormavenDlg& dlg);
-    };
-    static std::span<const CCommand> Commands();
-
     // Settings written once: when the window closes, before its tree goes.
     bool m_bSettingsSaved = false;
     void OnStartStop();
