@@ -1,23 +1,12 @@
 #include "mainwnd/CNetProbeQuery.h"
 
+namespace {
+
+NetworkAccessResult Probe(const std::string& strPath) {
+    return GetNetworkAccess().Probe(strPath);
+}
+
+} // namespace
+
 CNetProbeQuery::CNetProbeQuery(QObject* pReceiver, Arrived fnArrived)
-    : m_query(pReceiver), m_fnArrived(std::move(fnArrived)) {}
-
-void CNetProbeQuery::Request(const std::string& strPath) {
-    Clear();
-    m_bPending = true;
-    // Without a thread or memory the path counts as unreachable.
-    m_query.Run([strPath] { return GetNetworkAccess().Probe(strPath); },
-                NetworkAccessResult::kUnreachable,
-                [this, strPath](NetworkAccessResult nResult) {
-                    m_bPending = false;
-                    if (m_fnArrived) {
-                        m_fnArrived(strPath, nResult);
-                    }
-                });
-}
-
-void CNetProbeQuery::Clear() {
-    m_query.Cancel();
-    m_bPending = false;
-}
+    : CPathQuery(pReceiver, &Probe, NetworkAccessResult::kUnreachable, std::move(fnArrived)) {}

@@ -8,9 +8,9 @@
 // calculation and prints what was totalled.
 
 #include "engine/CDirInfo.h"
-#include "engine/CReadAhead.h"
 #include "engine/CNcduReader.h"
 #include "engine/CNcduWriter.h"
+#include "engine/CReadAhead.h"
 #include "engine/CSavedScan.h"
 #include "engine/CScanComparison.h"
 #include "engine/CScanFile.h"
