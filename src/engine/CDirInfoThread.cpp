@@ -121,6 +121,12 @@ void CDirInfoThread::WaitUntilEnded() {
     }
 }
 
+void CDirInfoThread::JoinWorker() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
 bool CDirInfoThread::HasEnded() {
     return m_hEndEvent.IsSet();
 }

@@ -52,6 +52,9 @@ public:
     // Waits for a worker that has posted its finishing message to end, as
     // it does right after; returns at once when none was started.
     void WaitUntilEnded();
+    // After StopAndWait: lets go of the ended worker thread, so that the
+    // object and its tree may outlive it (left to the system at exit).
+    void JoinWorker();
     bool HasEnded();
     bool Sort(SortOrder nOrder);
     void SetInclMyself(bool bInclMyself);

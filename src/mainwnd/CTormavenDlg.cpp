@@ -278,6 +278,7 @@ void CTormavenDlg::OnDestroy() {
         // the exit; the process's end gives the memory back at once. The
         // pointer stays reachable, so the tree is not counted as leaked.
         m_pCalc->StopAndWait();
+        m_pCalc->JoinWorker();
         static std::vector<std::unique_ptr<CTotalUpThread>>* pLeftAtExit =
             new std::vector<std::unique_ptr<CTotalUpThread>>;
         pLeftAtExit->push_back(std::move(m_pCalc));
