@@ -714,6 +714,7 @@ TEST_F(FolderTreeDlgTest, NamesInEveryScriptHaveGlyphs) {
 // A long path keeps its first and last names in the Folder field, and is
 // whole in the field's tip.
 TEST_F(FolderTreeDlgTest, LongPathIsShortenedInTheMiddleOfTheFolderField) {
+    SKIP_UNLESS_A_DRIVE_CAN_BE_AT(m_tree.Path());
     std::string strRel = "long";
     while (m_tree.Sub(strRel).size() < 300) {
         strRel += "/folder" + std::to_string(strRel.size());
