@@ -3,8 +3,8 @@
 #include <ctime>
 #include <string>
 
-// Moving a folder to the desktop's trash, as the freedesktop.org trash
-// specification lays it out, on the name's bytes: the information file
+// Moving a folder to the desktop's trash in the freedesktop.org trash
+// layout, on the name's bytes: the information file
 // (percent-encoded Path, DeletionDate) is made first with O_EXCL, then the
 // folder is renamed into the trash's files folder without replacing
 // anything. The trash is the home trash ($XDG_DATA_HOME/Trash) when the

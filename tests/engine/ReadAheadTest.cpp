@@ -10,6 +10,7 @@
 #include "engine/CTotalUpWalk.h"
 #include "engine/DirInfoKind.h"
 #include "engine/TotalUpMessages.h"
+#include "engine/TreeShapes.h"
 #include "engine/TreeTestUtil.h"
 #include "platform/CMountTable.h"
 #include "platform/DriveInfo.h"
@@ -136,23 +137,9 @@ Outcome Calculate(const std::string& strPath, int nThreads,
     return outcome;
 }
 
-// A deterministic tree of nFolders folders with files of assorted sizes,
-// links among them, and folders of every width and depth.
+// The mixed tree with links among its folders.
 void MakeMixed(const CTempTree& tree, int nFolders, unsigned nSeed) {
-    std::mt19937 random(nSeed);
-    std::vector<std::string> folders{""};
-    for (int i = 0; i < nFolders; ++i) {
-        const std::string& strParent = folders[random() % folders.size()];
-        const std::string strFolder =
-            (strParent.empty() ? "" : strParent + "/") + "d" + std::to_string(i);
-        tree.MakeDir(strFolder);
-        for (unsigned n = random() % 6; n > 0; --n) {
-            tree.MakeFile(strFolder + "/f" + std::to_string(n), random() % 100000);
-        }
-        folders.push_back(strFolder);
-    }
-    tree.MakeLink("d0/loop", "..");
-    tree.MakeLink("d1/dangling", "missing");
+    MakeMixedFolders(tree, nFolders, nSeed);
     tree.MakeLink("d2/to-d3", tree.Sub("d3"));
 }
 
@@ -163,11 +150,6 @@ void ExpectSameOnEightThreads(const std::string& strPath) {
 }
 
 // The trees with no fault in them.
-struct TreeCase {
-    const char* pszName;
-    std::function<void(const CTempTree&)> fnMake;
-};
-
 class ReadAheadTrees : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(ReadAheadTrees, EightThreadsGiveTheTreeOfOne) {
@@ -203,35 +185,8 @@ TEST(ReadAhead, EightThreadsGiveTheFiguresOfOneUnderEveryOption) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ReadAheadTrees,
     testing::Values(TreeCase{"Mixed", [](const CTempTree& tree) { MakeMixed(tree, 3000, 7); }},
-                    TreeCase{"Deep",
-                             [](const CTempTree& tree) {
-                                 // Far deeper than PATH_MAX and than the descriptor
-                                 // budget, with siblings along the way.
-                                 tree.MakeChain("chain", 2500, "level", 3);
-                                 tree.MakeChain("other", 300, "x", 1);
-                                 for (int i = 0; i < 40; ++i) {
-                                     tree.MakeFile("bush/b" + std::to_string(i) + "/f", i);
-                                 }
-                             }},
-                    TreeCase{"Wide",
-                             [](const CTempTree& tree) {
-                                 for (int i = 0; i < 5000; ++i) {
-                                     tree.MakeFile("wide/w" + std::to_string(i) + "/f", i % 7);
-                                 }
-                                 tree.MakeFile("small/a/f", 1);
-                             }},
-                    TreeCase{"OddNames",
-                             [](const CTempTree& tree) {
-                                 const std::string longName(250, 'n');
-                                 for (const std::string& strName :
-                                      {std::string("tab\there"), std::string("line\nbreak"),
-                                       std::string("back\\slash"), std::string("\xff\xfe invalid"),
-                                       std::string("..dots"), std::string(" space "), longName,
-                                       std::string("Größe_日本語")}) {
-                                     tree.MakeFile(strName + "/" + strName, strName.size());
-                                     tree.MakeDir(strName + "/" + strName + ".d/" + longName);
-                                 }
-                             }}),
+                    TreeCase{"Deep", &MakeDeepTree}, TreeCase{"Wide", &MakeWideTree},
+                    TreeCase{"OddNames", &MakeOddNamesTree}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.pszName); });
 
 // Sends a caught signal, over and over, to every thread of the process but

@@ -12,6 +12,7 @@
 #include "engine/DirInfoKind.h"
 #include "engine/FileQueries.h"
 #include "engine/TotalUpMessages.h"
+#include "engine/TreeShapes.h"
 #include "support/CTempTree.h"
 #include "support/FileBytes.h"
 
@@ -132,29 +133,11 @@ std::unique_ptr<CSavedScan> ReadBack(const std::string& strFile) {
 }
 
 void MakeMixed(const CTempTree& tree, int nFolders, unsigned nSeed) {
-    std::mt19937 random(nSeed);
-    std::vector<std::string> folders{""};
-    for (int i = 0; i < nFolders; ++i) {
-        const std::string& strParent = folders[random() % folders.size()];
-        const std::string strFolder =
-            (strParent.empty() ? "" : strParent + "/") + "d" + std::to_string(i);
-        tree.MakeDir(strFolder);
-        for (unsigned n = random() % 6; n > 0; --n) {
-            tree.MakeFile(strFolder + "/f" + std::to_string(n), random() % 100000);
-        }
-        folders.push_back(strFolder);
-    }
-    tree.MakeLink("d0/loop", "..");
-    tree.MakeLink("d1/dangling", "missing");
+    MakeMixedFolders(tree, nFolders, nSeed);
     // A file with two names, for the hard-link option.
     tree.MakeFile("d2/linked", 5000);
     ASSERT_EQ(::link(tree.Sub("d2/linked").c_str(), tree.Sub("d3/twin").c_str()), 0);
 }
-
-struct TreeCase {
-    const char* pszName;
-    std::function<void(const CTempTree&)> fnMake;
-};
 
 class SavedTrees : public testing::TestWithParam<TreeCase> {};
 
@@ -205,33 +188,8 @@ TEST_P(SavedTrees, ReadBackNodeByNode) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SavedTrees,
     testing::Values(TreeCase{"Mixed", [](const CTempTree& tree) { MakeMixed(tree, 1500, 7); }},
-                    TreeCase{"Deep",
-                             [](const CTempTree& tree) {
-                                 tree.MakeChain("chain", 2500, "level", 3);
-                                 tree.MakeChain("other", 300, "x", 1);
-                                 for (int i = 0; i < 40; ++i) {
-                                     tree.MakeFile("bush/b" + std::to_string(i) + "/f", i);
-                                 }
-                             }},
-                    TreeCase{"Wide",
-                             [](const CTempTree& tree) {
-                                 for (int i = 0; i < 5000; ++i) {
-                                     tree.MakeFile("wide/w" + std::to_string(i) + "/f", i % 7);
-                                 }
-                                 tree.MakeFile("small/a/f", 1);
-                             }},
-                    TreeCase{"OddNames",
-                             [](const CTempTree& tree) {
-                                 const std::string longName(250, 'n');
-                                 for (const std::string& strName :
-                                      {std::string("tab\there"), std::string("line\nbreak"),
-                                       std::string("back\\slash"), std::string("\xff\xfe invalid"),
-                                       std::string("..dots"), std::string(" space "), longName,
-                                       std::string("Größe_日本語"), std::string("\"quoted\"")}) {
-                                     tree.MakeFile(strName + "/" + strName, strName.size());
-                                     tree.MakeDir(strName + "/" + strName + ".d/" + longName);
-                                 }
-                             }}),
+                    TreeCase{"Deep", &MakeDeepTree}, TreeCase{"Wide", &MakeWideTree},
+                    TreeCase{"OddNames", &MakeOddNamesTree}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.pszName); });
 
 // "My Computer" keeps its drives: their paths, names, kinds, labels and
