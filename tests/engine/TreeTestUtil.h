@@ -2,6 +2,7 @@
 
 #include "engine/CDirInfo.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,11 @@ inline std::string TreeDifference(CDirInfo& a, CDirInfo& b, const std::string& s
         if (str.empty()) {
             str = differs("counted size", a.GetCountedSize(bAlloc), b.GetCountedSize(bAlloc));
         }
-        if (str.empty()) {
+        // A share is a quotient whose rounding remainder goes to the first
+        // of equal largest siblings, so two listings in other orders may
+        // differ in the last bit; a share that was not recomputed differs
+        // far more.
+        if (str.empty() && std::abs(a.GetShare(bAlloc) - b.GetShare(bAlloc)) > 1e-12) {
             str = differs("share", a.GetShare(bAlloc), b.GetShare(bAlloc));
         }
     }
