@@ -106,6 +106,8 @@ validate_metainfo() {
         { cat "$work/appstream.log"; return 1; }
 }
 check "appstreamcli validate --no-net" validate_metainfo
+check "the metainfo provides the scan files' type" \
+    grep -q '<mediatype>application/x-tormaven-scan</mediatype>' "$metainfo"
 check "the metainfo's release is the version" grep -q "<release version=\"$("$build/src/tools/tormaven-scan" --version | head -n1 | sed 's/.* //')\"" "$metainfo"
 for page in tormaven tormaven-scan; do
     check "man --warnings: installed $page.1.gz" quiet env LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/$page.1.gz"
