@@ -142,7 +142,7 @@ bool CFolderActions::CanOpen() const {
 
 bool CFolderActions::CanChange() const {
     CDirInfo* pTarget = Target();
-    const CTotalUpThread* pCalc = m_dlg.m_pCalc.get();
+    const CTotalUpThread* pCalc = m_dlg.LiveCalculation();
     return pTarget != nullptr && pCalc != nullptr && m_dlg.m_pCalc->HasEnded() &&
            !m_bTrashPending && !pTarget->IsSelf() && !pTarget->IsMountPoint() &&
            pTarget->IsLocalFolder() && pTarget->GetKind() == DIK_FOLDER &&
@@ -237,7 +237,7 @@ void CFolderActions::RecalculateTarget() {
 }
 
 void CFolderActions::RecalculateAll() {
-    m_dlg.m_strDirName = m_dlg.m_pCalc->m_strStartPath;
+    m_dlg.m_strDirName = m_dlg.LiveCalculation()->m_strStartPath;
     m_dlg.StartChosenFolder();
 }
 

@@ -279,8 +279,8 @@ void CTormavenDlg::OnDestroy() {
         // pointer stays reachable, so the tree is not counted as leaked.
         m_pCalc->StopAndWait();
         m_pCalc->JoinWorker();
-        static std::vector<std::unique_ptr<CTotalUpThread>>* pLeftAtExit =
-            new std::vector<std::unique_ptr<CTotalUpThread>>;
+        static std::vector<std::unique_ptr<CDirInfoThread>>* pLeftAtExit =
+            new std::vector<std::unique_ptr<CDirInfoThread>>;
         pLeftAtExit->push_back(std::move(m_pCalc));
     }
     DiscardCalculation();
@@ -315,6 +315,10 @@ bool CTormavenDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {
 
 CDirInfo* CTormavenDlg::Current() const {
     return m_pCalc != nullptr ? m_pCalc->m_pCurrent : nullptr;
+}
+
+CTotalUpThread* CTormavenDlg::LiveCalculation() const {
+    return dynamic_cast<CTotalUpThread*>(m_pCalc.get());
 }
 
 CListBoxCtrl* CTormavenDlg::List() const {
@@ -390,7 +394,8 @@ void CTormavenDlg::StartCalculationNow() {
 }
 
 void CTormavenDlg::StartRecalculation(CDirInfo* pFolder) {
-    if (!m_pCalc->StartRecalculation(pFolder)) {
+    CTotalUpThread* pCalc = LiveCalculation();
+    if (pCalc == nullptr || !pCalc->StartRecalculation(pFolder)) {
         MessageBeep(MB_ICONSTOP);
         return;
     }
@@ -463,8 +468,9 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     StopIndicator();
     // A folder calculated again takes its old place only when it was
     // totalled to the end; otherwise the old figures stay.
-    if (m_pCalc->IsRecalculating()) {
-        m_pCalc->FinishRecalculation();
+    CTotalUpThread* pLive = LiveCalculation();
+    if (pLive != nullptr && pLive->IsRecalculating()) {
+        pLive->FinishRecalculation();
         SetStartText(m_strStart);
         if (nOutcome != TOTALUP_DONE) {
             m_bProgressPending = false;

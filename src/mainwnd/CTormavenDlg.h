@@ -21,6 +21,7 @@ class CIndicatorWnd;
 class CListBoxCtrl;
 class CShareStart;
 class CStatusPanel;
+class CDirInfoThread;
 class CTotalUpThread;
 
 // The dialog's own message: fit the list columns into the header.
@@ -62,7 +63,12 @@ public:
     void ApplyNamedServers() const;
 
     QIcon m_hIcon;
-    std::unique_ptr<CTotalUpThread> m_pCalc;
+    // The current calculation, or a scan opened from a file (CSavedScan),
+    // which behaves as one that has ended.
+    std::unique_ptr<CDirInfoThread> m_pCalc;
+    // m_pCalc when it is a calculation of this window, null for none or an
+    // opened scan.
+    CTotalUpThread* LiveCalculation() const;
     // The finishing messages still to come, one for each calculation
     // started: every one but the last belongs to a discarded calculation.
     int m_nFinishesOwed = 0;
