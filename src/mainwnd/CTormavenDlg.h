@@ -19,6 +19,7 @@ class CFolderList;
 class CFolderListPane;
 class CIndicatorWnd;
 class CListBoxCtrl;
+class CScanCommands;
 class CShareStart;
 class CStatusPanel;
 class CDirInfoThread;
@@ -120,6 +121,7 @@ protected:
     friend class COptionCommands;
     friend class CSettingsRecord;
     friend class CShareStart;
+    friend class CScanCommands;
     friend class CStatusPanel;
     friend class CWindowCommands;
 
@@ -154,6 +156,9 @@ private:
     // before it comes back, so that only a calculated folder is stored.
     void KeepArgumentOut();
     void OnTotalUpFinished(uintptr_t nOutcome);
+    // Shows the tree of a calculation that has just ended (or a scan just
+    // opened): options and order applied, columns fitted, the list focused.
+    void ShowEndedTree();
     // The sub-folder pFolder calculated again in place, with the stars and
     // Stop of a calculation.
     void StartRecalculation(CDirInfo* pFolder);
@@ -177,6 +182,8 @@ private:
     std::unique_ptr<CShareStart> m_pShareStart;
     // The commands on a folder of the list, and the dropped folders.
     std::unique_ptr<CFolderActions> m_pActions;
+    // Saving, opening and comparing scans.
+    std::unique_ptr<CScanCommands> m_pScans;
     // While the argument's start is under way, the starting folder before
     // it, which comes back when the argument is not calculated.
     std::optional<std::string> m_dirNameBeforeArg;
