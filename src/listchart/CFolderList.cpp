@@ -334,13 +334,22 @@ int CFolderList::FittedWidth(const QFontMetrics& dc, CDirInfo* pCurrent, unsigne
             .GetWidth(dc, rcRef);
     }
     case LP_CHANGE: {
-        // A change is at most the larger of the two sizes; the longer mark.
-        CSizeChangeFormat change(0, LargestSize(pCurrent, ChangeOfAlloc()), m_nSizeUnit, true,
-                                 true);
-        const std::string strNew = NewMark();
-        const std::string strRemoved = RemovedMark();
-        change.m_strMark = strNew.size() > strRemoved.size() ? strNew : strRemoved;
-        return CValueCell(nullptr, 0, &change, nullptr).GetWidth(dc, rcRef);
+        // A change is at most the larger of the folder's two sizes, with the
+        // wider of the two marks.
+        const bool bAlloc = ChangeOfAlloc();
+        uint64_t nLargest = LargestSize(pCurrent, bAlloc);
+        if (CDirInfo* pBaseline = pCurrent != nullptr && m_pComparison != nullptr
+                                      ? m_pComparison->GetBaseline(pCurrent)
+                                      : nullptr) {
+            nLargest = std::max(nLargest, pBaseline->GetCountedSize(bAlloc));
+        }
+        int nWidth = 0;
+        for (const std::string& strMark : {NewMark(), RemovedMark()}) {
+            CSizeChangeFormat change(0, nLargest, m_nSizeUnit, true, true);
+            change.m_strMark = strMark;
+            nWidth = std::max(nWidth, CValueCell(nullptr, 0, &change, nullptr).GetWidth(dc, rcRef));
+        }
+        return nWidth;
     }
     default: {
         const CCountFormat count(LargestCount(pCurrent, nPart), true);

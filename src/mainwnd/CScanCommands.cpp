@@ -19,6 +19,7 @@
 #include "res/StringTable.h"
 #include "res/VersionText.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <new>

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <map>
@@ -263,6 +264,33 @@ TEST_F(ScanCommandsTest, CompareShowsTheSignedChangesAndSortsByThem) {
     WaitUntilFinished(false);
     EXPECT_LT(HeaderPositionOf(LP_CHANGE), 0);
     EXPECT_EQ(List()->GetCount(), Current()->GetChildCount());
+}
+
+// A removed folder may be larger than everything the folder holds now: the
+// Change column is fitted to it too.
+TEST_F(ScanCommandsTest, TheChangeColumnFitsARemovedFolderLargerThanTheFolder) {
+    CTempTree tree;
+    tree.MakeFile("big/b", 9000000);
+    tree.MakeFile("small/s", 10);
+    Open(tree.Path(), true, 0);
+    const std::string strBaseline = m_files.Sub("big.tmscan");
+    SaveScan(strBaseline);
+    std::filesystem::remove_all(tree.Sub("big"));
+    m_pDlg.reset();
+    Open(tree.Path(), true, 0);
+    m_pDlg->m_pFolderList->SetSizeUnit(SIZE_UNIT_BYTE);
+    ASSERT_TRUE(RunWithFile(ID_COMPARE_SCAN, strBaseline));
+    const int nPos = HeaderPositionOf(LP_CHANGE);
+    ASSERT_GE(nPos, 0);
+    const QFontMetrics metrics(List()->font());
+    for (int i = 0; i < List()->GetCount(); ++i) {
+        const std::string strText = m_pDlg->m_pFolderList->GetChangeText(Current(), i);
+        EXPECT_GT(Header()->GetItemWidth(nPos),
+                  metrics.horizontalAdvance(QString::fromStdString(strText)))
+            << strText;
+    }
+    EXPECT_EQ(m_pDlg->m_pFolderList->GetChangeText(Current(), List()->GetCount() - 1),
+              "-9,000,000 removed");
 }
 
 TEST_F(ScanCommandsTest, ScansOfOtherOptionsAreNotCompared) {
