@@ -115,6 +115,7 @@ public:
 
 protected:
     // The window's parts, beside it in this folder.
+    friend class CAuxiliaryDialogs;
     friend class CFolderActions;
     friend class CFolderListPane;
     friend class CMenuState;
