@@ -104,7 +104,7 @@ constexpr StringEntry kEnglish[] = {
     {IDS_CHANGE_NEW, "new"},
     {IDS_CHANGE_REMOVED, "removed"},
     {IDS_SCAN_SAVE_FILTER, "Scan files(*.tmscan)|*.tmscan|All files(*.*)|*.*||"},
-    {IDS_SCAN_OPEN_FILTER, "Saved scans(*.tmscan;*.json)|*.tmscan;*.json|Scan files(*.tmscan)|"
+    {IDS_SCAN_OPEN_FILTER, "Saved scans(*.tmscan *.json)|*.tmscan;*.json|Scan files(*.tmscan)|"
                            "*.tmscan|ncdu exports(*.json)|*.json|All files(*.*)|*.*||"},
     {IDS_SCAN_CAPTION, "%1!s! (%2!s!)"},
     {IDS_SCAN_SAVE_FAILED, "The scan could not be saved as \u201C%1\u201D: %2."},
@@ -217,7 +217,7 @@ constexpr StringEntry kJapanese[] = {
     {IDS_CHANGE_NEW, "新規"},
     {IDS_CHANGE_REMOVED, "削除"},
     {IDS_SCAN_SAVE_FILTER, "スキャン ファイル(*.tmscan)|*.tmscan|すべてのファイル(*.*)|*.*||"},
-    {IDS_SCAN_OPEN_FILTER, "保存したスキャン(*.tmscan;*.json)|*.tmscan;*.json|スキャン "
+    {IDS_SCAN_OPEN_FILTER, "保存したスキャン(*.tmscan *.json)|*.tmscan;*.json|スキャン "
                            "ファイル(*.tmscan)|*.tmscan|ncdu のエクスポート(*.json)|*.json|"
                            "すべてのファイル(*.*)|*.*||"},
     {IDS_SCAN_CAPTION, "%1!s! (%2!s!)"},

@@ -51,6 +51,7 @@ protected:
             auto* pDialog = qobject_cast<QFileDialog*>(pModal);
             ASSERT_NE(pDialog, nullptr);
             EXPECT_TRUE(pDialog->testOption(QFileDialog::DontUseNativeDialog));
+            m_filters = pDialog->nameFilters();
             // The folder first, then the name in it, which the dialog keeps
             // whether or not the file exists yet.
             const std::filesystem::path path(strFile);
@@ -116,6 +117,8 @@ protected:
 
     CTempTree m_tree;
     CTempTree m_files;
+    // The filters of the last file dialog.
+    QStringList m_filters;
 };
 
 TEST_F(ScanCommandsTest, AnOpenedScanShowsWhatTheCalculationShowed) {
@@ -129,12 +132,15 @@ TEST_F(ScanCommandsTest, AnOpenedScanShowsWhatTheCalculationShowed) {
     m_pDlg->MoveUp();
     const std::string strFile = m_files.Sub("tree.tmscan");
     SaveScan(strFile);
+    EXPECT_EQ(m_filters, (QStringList{"Scan files(*.tmscan)", "All files(*.*)"}));
 
     // A new window, as after a restart, opens it.
     m_pDlg.reset();
     m_pDlg = std::make_unique<CTormavenDlg>();
     m_pDlg->Create();
     ASSERT_TRUE(RunWithFile(ID_OPEN_SCAN, strFile));
+    EXPECT_EQ(m_filters, (QStringList{"Saved scans(*.tmscan *.json)", "Scan files(*.tmscan)",
+                                      "ncdu exports(*.json)", "All files(*.*)"}));
     ASSERT_NE(dynamic_cast<CSavedScan*>(m_pDlg->m_pCalc.get()), nullptr);
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
     EXPECT_EQ(Export(), strLiveExport);
