@@ -18,6 +18,7 @@
 #include "platform/PathOpen.h"
 #include "platform/ShareReader.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -749,6 +750,26 @@ bool CDirInfo::Sort(SortOrder nOrder) {
         stack.pop_back();
     }
     return bResult;
+}
+
+void CDirInfo::SortBy(const std::function<bool(CDirInfo* x, CDirInfo* y)>& fnBefore) {
+    const CTreeLock lock(m_pThread);
+    std::vector<CDirInfo*> stack{this};
+    std::vector<CDirInfo*> children;
+    while (!stack.empty()) {
+        CDirInfo* pNode = stack.back();
+        stack.pop_back();
+        const int n = pNode->m_children.GetSize();
+        children.clear();
+        for (int i = 0; i < n; ++i) {
+            children.push_back(SafeGetAt(pNode->m_children, i));
+        }
+        std::stable_sort(children.begin(), children.end(), fnBefore);
+        for (int i = 0; i < n; ++i) {
+            pNode->m_children.SetAt(i, children[static_cast<size_t>(i)]);
+            stack.push_back(children[static_cast<size_t>(i)]);
+        }
+    }
 }
 
 CDirInfo* CDirInfo::FindSelfEntry() {

@@ -6,6 +6,7 @@
 #include "platform/IShareReader.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -102,6 +103,9 @@ public:
     static uint64_t AllocatedSize(const CFolderEntry& entry, uint32_t nUnit);
     // Sorts every children array of the sub-tree.
     bool Sort(SortOrder nOrder);
+    // Puts every children array of the sub-tree in the order of fnBefore
+    // (true when x goes before y), equal children keeping their order.
+    void SortBy(const std::function<bool(CDirInfo* x, CDirInfo* y)>& fnBefore);
     // Takes the sub-folder pChild (not an own-files entry) out of this
     // node, its folder being gone from the disk: every node above it then
     // holds the figures and shares a calculation without it gives. This

@@ -1,6 +1,7 @@
 #include "listchart/CFolderList.h"
 
 #include "engine/CDirInfo.h"
+#include "engine/CScanComparison.h"
 #include "engine/FileQueries.h"
 #include "engine/SortOrder.h"
 #include "listchart/CColorCell.h"
@@ -9,10 +10,12 @@
 #include "listchart/CItemPalette.h"
 #include "listchart/CNameCell.h"
 #include "listchart/CPercentFormat.h"
+#include "listchart/CSizeChangeFormat.h"
 #include "listchart/CSizeFormat.h"
 #include "listchart/CValueCell.h"
 #include "listchart/GdiPaint.h"
 #include "listchart/SizeUnit.h"
+#include "platform/LogicalPath.h"
 #include "platform/ui/CHeaderCtrl.h"
 #include "platform/ui/CListBoxCtrl.h"
 #include "platform/ui/DisplayText.h"
@@ -43,6 +46,7 @@ constexpr ColumnRow kColumns[] = {
     {LP_COLOR, -1, -1},
     {LP_SIZE, IDS_COL_FILE_SIZE, HDI_SIZE_DOCUMENT},
     {LP_ALLOC, IDS_COL_ALLOCATION, HDI_DISK_DRUM},
+    {LP_CHANGE, IDS_COL_CHANGE, -1},
     {LP_FILES, IDS_COL_FILES, HDI_DOCUMENT},
     {LP_FOLDERS, IDS_COL_FOLDERS, HDI_FOLDER},
     {LP_NAME, IDS_COL_NAME, HDI_NAME_TAG},
@@ -60,10 +64,19 @@ size_t RowOf(unsigned nPart) {
 // The part whose column a sort order marks: orders 1 and 2 the file size, ... 9 and 10 the
 // name; 0 none.
 unsigned SortedPart(int nSortOrder) {
+    constexpr unsigned kSortedParts[] = {LP_SIZE, LP_ALLOC, LP_FILES, LP_FOLDERS, LP_NAME};
     if (nSortOrder < SORT_SIZE_DESC || nSortOrder > SORT_NAME_ASC) {
         return 0;
     }
-    return kColumns[(nSortOrder + 1) / 2].nPart;
+    return kSortedParts[(nSortOrder - 1) / 2];
+}
+
+// The marks of the Change column's new and removed folders.
+std::string NewMark() {
+    return GetResourceString(IDS_CHANGE_NEW);
+}
+std::string RemovedMark() {
+    return GetResourceString(IDS_CHANGE_REMOVED);
 }
 
 bool IsDescending(int nSortOrder) {
@@ -166,7 +179,7 @@ int CFolderList::GetColumnPosition(unsigned nPart) const {
         if (row.nPart == nPart) {
             break;
         }
-        if ((m_nShownParts & row.nPart) != 0) {
+        if (Shows(row.nPart)) {
             ++nPos;
         }
     }
@@ -180,7 +193,7 @@ void CFolderList::InsertColumns() {
     }
     int nPos = 0;
     for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) != 0) {
+        if (Shows(row.nPart)) {
             pHeader->InsertItem(nPos++, 0, HDF_OWNERDRAW);
         }
     }
@@ -218,10 +231,58 @@ void CFolderList::SetShownParts(unsigned nParts) {
     }
     CHeaderCtrl* pHeader = GetHeaderCtrl();
     for (const ColumnRow& row : kColumns) {
-        ShowColumn(pHeader, row.nPart, (nParts & row.nPart) != 0);
+        if (row.nPart != LP_CHANGE) {
+            ShowColumn(pHeader, row.nPart, (nParts & row.nPart) != 0);
+        }
     }
     RepaintHeader();
     RepaintList();
+}
+
+bool CFolderList::Shows(unsigned nPart) const {
+    return nPart == LP_CHANGE ? m_pComparison != nullptr : (m_nShownParts & nPart) != 0;
+}
+
+void CFolderList::SetComparison(const CScanComparison* pComparison) {
+    const bool bShown = m_pComparison != nullptr;
+    const bool bShow = pComparison != nullptr;
+    if (bShown != bShow) {
+        // The column's place, counted without it.
+        m_pComparison = nullptr;
+        const int nPos = GetColumnPosition(LP_CHANGE);
+        m_nFitWidth[RowOf(LP_CHANGE)] = -1;
+        if (CHeaderCtrl* pHeader = GetHeaderCtrl()) {
+            if (bShow) {
+                pHeader->InsertItem(nPos, 0, HDF_OWNERDRAW);
+            } else {
+                pHeader->DeleteItem(nPos);
+            }
+        }
+    }
+    m_pComparison = pComparison;
+    if (!bShow) {
+        m_bSortByChange = false;
+    }
+    RepaintHeader();
+    RepaintList();
+}
+
+void CFolderList::SetSortByChange(bool bByChange) {
+    if (bByChange != m_bSortByChange) {
+        m_bSortByChange = bByChange;
+        RepaintHeader();
+    }
+}
+
+bool CFolderList::ChangeOfAlloc() const {
+    return (m_nShownParts & LP_SIZE) == 0 && (m_nShownParts & LP_ALLOC) != 0;
+}
+
+int CFolderList::GetRemovedRows(CDirInfo* pCurrent) const {
+    if (m_pComparison == nullptr || pCurrent == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(m_pComparison->GetRemoved(pCurrent).size());
 }
 
 void CFolderList::SetShowSize(bool bShowSize) {
@@ -272,6 +333,24 @@ int CFolderList::FittedWidth(const QFontMetrics& dc, CDirInfo* pCurrent, unsigne
                           m_bShowPercent ? &percent : nullptr)
             .GetWidth(dc, rcRef);
     }
+    case LP_CHANGE: {
+        // A change is at most the larger of the folder's two sizes, with the
+        // wider of the two marks.
+        const bool bAlloc = ChangeOfAlloc();
+        uint64_t nLargest = LargestSize(pCurrent, bAlloc);
+        if (CDirInfo* pBaseline = pCurrent != nullptr && m_pComparison != nullptr
+                                      ? m_pComparison->GetBaseline(pCurrent)
+                                      : nullptr) {
+            nLargest = std::max(nLargest, pBaseline->GetCountedSize(bAlloc));
+        }
+        int nWidth = 0;
+        for (const std::string& strMark : {NewMark(), RemovedMark()}) {
+            CSizeChangeFormat change(0, nLargest, m_nSizeUnit, true, true);
+            change.m_strMark = strMark;
+            nWidth = std::max(nWidth, CValueCell(nullptr, 0, &change, nullptr).GetWidth(dc, rcRef));
+        }
+        return nWidth;
+    }
     default: {
         const CCountFormat count(LargestCount(pCurrent, nPart), true);
         return CValueCell(nullptr, 0, &count, nullptr).GetWidth(dc, rcRef);
@@ -288,7 +367,7 @@ void CFolderList::AutoSizeColumns(const QFontMetrics& dc, CDirInfo* pCurrent, in
     const RECT rcRef{0, 0, rcWnd.Width(), rcWnd.Height()};
     int nColumn = 0;
     for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) == 0) {
+        if (!Shows(row.nPart)) {
             continue;
         }
         const int nThis = nColumn++;
@@ -315,7 +394,7 @@ void CFolderList::WidenColumnsToFit(const QFontMetrics& dc, CDirInfo* pCurrent) 
     bool bWidened = false;
     int nColumn = 0;
     for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) == 0) {
+        if (!Shows(row.nPart)) {
             continue;
         }
         const int nThis = nColumn++;
@@ -343,7 +422,7 @@ unsigned CFolderList::RestPart() const {
     }
     unsigned nLast = 0;
     for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) != 0) {
+        if (Shows(row.nPart)) {
             nLast = row.nPart;
         }
     }
@@ -371,7 +450,7 @@ void CFolderList::FitColumns() {
     int nRestMin = 0;
     int nPos = 0;
     for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) == 0) {
+        if (!Shows(row.nPart)) {
             continue;
         }
         const size_t nRow = RowOf(row.nPart);
@@ -448,10 +527,11 @@ int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, 
     const bool bSelected = (nState & ODS_SELECTED) != 0;
     dc.fillRect(ToQRect(rcItem), ToQColor(GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
 
-    // An id without a child (the list briefly longer than the children) paints as empty.
-    CDirInfo* pChild =
-        (nItemID != -1 && pCurrent != nullptr) ? pCurrent->GetChild(nItemID) : nullptr;
-    if (pChild == nullptr) {
+    // An id without a child (the list briefly longer than the children) paints as empty;
+    // while comparing, the rows after the children are the removed folders.
+    CDirInfo* pRemoved = nullptr;
+    CDirInfo* pChild = GetRowNode(pCurrent, nItemID, pRemoved);
+    if (pChild == nullptr && pRemoved == nullptr) {
         if ((nState & ODS_FOCUS) != 0) {
             CListBoxCtrl::DrawFocusRect(dc, rcItem);
         }
@@ -466,14 +546,24 @@ int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, 
     RECT rc = rcItem;
     int nPos = 0;
     for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) == 0) {
+        if (!Shows(row.nPart)) {
             continue;
         }
         const int nThis = nPos++;
         int nWidth = 0;
         switch (row.nPart) {
         case LP_COLOR: {
+            // A removed folder has no colour: it has no slice in the chart.
             CColorCell cell(pHeader, nThis, m_pPalette, nItemID);
+            if (pRemoved == nullptr) {
+                cell.Draw(dc, rc);
+            }
+            nWidth = cell.m_nWidth;
+            break;
+        }
+        case LP_CHANGE: {
+            const CSizeChangeFormat change = GetChangeFormat(pChild, pRemoved);
+            CValueCell cell(pHeader, nThis, &change, nullptr);
             cell.Draw(dc, rc);
             nWidth = cell.m_nWidth;
             break;
@@ -481,8 +571,10 @@ int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, 
         case LP_SIZE:
         case LP_ALLOC: {
             const bool bAlloc = row.nPart == LP_ALLOC;
-            const CSizeFormat size(pChild->GetTotalSize(bAlloc), m_nSizeUnit, true, true);
-            const CPercentFormat percent(pChild->GetShare(bAlloc), m_bShowSize, true, 1);
+            const CSizeFormat size(pChild != nullptr ? pChild->GetTotalSize(bAlloc) : 0,
+                                   m_nSizeUnit, true, true);
+            const CPercentFormat percent(pChild != nullptr ? pChild->GetShare(bAlloc) : 0.0,
+                                         m_bShowSize, true, 1);
             CValueCell cell(pHeader, nThis, m_bShowSize ? &size : nullptr,
                             m_bShowPercent ? &percent : nullptr);
             cell.Draw(dc, rc);
@@ -491,15 +583,24 @@ int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, 
         }
         case LP_FILES:
         case LP_FOLDERS: {
-            const CCountFormat count(
-                row.nPart == LP_FILES ? pChild->GetTotalFiles() : pChild->GetTotalFolders(), true);
+            uint32_t nCount = 0;
+            if (pChild != nullptr) {
+                nCount =
+                    row.nPart == LP_FILES ? pChild->GetTotalFiles() : pChild->GetTotalFolders();
+            }
+            const CCountFormat count(nCount, true);
             CValueCell cell(pHeader, nThis, &count, nullptr);
             cell.Draw(dc, rc);
             nWidth = cell.m_nWidth;
             break;
         }
         default: {
-            CNameCell cell(pHeader, nThis, GetShownName(pChild));
+            CNameCell cell(pHeader, nThis,
+                           pChild != nullptr
+                               ? GetShownName(pChild)
+                               : DisplayPath(m_bFullPath ? JoinLogicalPath(pCurrent->GetPath(),
+                                                                           pRemoved->GetName())
+                                                         : pRemoved->GetName()));
             cell.Draw(dc, rc);
             nWidth = cell.m_nWidth;
             break;
@@ -513,6 +614,48 @@ int CFolderList::DrawItem(QPainter& dc, CDirInfo* pCurrent, const RECT& rcItem, 
         CListBoxCtrl::DrawFocusRect(dc, rcItem);
     }
     return 1;
+}
+
+CDirInfo* CFolderList::GetRowNode(CDirInfo* pCurrent, int nRow, CDirInfo*& pRemoved) const {
+    pRemoved = nullptr;
+    if (nRow < 0 || pCurrent == nullptr) {
+        return nullptr;
+    }
+    if (CDirInfo* pChild = pCurrent->GetChild(nRow)) {
+        return pChild;
+    }
+    if (m_pComparison != nullptr) {
+        const std::vector<CDirInfo*>& removed = m_pComparison->GetRemoved(pCurrent);
+        const auto nRemoved = static_cast<size_t>(nRow - pCurrent->GetChildCount());
+        pRemoved = nRemoved < removed.size() ? removed[nRemoved] : nullptr;
+    }
+    return nullptr;
+}
+
+std::string CFolderList::GetChangeText(CDirInfo* pCurrent, int nRow) const {
+    CDirInfo* pRemoved = nullptr;
+    CDirInfo* pNode = GetRowNode(pCurrent, nRow, pRemoved);
+    if (m_pComparison == nullptr || (pNode == nullptr && pRemoved == nullptr)) {
+        return std::string();
+    }
+    return GetChangeFormat(pNode, pRemoved).GetText();
+}
+
+CSizeChangeFormat CFolderList::GetChangeFormat(CDirInfo* pNode, CDirInfo* pRemoved) const {
+    const bool bAlloc = ChangeOfAlloc();
+    CSizeChangeFormat change;
+    if (pNode != nullptr) {
+        CDirInfo* pBaseline = m_pComparison->GetBaseline(pNode);
+        change = CSizeChangeFormat(pBaseline != nullptr ? pBaseline->GetTotalSize(bAlloc) : 0,
+                                   pNode->GetTotalSize(bAlloc), m_nSizeUnit, true, true);
+        if (pBaseline == nullptr) {
+            change.m_strMark = NewMark();
+        }
+    } else {
+        change = CSizeChangeFormat(pRemoved->GetTotalSize(bAlloc), 0, m_nSizeUnit, true, true);
+        change.m_strMark = RemovedMark();
+    }
+    return change;
 }
 
 void CFolderList::DrawHeaderItem(QPainter& dc, const RECT& rcItem, int nItemID,
@@ -549,9 +692,11 @@ void CFolderList::DrawHeaderItem(QPainter& dc, const RECT& rcItem, int nItemID,
             x += size.cx + size.cy / 2;
         }
     }
-    if (SortedPart(m_nSortOrder) == pRow->nPart) {
+    const unsigned nSorted = m_bSortByChange ? LP_CHANGE : SortedPart(m_nSortOrder);
+    if (nSorted == pRow->nPart) {
         const int s = (2 * nHeight) / 5;
-        DrawSortMark(dc, x, rcItem.top + (nHeight - s) / 2 + d, s, IsDescending(m_nSortOrder));
+        DrawSortMark(dc, x, rcItem.top + (nHeight - s) / 2 + d, s,
+                     m_bSortByChange || IsDescending(m_nSortOrder));
     }
     dc.restore();
 }
@@ -579,7 +724,7 @@ void CFolderList::DrawSortMark(QPainter& dc, int x, int y, int s, bool bDown) {
 int CFolderList::GetColumnFlag(int nPos) const {
     int nColumn = 0;
     for (const ColumnRow& row : kColumns) {
-        if ((m_nShownParts & row.nPart) != 0) {
+        if (Shows(row.nPart)) {
             if (nColumn == nPos) {
                 return static_cast<int>(row.nPart);
             }

@@ -16,6 +16,8 @@ class CDirInfo;
 class CHeaderCtrl;
 class CItemPalette;
 class CListBoxCtrl;
+class CScanComparison;
+class CSizeChangeFormat;
 class QFontMetrics;
 class QPainter;
 class QWidget;
@@ -35,7 +37,7 @@ public:
     static constexpr unsigned DEFAULT_HEADER_ID = 1008;
     static constexpr unsigned DEFAULT_LIST_ID = 1007;
     // The rows of the column table, one per part.
-    static constexpr size_t PART_COUNT = 6;
+    static constexpr size_t PART_COUNT = 7;
 
     // pPalette null means the global palette.
     CFolderList(QWidget* pDialog, unsigned nHeaderID = DEFAULT_HEADER_ID,
@@ -59,6 +61,24 @@ public:
     void SetSizeUnit(SizeUnit nSizeUnit);
     void SetFullPath(bool bFullPath);
     void SetSortOrder(SortOrder nSortOrder);
+
+    // The comparison whose changes the Change column shows (borrowed; null:
+    // none, and no such column). While it is set the list's rows after the
+    // current folder's children are the baseline's removed folders
+    // (GetRemovedRows), drawn with zero figures.
+    void SetComparison(const CScanComparison* pComparison);
+    const CScanComparison* GetComparison() const { return m_pComparison; }
+    // The Change column's sort mark, over that of the sort order.
+    void SetSortByChange(bool bByChange);
+    // Whether the Change column shows the change of the allocated size: when
+    // the file size is not shown but the allocated size is.
+    bool ChangeOfAlloc() const;
+    // The removed folders of pCurrent's baseline that follow its children as
+    // rows (none without a comparison).
+    int GetRemovedRows(CDirInfo* pCurrent) const;
+    // The Change column's text of row nRow of pCurrent; empty without a
+    // comparison or such a row.
+    std::string GetChangeText(CDirInfo* pCurrent, int nRow) const;
 
     unsigned GetShownParts() const { return m_nShownParts; }
     bool GetShowSize() const { return m_bShowSize; }
@@ -136,6 +156,14 @@ private:
     QString GetShownName(CDirInfo* pNode) const;
     // The part that takes what is left of the header: the name, or the last shown part.
     unsigned RestPart() const;
+    // Whether the column of nPart is shown: a bit of the shown parts, or the
+    // Change column while comparing.
+    bool Shows(unsigned nPart) const;
+    // The row's node of pCurrent: a child, or while comparing a removed
+    // folder of the baseline (pRemoved), or neither.
+    CDirInfo* GetRowNode(CDirInfo* pCurrent, int nRow, CDirInfo*& pRemoved) const;
+    // The Change figure of pNode (null: of the removed folder pRemoved).
+    CSizeChangeFormat GetChangeFormat(CDirInfo* pNode, CDirInfo* pRemoved) const;
     void RepaintHeader() const;
     void RepaintList() const;
 
@@ -150,10 +178,12 @@ private:
     SizeUnit m_nSizeUnit = kDefaultSettings.m_nSizeUnit;
     bool m_bFullPath = kDefaultSettings.m_bFullPath;
     SortOrder m_nSortOrder = SORT_NATURAL;
+    const CScanComparison* m_pComparison = nullptr;
+    bool m_bSortByChange = false;
     int m_nTrackX = 0;
     // Per row of the column table: the least width (the fitted one, 0 until fitted), the
     // width wanted (fitted or dragged), and the width FitColumns gave it last (-1: none).
     std::array<int, PART_COUNT> m_nMinWidth{};
     std::array<int, PART_COUNT> m_nWantedWidth{};
-    std::array<int, PART_COUNT> m_nFitWidth{-1, -1, -1, -1, -1, -1};
+    std::array<int, PART_COUNT> m_nFitWidth{-1, -1, -1, -1, -1, -1, -1};
 };

@@ -8,6 +8,9 @@ enum ListPart : unsigned {
     LP_FILES = 0x08,   // file count
     LP_FOLDERS = 0x10, // folder count
     LP_NAME = 0x20,    // name or full path
+    // The change from a baseline scan: shown while the list compares, never
+    // a bit of the setting.
+    LP_CHANGE = 0x40,
 };
 
 // All six part bits; a bit set with none of them shows LP_DEFAULT_MINIMUM instead.

@@ -1,6 +1,6 @@
 #include "listchart/TextExportCommands.h"
 
-#include "engine/CTotalUpThread.h"
+#include "engine/CDirInfoThread.h"
 #include "listchart/CExportText.h"
 #include "listchart/CFolderList.h"
 #include "platform/FileReplace.h"
@@ -20,7 +20,7 @@
 #include <string>
 
 void SaveAsText(CDialog& owner, const CFolderList& list,
-                const std::unique_ptr<CTotalUpThread>& pCalc) {
+                const std::unique_ptr<CDirInfoThread>& pCalc) {
     if (pCalc == nullptr || !pCalc->HasEnded()) {
         return;
     }
@@ -43,7 +43,7 @@ void SaveAsText(CDialog& owner, const CFolderList& list,
     }
 }
 
-void CopyAsText(const CFolderList& list, const std::unique_ptr<CTotalUpThread>& pCalc) {
+void CopyAsText(const CFolderList& list, const std::unique_ptr<CDirInfoThread>& pCalc) {
     if (pCalc == nullptr || !pCalc->HasEnded()) {
         MessageBeep(MB_ICONSTOP);
         return;

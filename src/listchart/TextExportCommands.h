@@ -4,7 +4,7 @@
 
 class CDialog;
 class CFolderList;
-class CTotalUpThread;
+class CDirInfoThread;
 
 // The text export's two commands on the list of a calculation's current
 // folder, as the folder list shows it: Save As Text writes it into a file
@@ -12,5 +12,5 @@ class CTotalUpThread;
 // same bytes). Both want a calculation that has ended; pCalc is the
 // window's own, read again after the save dialog, which it may not outlive.
 void SaveAsText(CDialog& owner, const CFolderList& list,
-                const std::unique_ptr<CTotalUpThread>& pCalc);
-void CopyAsText(const CFolderList& list, const std::unique_ptr<CTotalUpThread>& pCalc);
+                const std::unique_ptr<CDirInfoThread>& pCalc);
+void CopyAsText(const CFolderList& list, const std::unique_ptr<CDirInfoThread>& pCalc);

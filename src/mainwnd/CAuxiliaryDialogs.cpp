@@ -6,7 +6,9 @@
 #include "dialogs/CGradationDlg.h"
 #include "dialogs/CNetServersDlg.h"
 #include "dialogs/CShownPartsDlg.h"
+#include "engine/CDirInfoThread.h"
 #include "listchart/CFolderList.h"
+#include "mainwnd/CScanCommands.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "platform/ui/ShellAbout.h"
 #include "res/RightsNotice.h"
@@ -65,8 +67,13 @@ void CAuxiliaryDialogs::OnShownParts(CTormavenDlg& wnd) {
     list.SetFullPath(dlg.m_bFullPath != 0);
     list.SetSizeUnit(static_cast<SizeUnit>(dlg.m_nSizeUnit));
     list.SetShownParts(dlg.MergeShownParts(list.GetShownParts()));
+    // The sort by change follows the figure the Change column shows.
+    const std::string strPath = wnd.GetSelectedPath();
+    if (wnd.m_pScans->IsSortedByChange() && wnd.m_pCalc->HasEnded()) {
+        wnd.m_pScans->SortTree();
+    }
     wnd.FitListColumns();
-    wnd.RefreshFolderList();
+    wnd.RefreshFolderList(&strPath);
 }
 
 void CAuxiliaryDialogs::OnNetServers(CTormavenDlg& wnd) {

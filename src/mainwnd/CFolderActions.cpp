@@ -3,6 +3,7 @@
 #include "engine/CDirInfo.h"
 #include "engine/CTotalUpThread.h"
 #include "listchart/NumberFormat.h"
+#include "mainwnd/CScanCommands.h"
 #include "mainwnd/CStatusPanel.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "platform/FormatMessage.h"
@@ -137,12 +138,12 @@ std::string CFolderActions::TargetPath() const {
 }
 
 bool CFolderActions::CanOpen() const {
-    return !TargetPath().empty();
+    return m_dlg.LiveCalculation() != nullptr && !TargetPath().empty();
 }
 
 bool CFolderActions::CanChange() const {
     CDirInfo* pTarget = Target();
-    const CTotalUpThread* pCalc = m_dlg.m_pCalc.get();
+    const CTotalUpThread* pCalc = m_dlg.LiveCalculation();
     return pTarget != nullptr && pCalc != nullptr && m_dlg.m_pCalc->HasEnded() &&
            !m_bTrashPending && !pTarget->IsSelf() && !pTarget->IsMountPoint() &&
            pTarget->IsLocalFolder() && pTarget->GetKind() == DIK_FOLDER &&
@@ -162,7 +163,7 @@ void CFolderActions::ShowContextMenu(const QPoint& ptGlobal) {
 
 void CFolderActions::OpenTarget() {
     const std::string strPath = TargetPath();
-    if (strPath.empty()) {
+    if (!CanOpen()) {
         return;
     }
     m_openQuery.Run([strPath] { return OpenFolder(strPath); }, FolderOpenResult::kFailed,
@@ -220,6 +221,7 @@ void CFolderActions::TrashTarget() {
                              return;
                          }
                          pTarget->GetParent()->RemoveSubFolder(pTarget);
+                         m_dlg.m_pScans->OnTreeChanged();
                          m_dlg.m_pStatusPanel->RequestVolumeFigures();
                          m_dlg.RefreshFolderList();
                      });
@@ -237,7 +239,7 @@ void CFolderActions::RecalculateTarget() {
 }
 
 void CFolderActions::RecalculateAll() {
-    m_dlg.m_strDirName = m_dlg.m_pCalc->m_strStartPath;
+    m_dlg.m_strDirName = m_dlg.LiveCalculation()->m_strStartPath;
     m_dlg.StartChosenFolder();
 }
 

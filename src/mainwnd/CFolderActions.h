@@ -26,9 +26,8 @@ public:
     bool OnCommand(int nId);
     // The enabling of the four items, through fnEnable (id, enabled).
     template <typename Enable> void UpdateMenu(Enable fnEnable) const {
-        const bool bOpen = CanOpen();
-        fnEnable(ID_OPEN_FOLDER, bOpen);
-        fnEnable(ID_COPY_PATH, bOpen);
+        fnEnable(ID_OPEN_FOLDER, CanOpen());
+        fnEnable(ID_COPY_PATH, !TargetPath().empty());
         const bool bChange = CanChange();
         fnEnable(ID_MOVE_TO_TRASH, bChange);
         fnEnable(ID_RECALC_FOLDER, bChange);
@@ -48,6 +47,8 @@ private:
     // "." row the current folder's; empty when there is none or it is not
     // a local folder.
     std::string TargetPath() const;
+    // Open Folder: on a folder of the window's calculation, never of a scan
+    // opened from a file, whose folders are those of its time or machine.
     bool CanOpen() const;
     bool CanChange() const;
     void OpenTarget();

@@ -1,7 +1,7 @@
 #include "mainwnd/CFolderListPane.h"
 
 #include "engine/CDirInfo.h"
-#include "engine/CTotalUpThread.h"
+#include "engine/CDirInfoThread.h"
 #include "listchart/CFolderList.h"
 #include "listchart/ListParts.h"
 #include "listchart/PieChart.h"
@@ -104,6 +104,7 @@ void CFolderListPane::RefreshFolderList(const std::string* pPathToSelect) {
     while (pCurrent->GetChild(nCount) != nullptr) {
         ++nCount;
     }
+    nCount += m_dlg.m_pFolderList->GetRemovedRows(pCurrent);
     pList->SetRedraw(false);
     pList->SetCount(nCount);
     pList->SetCurSel(nRow < 0 ? 0 : nRow);
@@ -152,6 +153,10 @@ intptr_t CFolderListPane::OnHeaderNotify(int nCode, const NMHEADER& nm) {
 
 void CFolderListPane::OnHeaderItemClick(int nItem) {
     const int nPart = m_dlg.m_pFolderList->GetColumnFlag(nItem);
+    if (nPart == LP_CHANGE) {
+        m_dlg.OnCommand(ID_SORT_CHANGE);
+        return;
+    }
     for (const ColumnSort& column : kColumnSorts) {
         if (static_cast<int>(column.nPart) != nPart) {
             continue;

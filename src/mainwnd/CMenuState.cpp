@@ -1,8 +1,9 @@
 #include "mainwnd/CMenuState.h"
 
 #include "engine/CDirInfo.h"
-#include "engine/CTotalUpThread.h"
+#include "engine/CDirInfoThread.h"
 #include "mainwnd/CFolderActions.h"
+#include "mainwnd/CScanCommands.h"
 #include "mainwnd/CShareStart.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "mainwnd/MenuCommands.h"
@@ -38,9 +39,12 @@ void CMenuState::Apply(CTormavenDlg& dlg, QMenu* pMenu) {
     check(ID_EXCL_DIR_ENT, dlg.m_bExclDirEnt != 0);
     check(ID_HARD_LINKS_ONCE, dlg.m_bHardLinksOnce != 0);
     check(ID_DELETE_SETTINGS, dlg.m_bDeleteSettings != 0);
+    // The sort by change, while chosen, stands in for the stored order.
+    const bool bByChange = dlg.m_pScans->IsSortedByChange();
     for (const SortCommand& command : kSortCommands) {
-        check(command.nCommand, dlg.m_nSortOrder == command.nOrder);
+        check(command.nCommand, !bByChange && dlg.m_nSortOrder == command.nOrder);
     }
+    check(ID_SORT_CHANGE, bByChange);
     // A unit stored by hand that no item names leaves all ten unchecked;
     // the blocks take the check mark from the unit they stand in for.
     for (const UnitCommand& command : kUnitCommands) {
@@ -53,6 +57,10 @@ void CMenuState::Apply(CTormavenDlg& dlg, QMenu* pMenu) {
     const bool bEnded = dlg.m_pCalc != nullptr && dlg.m_pCalc->HasEnded();
     enable(ID_EDIT_COPY, bEnded);
     enable(ID_FILE_SAVE_AS, bEnded);
+    enable(ID_SAVE_SCAN, dlg.m_pScans->CanSave());
+    enable(ID_OPEN_SCAN, dlg.m_pScans->CanOpen());
+    enable(ID_COMPARE_SCAN, dlg.m_pScans->CanCompare());
+    enable(ID_SORT_CHANGE, bEnded && dlg.m_pScans->IsComparing());
     // A probe under way counts as running: Stop gives it up.
     const bool bProbing = dlg.m_pShareStart->IsPending();
     enable(ID_START, !bProbing && (dlg.m_pCalc == nullptr || dlg.m_pCalc->HasEnded()));

@@ -1,7 +1,8 @@
 #include "mainwnd/COptionCommands.h"
 
-#include "engine/CTotalUpThread.h"
+#include "engine/CDirInfoThread.h"
 #include "listchart/CFolderList.h"
+#include "mainwnd/CScanCommands.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "res/ResourceIds.h"
@@ -83,9 +84,10 @@ void COptionCommands::OnShowSize(CTormavenDlg& dlg) {
 void COptionCommands::OnSortCommand(CTormavenDlg& dlg, SortOrder nOrder) {
     dlg.m_nSortOrder = nOrder;
     dlg.m_pFolderList->SetSortOrder(nOrder);
+    dlg.m_pScans->EndSortByChange();
     if (dlg.m_pCalc != nullptr && dlg.m_pCalc->HasEnded()) {
         const std::string strPath = dlg.GetSelectedPath();
-        dlg.m_pCalc->Sort(nOrder);
+        dlg.m_pScans->SortTree();
         dlg.RefreshFolderList(&strPath);
     }
 }
@@ -107,7 +109,7 @@ void COptionCommands::ApplyTreeOption(CTormavenDlg& dlg, const std::function<voi
     }
     const std::string strPath = dlg.GetSelectedPath();
     apply();
-    dlg.m_pCalc->Sort(static_cast<SortOrder>(dlg.m_nSortOrder));
+    dlg.m_pScans->SortTree();
     dlg.RefreshFolderList(&strPath);
 }
 

@@ -2,12 +2,15 @@
 
 #include "dialogs/CTipLayoutItem.h"
 #include "engine/CDirInfo.h"
+#include "engine/CSavedScan.h"
+#include "engine/CSavedVolume.h"
 #include "engine/FileQueries.h"
 #include "listchart/CFolderList.h"
 #include "listchart/CSizeFormat.h"
 #include "listchart/NumberFormat.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "mainwnd/CVolumeInfoQuery.h"
+#include "platform/FormatMessage.h"
 #include "platform/ui/CStaticCtrl.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/SystemMetrics.h"
@@ -15,6 +18,7 @@
 #include "res/StringTable.h"
 
 #include <QLabel>
+#include <optional>
 
 namespace {
 
@@ -94,6 +98,10 @@ void CStatusPanel::AddLayoutItems() {
 }
 
 void CStatusPanel::RequestVolumeFigures() {
+    // An opened scan has the figures of its own time and machine.
+    if (dynamic_cast<const CSavedScan*>(m_dlg.m_pCalc.get()) != nullptr) {
+        return;
+    }
     CDirInfo* pFolder = m_dlg.Current();
     m_pVolumeQuery->Request(pFolder->GetVolumeNode(), pFolder->GetPath());
 }
@@ -137,22 +145,35 @@ void CStatusPanel::FillStatusPanel(bool bClear) {
     SetValueText(IDC_FILE_SIZE, SizeText(nSize));
     // The volume figures are queried when a calculation starts and ends and
     // when the folder shown lies on another volume; until they arrive their
-    // fields stay empty.
-    if (!m_pVolumeQuery->IsRequestedFor(pFolder->GetVolumeNode())) {
-        RequestVolumeFigures();
+    // fields stay empty. An opened scan shows the figures and the unit it
+    // keeps.
+    const auto* pScan = dynamic_cast<const CSavedScan*>(m_dlg.m_pCalc.get());
+    std::optional<CVolumeInfoQuery::CFigures> saved;
+    const CVolumeInfoQuery::CFigures* pVolume = nullptr;
+    if (pScan != nullptr) {
+        if (const CSavedVolume* pSaved = CSavedScan::FindVolume(pFolder)) {
+            saved = CVolumeInfoQuery::CFigures{pSaved->nTotal, pSaved->nFree, pSaved->bCompressed,
+                                               pSaved->nCluster};
+            pVolume = &*saved;
+        }
+    } else {
+        if (!m_pVolumeQuery->IsRequestedFor(pFolder->GetVolumeNode())) {
+            RequestVolumeFigures();
+        }
+        pVolume = m_pVolumeQuery->GetFigures();
     }
-    const CVolumeInfoQuery::CFigures* pVolume = m_pVolumeQuery->GetFigures();
-    const bool bDiskBlocks = m_dlg.m_bDiskBlocks != 0;
-    SetValueText(IDC_SPECIFIED_UNIT, UnitText(m_dlg.m_nAllocUnit, bDiskBlocks));
+    const int nAllocUnit = pScan != nullptr ? pScan->m_info.nAllocUnit : m_dlg.m_nAllocUnit;
+    const bool bDiskBlocks =
+        pScan != nullptr ? pScan->m_info.bDiskBlocks : m_dlg.m_bDiskBlocks != 0;
+    SetValueText(IDC_SPECIFIED_UNIT, UnitText(nAllocUnit, bDiskBlocks));
     if (pVolume == nullptr) {
         for (int nId : {IDC_ALLOC_SIZE, IDC_ALLOC_RATIO, IDC_SLACK_SIZE, IDC_SLACK_RATIO,
                         IDC_DISK_SIZE, IDC_FREE_SIZE, IDC_FREE_RATIO}) {
             SetValueText(nId, std::string());
         }
-        SetValueText(IDC_APPLIED_UNIT,
-                     m_dlg.m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER && !bDiskBlocks
-                         ? std::string()
-                         : UnitText(m_dlg.m_nAllocUnit, bDiskBlocks));
+        SetValueText(IDC_APPLIED_UNIT, nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER && !bDiskBlocks
+                                           ? std::string()
+                                           : UnitText(nAllocUnit, bDiskBlocks));
         return;
     }
     const uint64_t nDisk = pVolume->nTotal;
@@ -176,16 +197,20 @@ void CStatusPanel::FillStatusPanel(bool bClear) {
     std::string strApplied;
     if (bDiskBlocks) {
         strApplied = GetResourceString(IDS_UNIT_BLOCKS);
-    } else if (m_dlg.m_nAllocUnit == 0) {
+    } else if (nAllocUnit == 0) {
         strApplied = GetResourceString(IDS_UNIT_FILE);
-    } else if (m_dlg.m_nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER) {
+    } else if (nAllocUnit == ALLOC_UNIT_SETTING_CLUSTER) {
         if (pVolume->bCompressed) {
             strApplied = GetResourceString(IDS_UNIT_COMPRESSED);
         } else {
             strApplied = pVolume->nCluster == 0 ? m_strNA : FormatAllocUnitText(pVolume->nCluster);
+            // An export does not tell the cluster size: the one taken says so.
+            if (pScan != nullptr && pScan->m_info.bClusterAssumed && pVolume->nCluster != 0) {
+                strApplied = FormatMessage(GetResourceString(IDS_UNIT_ASSUMED), {strApplied});
+            }
         }
     } else {
-        strApplied = UnitText(m_dlg.m_nAllocUnit, false);
+        strApplied = UnitText(nAllocUnit, false);
     }
     SetValueText(IDC_APPLIED_UNIT, strApplied);
 }

@@ -12,6 +12,7 @@
 #include "mainwnd/CFolderActions.h"
 #include "mainwnd/CFolderListPane.h"
 #include "mainwnd/CMenuState.h"
+#include "mainwnd/CScanCommands.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
 #include "mainwnd/CStatusPanel.h"
@@ -86,6 +87,7 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     m_pListPane = std::make_unique<CFolderListPane>(*this);
     m_pStatusPanel = std::make_unique<CStatusPanel>(*this);
     m_pShareStart = std::make_unique<CShareStart>(*this);
+    m_pScans = std::make_unique<CScanCommands>(*this);
     m_hIcon = LoadProgramIcon();
     LoadSettings();
 }
@@ -245,6 +247,9 @@ intptr_t CTormavenDlg::WindowProc(uint32_t nMsg, uintptr_t wParam, intptr_t lPar
         m_pFolderList->FitColumns();
         return 0;
     case WM_START_ARGUMENT:
+        if (m_pScans->OpenArgument(m_strStartFolderArg)) {
+            return 0;
+        }
         // The argument is stored as the starting folder only once its
         // calculation starts: a file or a missing folder never is.
         m_dirNameBeforeArg = m_strDirName;
@@ -279,8 +284,8 @@ void CTormavenDlg::OnDestroy() {
         // pointer stays reachable, so the tree is not counted as leaked.
         m_pCalc->StopAndWait();
         m_pCalc->JoinWorker();
-        static std::vector<std::unique_ptr<CTotalUpThread>>* pLeftAtExit =
-            new std::vector<std::unique_ptr<CTotalUpThread>>;
+        static std::vector<std::unique_ptr<CDirInfoThread>>* pLeftAtExit =
+            new std::vector<std::unique_ptr<CDirInfoThread>>;
         pLeftAtExit->push_back(std::move(m_pCalc));
     }
     DiscardCalculation();
@@ -315,6 +320,10 @@ bool CTormavenDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {
 
 CDirInfo* CTormavenDlg::Current() const {
     return m_pCalc != nullptr ? m_pCalc->m_pCurrent : nullptr;
+}
+
+CTotalUpThread* CTormavenDlg::LiveCalculation() const {
+    return dynamic_cast<CTotalUpThread*>(m_pCalc.get());
 }
 
 CListBoxCtrl* CTormavenDlg::List() const {
@@ -378,6 +387,7 @@ void CTormavenDlg::StartCalculationNow() {
     if (m_pCalc->CreateThread()) {
         ++m_nFinishesOwed;
         m_dirNameBeforeArg.reset();
+        m_pScans->OnCalculationStarted();
         SetStartText(m_strStop);
         if (m_pIndicator != nullptr) {
             m_pIndicator->StartStars();
@@ -390,7 +400,8 @@ void CTormavenDlg::StartCalculationNow() {
 }
 
 void CTormavenDlg::StartRecalculation(CDirInfo* pFolder) {
-    if (!m_pCalc->StartRecalculation(pFolder)) {
+    CTotalUpThread* pCalc = LiveCalculation();
+    if (pCalc == nullptr || !pCalc->StartRecalculation(pFolder)) {
         MessageBeep(MB_ICONSTOP);
         return;
     }
@@ -411,11 +422,12 @@ void CTormavenDlg::KeepArgumentOut() {
 void CTormavenDlg::ApplyOptionsAndSort() {
     m_pCalc->SetInclMyself(m_bInclMyself != 0);
     m_pCalc->SetExclDirEnt(m_bExclDirEnt != 0);
-    m_pCalc->Sort(static_cast<SortOrder>(m_nSortOrder));
+    m_pScans->SortTree();
 }
 
 void CTormavenDlg::StopCalculation() {
     if (m_pCalc != nullptr) {
+        m_pScans->OnStopping();
         m_pCalc->StopAndWait();
         StopIndicator();
         const std::string strPath = GetSelectedPath();
@@ -427,6 +439,7 @@ void CTormavenDlg::StopCalculation() {
 }
 
 void CTormavenDlg::DiscardCalculation() {
+    m_pScans->OnDiscarded();
     if (m_pCalc != nullptr) {
         m_pCalc->StopAndWait();
         m_pCalc.reset();
@@ -453,7 +466,8 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     if (m_nFinishesOwed > 0) {
         return;
     }
-    if (m_pCalc == nullptr) {
+    // An opened scan has no worker: the message is a discarded calculation's.
+    if (LiveCalculation() == nullptr) {
         StopIndicator();
         return;
     }
@@ -463,8 +477,9 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     StopIndicator();
     // A folder calculated again takes its old place only when it was
     // totalled to the end; otherwise the old figures stay.
-    if (m_pCalc->IsRecalculating()) {
-        m_pCalc->FinishRecalculation();
+    CTotalUpThread* pLive = LiveCalculation();
+    if (pLive != nullptr && pLive->IsRecalculating()) {
+        pLive->FinishRecalculation();
         SetStartText(m_strStart);
         if (nOutcome != TOTALUP_DONE) {
             m_bProgressPending = false;
@@ -479,19 +494,24 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
         RefreshFolderList();
     }
     if (nOutcome == TOTALUP_DONE) {
-        const std::string strPath = GetSelectedPath();
-        ApplyOptionsAndSort();
-        m_pStatusPanel->RequestVolumeFigures();
-        FitListColumns();
-        RefreshFolderList(&strPath);
-        SetStartText(m_strStart);
-        if (CListBoxCtrl* pList = List()) {
-            pList->setFocus();
-        }
+        m_pScans->OnFinished();
+        ShowEndedTree();
         PlayFinishSound();
     } else if (nOutcome == TOTALUP_FAILED) {
         DiscardCalculation();
         MessageBeep(MB_ICONSTOP);
+    }
+}
+
+void CTormavenDlg::ShowEndedTree() {
+    const std::string strPath = GetSelectedPath();
+    ApplyOptionsAndSort();
+    m_pStatusPanel->RequestVolumeFigures();
+    FitListColumns();
+    RefreshFolderList(&strPath);
+    SetStartText(m_strStart);
+    if (CListBoxCtrl* pList = List()) {
+        pList->setFocus();
     }
 }
 

@@ -19,8 +19,10 @@ class CFolderList;
 class CFolderListPane;
 class CIndicatorWnd;
 class CListBoxCtrl;
+class CScanCommands;
 class CShareStart;
 class CStatusPanel;
+class CDirInfoThread;
 class CTotalUpThread;
 
 // The dialog's own message: fit the list columns into the header.
@@ -62,7 +64,12 @@ public:
     void ApplyNamedServers() const;
 
     QIcon m_hIcon;
-    std::unique_ptr<CTotalUpThread> m_pCalc;
+    // The current calculation, or a scan opened from a file (CSavedScan),
+    // which behaves as one that has ended.
+    std::unique_ptr<CDirInfoThread> m_pCalc;
+    // m_pCalc when it is a calculation of this window, null for none or an
+    // opened scan.
+    CTotalUpThread* LiveCalculation() const;
     // The finishing messages still to come, one for each calculation
     // started: every one but the last belongs to a discarded calculation.
     int m_nFinishesOwed = 0;
@@ -108,12 +115,14 @@ public:
 
 protected:
     // The window's parts, beside it in this folder.
+    friend class CAuxiliaryDialogs;
     friend class CFolderActions;
     friend class CFolderListPane;
     friend class CMenuState;
     friend class COptionCommands;
     friend class CSettingsRecord;
     friend class CShareStart;
+    friend class CScanCommands;
     friend class CStatusPanel;
     friend class CWindowCommands;
 
@@ -148,6 +157,9 @@ private:
     // before it comes back, so that only a calculated folder is stored.
     void KeepArgumentOut();
     void OnTotalUpFinished(uintptr_t nOutcome);
+    // Shows the tree of a calculation that has just ended (or a scan just
+    // opened): options and order applied, columns fitted, the list focused.
+    void ShowEndedTree();
     // The sub-folder pFolder calculated again in place, with the stars and
     // Stop of a calculation.
     void StartRecalculation(CDirInfo* pFolder);
@@ -171,6 +183,8 @@ private:
     std::unique_ptr<CShareStart> m_pShareStart;
     // The commands on a folder of the list, and the dropped folders.
     std::unique_ptr<CFolderActions> m_pActions;
+    // Saving, opening and comparing scans.
+    std::unique_ptr<CScanCommands> m_pScans;
     // While the argument's start is under way, the starting folder before
     // it, which comes back when the argument is not calculated.
     std::optional<std::string> m_dirNameBeforeArg;

@@ -3,6 +3,7 @@
 #include "listchart/TextExportCommands.h"
 #include "mainwnd/CAuxiliaryDialogs.h"
 #include "mainwnd/COptionCommands.h"
+#include "mainwnd/CScanCommands.h"
 #include "mainwnd/CTormavenDlg.h"
 #include "mainwnd/MenuCommands.h"
 #include "platform/Win32Types.h"
@@ -65,6 +66,10 @@ bool CWindowCommands::Run(CTormavenDlg& dlg, int nId) {
         {ID_FILE_SAVE_AS,
          [](CTormavenDlg& dlg) { SaveAsText(dlg, *dlg.m_pFolderList, dlg.m_pCalc); }},
         {ID_EDIT_COPY, [](CTormavenDlg& dlg) { CopyAsText(*dlg.m_pFolderList, dlg.m_pCalc); }},
+        {ID_SAVE_SCAN, &CScanCommands::OnSaveScanAs},
+        {ID_OPEN_SCAN, &CScanCommands::OnOpenScan},
+        {ID_COMPARE_SCAN, &CScanCommands::OnCompareWithScan},
+        {ID_SORT_CHANGE, &CScanCommands::OnSortByChange},
     };
     for (const CCommand& command : kCommands) {
         if (command.nId == nId) {

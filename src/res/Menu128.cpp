@@ -16,6 +16,10 @@ constexpr CMenuItemTemplate kFileMenu[] = {
     {"&Invoke Another Tormaven", ID_INVOKE_ANOTHER, 0, nullptr, 0},
     {"Save &As Text...", ID_FILE_SAVE_AS, 0, nullptr, 0},
     kSeparator,
+    {"&Open Scan...", ID_OPEN_SCAN, 0, nullptr, 0},
+    {"Sa&ve Scan As...", ID_SAVE_SCAN, 0, nullptr, 0},
+    {"&Compare With Scan...", ID_COMPARE_SCAN, 0, nullptr, 0},
+    kSeparator,
     {"E&xit", ID_APP_EXIT, 0, nullptr, 0},
 };
 
@@ -73,6 +77,7 @@ constexpr CMenuItemTemplate kSortMenu[] = {
     {"Fi&le Number", 0, MF_POPUP, kSortFilesMenu, std::size(kSortFilesMenu)},
     {"Fol&der Number", 0, MF_POPUP, kSortFoldersMenu, std::size(kSortFoldersMenu)},
     {"Folder &Name", 0, MF_POPUP, kSortNameMenu, std::size(kSortNameMenu)},
+    {"&Change From The Scan", ID_SORT_CHANGE, 0, nullptr, 0},
 };
 
 constexpr CMenuItemTemplate kChartMenu[] = {

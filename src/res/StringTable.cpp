@@ -100,6 +100,24 @@ constexpr StringEntry kEnglish[] = {
      "\u201C%1\u201D cannot be moved to the trash: its file system has no trash (%2)."},
     {IDS_TRASH_OTHER, "\u201C%1\u201D cannot be moved to the trash: %2."},
     {IDS_OPEN_FOLDER_FAILED, "No file manager could show \u201C%1\u201D."},
+    {IDS_COL_CHANGE, "Change"},
+    {IDS_CHANGE_NEW, "new"},
+    {IDS_CHANGE_REMOVED, "removed"},
+    {IDS_SCAN_SAVE_FILTER, "Scan files(*.tmscan)|*.tmscan|All files(*.*)|*.*||"},
+    {IDS_SCAN_OPEN_FILTER, "Saved scans(*.tmscan *.json)|*.tmscan;*.json|Scan files(*.tmscan)|"
+                           "*.tmscan|ncdu exports(*.json)|*.json|All files(*.*)|*.*||"},
+    {IDS_SCAN_CAPTION, "%1!s! (%2!s!)"},
+    {IDS_SCAN_SAVE_FAILED, "The scan could not be saved as \u201C%1\u201D: %2."},
+    {IDS_SCAN_CANNOT_READ, "\u201C%1\u201D cannot be read: %2."},
+    {IDS_SCAN_NOT_A_SCAN, "\u201C%1\u201D is neither a scan file nor an ncdu export."},
+    {IDS_SCAN_UNKNOWN_VERSION,
+     "\u201C%1\u201D is a scan file of a version this program does not know."},
+    {IDS_SCAN_TRUNCATED, "\u201C%1\u201D is cut short: the scan in it is not whole."},
+    {IDS_SCAN_DAMAGED, "\u201C%1\u201D is damaged (near byte %2)."},
+    {IDS_SCAN_OUT_OF_MEMORY, "\u201C%1\u201D cannot be opened: memory ran out."},
+    {IDS_COMPARE_DIFFERENT, "The list and \u201C%1\u201D were calculated with different "
+                            "options (%2): their figures cannot be compared."},
+    {IDS_UNIT_ASSUMED, "%1 (assumed)"},
 };
 
 constexpr StringEntry kJapanese[] = {
@@ -195,6 +213,26 @@ constexpr StringEntry kJapanese[] = {
      "\u201C%1\u201D はごみ箱へ移動できません: このファイル システムにはごみ箱がありません (%2)。"},
     {IDS_TRASH_OTHER, "\u201C%1\u201D はごみ箱へ移動できません: %2。"},
     {IDS_OPEN_FOLDER_FAILED, "\u201C%1\u201D を表示できるファイル マネージャがありません。"},
+    {IDS_COL_CHANGE, "増減"},
+    {IDS_CHANGE_NEW, "新規"},
+    {IDS_CHANGE_REMOVED, "削除"},
+    {IDS_SCAN_SAVE_FILTER, "スキャン ファイル(*.tmscan)|*.tmscan|すべてのファイル(*.*)|*.*||"},
+    {IDS_SCAN_OPEN_FILTER, "保存したスキャン(*.tmscan *.json)|*.tmscan;*.json|スキャン "
+                           "ファイル(*.tmscan)|*.tmscan|ncdu のエクスポート(*.json)|*.json|"
+                           "すべてのファイル(*.*)|*.*||"},
+    {IDS_SCAN_CAPTION, "%1!s! (%2!s!)"},
+    {IDS_SCAN_SAVE_FAILED, "スキャンを \u201C%1\u201D に保存できませんでした: %2。"},
+    {IDS_SCAN_CANNOT_READ, "\u201C%1\u201D を読めません: %2。"},
+    {IDS_SCAN_NOT_A_SCAN,
+     "\u201C%1\u201D はスキャン ファイルでも ncdu のエクスポートでもありません。"},
+    {IDS_SCAN_UNKNOWN_VERSION,
+     "\u201C%1\u201D はこのプログラムが知らないバージョンのスキャン ファイルです。"},
+    {IDS_SCAN_TRUNCATED, "\u201C%1\u201D は途中で切れています。スキャンが揃っていません。"},
+    {IDS_SCAN_DAMAGED, "\u201C%1\u201D は壊れています (%2 バイト目付近)。"},
+    {IDS_SCAN_OUT_OF_MEMORY, "\u201C%1\u201D を開けません: メモリが足りません。"},
+    {IDS_COMPARE_DIFFERENT, "一覧と \u201C%1\u201D は異なるオプション (%2) で計算されたため、"
+                            "数値を比べられません。"},
+    {IDS_UNIT_ASSUMED, "%1 (推定)"},
 };
 
 } // namespace

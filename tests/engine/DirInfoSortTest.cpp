@@ -316,3 +316,29 @@ TEST(DirInfoSort, ShellSortGapsOnALargeFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// An order of the caller's reaches every level of the tree, and children
+// it takes as equal keep the order they had.
+TEST(DirInfoSort, SortByOrdersEveryLevelAndKeepsTies) {
+    CTempTree tree;
+    tree.MakeFile("b/x/big", 300);
+    tree.MakeFile("b/y/small", 100);
+    tree.MakeFile("b/z/mid", 200);
+    tree.MakeFile("a/one", 100);
+    tree.MakeFile("c/two", 100);
+    auto pRoot = TotalledTree(tree.Path(), false, true, 0);
+    pRoot->Sort(SORT_NAME_ASC);
+    // Larger first; a, c (100 each) stay in the order of the names.
+    pRoot->SortBy(
+        [](CDirInfo* x, CDirInfo* y) { return x->GetTotalSize(false) > y->GetTotalSize(false); });
+    EXPECT_EQ(ChildNames(*pRoot), (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(ChildNames(*ChildNamed(*pRoot, "b")), (std::vector<std::string>{"x", "z", "y"}));
+    pRoot->Sort(SORT_NAME_DESC);
+    pRoot->SortBy(
+        [](CDirInfo* x, CDirInfo* y) { return x->GetTotalSize(false) > y->GetTotalSize(false); });
+    EXPECT_EQ(ChildNames(*pRoot), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+} // namespace

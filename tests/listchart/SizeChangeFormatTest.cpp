@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -40,6 +41,23 @@ TEST(SizeChangeFormat, SignedChangesInEveryUnit) {
     EXPECT_FALSE(
         CSizeChangeFormat(0, 1, SIZE_UNIT_BYTE, false, false).Format(szSmall, sizeof szSmall));
     EXPECT_STREQ(szSmall, "x");
+}
+
+// The list's marks of new and removed folders follow the figure, the widest
+// figure included, and the room the buffer must have counts them.
+TEST(SizeChangeFormat, AMarkFollowsTheFigure) {
+    CSizeChangeFormat change(0, std::numeric_limits<uint64_t>::max(), SIZE_UNIT_BYTE, true, true);
+    change.m_strMark = "removed";
+    EXPECT_EQ(change.GetText(), "+18,446,744,073,709,551,615 removed");
+    change = CSizeChangeFormat(7, 7, SIZE_UNIT_KB, true, true);
+    change.m_strMark = "\xE6\x96\xB0\xE8\xA6\x8F";
+    EXPECT_EQ(change.GetText(), "0 KB \xE6\x96\xB0\xE8\xA6\x8F");
+    std::string strBuffer(CSizeChangeFormat::MIN_BUFFER_SIZE + 6, 'x');
+    EXPECT_FALSE(change.Format(strBuffer.data(), strBuffer.size()));
+    EXPECT_EQ(strBuffer, std::string(strBuffer.size(), 'x'));
+    strBuffer.push_back('x');
+    EXPECT_TRUE(change.Format(strBuffer.data(), strBuffer.size()));
+    EXPECT_STREQ(strBuffer.c_str(), change.GetText().c_str());
 }
 
 } // namespace

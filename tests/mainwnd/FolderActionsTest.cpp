@@ -243,7 +243,7 @@ TEST_F(FolderActionsTest, RecalculateTakesInWhatChangedBelowTheFolder) {
     SelectRowNamed("alpha");
     Key(Qt::Key_F5);
     ASSERT_TRUE(WaitUntil([&] {
-        return m_pDlg->m_pCalc->HasEnded() && !m_pDlg->m_pCalc->IsRecalculating() &&
+        return m_pDlg->m_pCalc->HasEnded() && !m_pDlg->LiveCalculation()->IsRecalculating() &&
                StartText() == GetResourceString(IDS_START);
     }));
     ExpectTreeOf(tree.Path());
@@ -258,12 +258,12 @@ TEST_F(FolderActionsTest, StopDuringRecalculateKeepsTheOldFigures) {
     tree.MakeFile("alpha/new/n", 4000);
     tree.MakeFile("alpha/new2/n", 4000);
     // The stop comes while the walk lists the first folder below alpha.
-    CTotalUpThread* pCalc = m_pDlg->m_pCalc.get();
+    auto* pCalc = dynamic_cast<CTotalUpThread*>(m_pDlg->m_pCalc.get());
     CReadAhead::SetListHook([pCalc](const std::string&) { pCalc->m_hStopEvent.Set(); });
     SelectRowNamed("alpha");
     Item(ID_RECALC_FOLDER)->trigger();
     ASSERT_TRUE(WaitUntil([&] {
-        return m_pDlg->m_pCalc->HasEnded() && !m_pDlg->m_pCalc->IsRecalculating() &&
+        return m_pDlg->m_pCalc->HasEnded() && !m_pDlg->LiveCalculation()->IsRecalculating() &&
                StartText() == GetResourceString(IDS_START);
     }));
     CReadAhead::SetListHook(nullptr);
@@ -293,7 +293,7 @@ TEST_F(FolderActionsTest, WithHardLinksOnceTheStartFolderIsCalculatedAgain) {
             CDirInfo* pBeta = ChildNamed(*m_pDlg->m_pCalc->m_pRoot, "beta");
             return pBeta != nullptr && pBeta->GetTotalFiles() == nBetaFiles + 1;
         })) << nId;
-        EXPECT_EQ(m_pDlg->m_pCalc->m_strStartPath, tree.Path());
+        EXPECT_EQ(m_pDlg->LiveCalculation()->m_strStartPath, tree.Path());
         ExpectTreeOf(tree.Path());
     }
     EXPECT_TRUE(std::filesystem::exists(dataHome.Trash("files/alpha")));
@@ -308,11 +308,11 @@ TEST_F(FolderActionsTest, DropOfOneFolderCalculatesIt) {
     EXPECT_FALSE(
         Drop(FileUriOfPath(tree.Sub("alpha")) + "\r\n" + FileUriOfPath(tree.Sub("beta")) + "\r\n"));
     EXPECT_FALSE(Drop("smb://server/share\r\n"));
-    EXPECT_EQ(m_pDlg->m_pCalc->m_strStartPath, tree.Path());
+    EXPECT_EQ(m_pDlg->LiveCalculation()->m_strStartPath, tree.Path());
 
     ASSERT_TRUE(Drop(FileUriOfPath(tree.Sub("caf\xe9")) + "\r\n"));
     WaitUntilFinished(false);
-    EXPECT_EQ(m_pDlg->m_pCalc->m_strStartPath, tree.Sub("caf\xe9"));
+    EXPECT_EQ(m_pDlg->LiveCalculation()->m_strStartPath, tree.Sub("caf\xe9"));
     EXPECT_EQ(m_pDlg->m_pCalc->m_pRoot->GetTotalFiles(), 1u);
 }
 

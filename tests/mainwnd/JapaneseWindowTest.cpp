@@ -5,6 +5,7 @@
 
 #include "res/ResourceLanguage.h"
 #include "support/CLocaleVariables.h"
+#include "support/FileBytes.h"
 #include "support/GlyphCoverage.h"
 
 #include <QAction>
@@ -92,6 +93,36 @@ TEST_F(JapaneseWindowTest, TheLocaleChoosesMenusLabelsMessagesAndTheTitleFace) {
         m_pDlg->Create();
         QApplication::processEvents();
         EXPECT_EQ(m_boxes, std::vector<std::string>{c.strMissingFolderBox});
+        m_pDlg.reset();
+    }
+}
+
+// A saved scan that cannot be read says why in the set's own words, with
+// the file's name.
+TEST_F(JapaneseWindowTest, AScanCutShortIsRefusedInTheLocalesWords) {
+    const struct {
+        const char* pszLang;
+        std::string strWords;
+    } cases[] = {
+        {"ja_JP.UTF-8", "\xE3\x81\xAF\xE9\x80\x94\xE4\xB8\xAD\xE3\x81\xA7"}, // "は途中で"
+        {"C", " is cut short"},
+    };
+    CTempTree files;
+    const std::string strFile = files.Sub("cut.tmscan");
+    WriteBytes(strFile, std::string("TMSCAN\x01\x00", 8));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszLang);
+        StartUnder(c.pszLang);
+        m_boxes.clear();
+        m_pDlg = std::make_unique<CTormavenDlg>();
+        m_pPoster = std::make_unique<CQtThreadMessagePoster>(m_pDlg.get());
+        SetThreadMessagePoster(m_pPoster.get());
+        m_pDlg->m_strStartFolderArg = strFile;
+        m_pDlg->Create();
+        ASSERT_TRUE(WaitUntil([this] { return !m_boxes.empty(); }));
+        EXPECT_NE(m_boxes[0].find(c.strWords), std::string::npos) << m_boxes[0];
+        EXPECT_NE(m_boxes[0].find(strFile), std::string::npos) << m_boxes[0];
+        EXPECT_EQ(m_pDlg->m_pCalc, nullptr);
         m_pDlg.reset();
     }
 }
