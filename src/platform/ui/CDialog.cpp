@@ -8,6 +8,7 @@
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CRadioButton.h"
+#include "platform/ui/CReturnFocus.h"
 #include "platform/ui/CStaticCtrl.h"
 #include "platform/ui/CTrackBarCtrl.h"
 #include "platform/ui/GdiConvert.h"
@@ -380,6 +381,7 @@ int CDialog::DoModal() {
     if (m_bDestroyed) {
         return m_nResult;
     }
+    const CReturnFocus returnFocus(parentWidget());
     m_bInModalLoop = true;
     const int nResult = exec();
     m_bInModalLoop = false;
