@@ -215,8 +215,9 @@ void CDialog::BuildMenu() {
             m_pMenuBar->addMenu(pPopup);
             // Once the menus are closed (Escape), the keys go back to the
             // control that had them, not to the menu bar.
-            connect(pPopup, &QMenu::aboutToHide, this,
-                    [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
+            connect(pPopup, &QMenu::aboutToHide, this, [this] {
+                QTimer::singleShot(0, this, [this] { RunGuarded([&] { LeaveMenuBar(); }); });
+            });
         }
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNow) {
