@@ -4,8 +4,7 @@
 #include <QWidget>
 
 CReturnFocus::CReturnFocus(QWidget* pOwner)
-    : m_pWindow(pOwner != nullptr ? pOwner->window() : nullptr),
-      m_pFocus(m_pWindow != nullptr ? m_pWindow->focusWidget() : nullptr) {}
+    : m_pWindow(pOwner != nullptr ? pOwner->window() : nullptr) {}
 
 CReturnFocus::~CReturnFocus() {
     if (m_pWindow == nullptr || !m_pWindow->isVisible()) {
@@ -16,10 +15,6 @@ CReturnFocus::~CReturnFocus() {
     QWidget* pModal = QApplication::activeModalWidget();
     if (pModal != nullptr && pModal != m_pWindow) {
         return;
-    }
-    if (m_pFocus != nullptr && m_pFocus->isVisible() && m_pFocus->isEnabled() &&
-        m_pFocus->window() == m_pWindow) {
-        m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
     }
     m_pWindow->activateWindow();
 }

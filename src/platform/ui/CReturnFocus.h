@@ -6,11 +6,11 @@ class QWidget;
 
 // Gives the keys back to the owner's window once a modal window opened over
 // it has closed, for the life of the object around the modal loop: the
-// window is activated again and the control that had the focus when the
-// object was made gets it back. Without it, a session whose window manager
-// does not hand the focus back (or none at all) leaves the owner inactive,
-// and its shortcuts and menu keys reach nothing until a click.
-// User-interface thread only.
+// window is activated again, and its own focus widget (the control that had
+// the keys, or the one the window gave them to meanwhile) takes them.
+// Without it, a session whose window manager does not hand the focus back
+// (or that has none) leaves the owner inactive, and its shortcuts and menu
+// keys reach nothing until a click. User-interface thread only.
 class CReturnFocus {
 public:
     explicit CReturnFocus(QWidget* pOwner);
@@ -20,5 +20,4 @@ public:
 
 private:
     QPointer<QWidget> m_pWindow;
-    QPointer<QWidget> m_pFocus;
 };
