@@ -1,8 +1,8 @@
 # Run by cmake --install after the files are in place: the commands on
-# PATH, the desktop entry, and the manifest of everything installed. The
-# desktop entry offers the program for folders (MimeType) but makes it no
-# default: no mimeapps.list is written, nor any cache of other programs'
-# entries.
+# PATH, the desktop entry, the desktop's databases, and the manifest of
+# everything installed. The desktop entry offers the program for folders
+# and scan files (MimeType) but makes it no default: no mimeapps.list is
+# written.
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(folder "${root}/${TORMAVEN_PROGRAM_DIR}")
 set(installed
@@ -38,7 +38,7 @@ Icon=tormaven
 Terminal=false
 Categories=System;Filesystem;
 Keywords=disk;usage;space;folder;size;
-MimeType=inode/directory;
+MimeType=inode/directory;application/x-tormaven-scan;
 ")
 message(STATUS "Installing: ${desktop}")
 list(APPEND installed "${desktop}")
@@ -48,6 +48,51 @@ endforeach()
 foreach(rel ${TORMAVEN_DATA_FILES})
     list(APPEND installed "${root}/${rel}")
 endforeach()
+
+# The databases of file types and of the programs for them, where their
+# programs are on PATH: quietly, and an update that fails or is missing
+# fails nothing (the desktop then learns of the type at its next update).
+# What the updates made that was not there before belongs to this
+# installation (StartInstall): a file with its SHA-256, so that the
+# uninstaller removes it only while no other installation has updated it
+# since, and a folder as made.
+function(tormaven_update_database program rel)
+    find_program(tool NAMES ${program} PATHS ENV PATH NO_DEFAULT_PATH NO_CACHE)
+    if(NOT tool OR NOT IS_DIRECTORY "${root}/${rel}")
+        return()
+    endif()
+    execute_process(COMMAND "${tool}" "${root}/${rel}" RESULT_VARIABLE result
+                    OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+    if(result STREQUAL "0")
+        message(STATUS "Updated: ${root}/${rel}")
+    else()
+        message(STATUS "Not updated (${program}: ${result}): ${root}/${rel}")
+    endif()
+endfunction()
+if("$ENV{DESTDIR}" STREQUAL "")
+    tormaven_update_database(update-mime-database share/mime)
+    tormaven_update_database(update-desktop-database share/applications)
+    # Links to folders are not followed.
+    cmake_policy(PUSH)
+    cmake_policy(SET CMP0009 NEW)
+    file(GLOB_RECURSE made LIST_DIRECTORIES true RELATIVE "${root}" "${root}/share/mime/*")
+    cmake_policy(POP)
+    if(EXISTS "${root}/share/applications/mimeinfo.cache")
+        list(APPEND made share/applications/mimeinfo.cache)
+    endif()
+    foreach(rel ${made})
+        list(FIND TORMAVEN_DATABASE_BEFORE "${rel}" nAt)
+        if(NOT nAt EQUAL -1 OR rel MATCHES "^share/mime/packages(/|$)")
+            continue()
+        endif()
+        if(IS_DIRECTORY "${root}/${rel}" AND NOT IS_SYMLINK "${root}/${rel}")
+            list(APPEND TORMAVEN_MADE_DIRS "${rel}")
+        else()
+            list(APPEND installed "${root}/${rel}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES TORMAVEN_MADE_DIRS)
+endif()
 
 # The manifest: each file relative to the prefix, a tab, and its SHA-256
 # (or "link"); then the folders this installation made.

@@ -68,3 +68,30 @@ else()
     endforeach()
     list(REMOVE_DUPLICATES TORMAVEN_MADE_DIRS)
 endif()
+
+# The desktop's databases of file types (PREFIX/share/mime, from its
+# packages/) and of the programs for them (mimeinfo.cache in
+# PREFIX/share/applications), which FinishInstall brings up to date: what
+# of them is there before, so that the files and folders the update makes
+# count as this installation's, and go with it. A re-install counts those
+# the first installation made as its own again. A staged installation
+# updates nothing (the package manager's triggers do it).
+set(TORMAVEN_DATABASE_BEFORE "")
+if("$ENV{DESTDIR}" STREQUAL "")
+    # Links to folders are not followed.
+    cmake_policy(PUSH)
+    cmake_policy(SET CMP0009 NEW)
+    file(GLOB_RECURSE TORMAVEN_DATABASE_BEFORE LIST_DIRECTORIES true RELATIVE "${root}"
+         "${root}/share/mime/*")
+    cmake_policy(POP)
+    if(EXISTS "${root}/share/applications/mimeinfo.cache")
+        list(APPEND TORMAVEN_DATABASE_BEFORE share/applications/mimeinfo.cache)
+    endif()
+    if(EXISTS "${manifest}")
+        file(STRINGS "${manifest}" lines REGEX "^share/(mime/|applications/mimeinfo\\.cache\t)")
+        foreach(line ${lines})
+            string(REGEX REPLACE "\t[^\t]*$" "" rel "${line}")
+            list(REMOVE_ITEM TORMAVEN_DATABASE_BEFORE "${rel}")
+        endforeach()
+    endif()
+endif()

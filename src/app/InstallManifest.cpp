@@ -64,15 +64,6 @@ bool HasHash(const std::string& strPath, const std::string& strHash) {
     return in.eof() && hash.result().toHex().toStdString() == strHash;
 }
 
-// The folder the manifest's paths are relative to; empty for the root.
-std::string GetPrefix(const std::string& strFolder) {
-    if (strFolder.ends_with(kProgramPlace)) {
-        return strFolder.substr(0,
-                                strFolder.size() - std::char_traits<char>::length(kProgramPlace));
-    }
-    return strFolder;
-}
-
 // True for a path relative to the prefix that stays inside it: not
 // absolute, every component named, none of them "..".
 bool StaysInPrefix(const std::string& strRel) {
@@ -98,7 +89,7 @@ std::vector<ManifestEntry> ReadEntries(const std::string& strFolder,
                                        const std::string& strManifestPath) {
     std::vector<ManifestEntry> entries;
     std::ifstream in(strManifestPath, std::ios::binary);
-    const std::string strPrefix = GetPrefix(strFolder);
+    const std::string strPrefix = GetInstallPrefix(strFolder);
     std::string strLine;
     while (std::getline(in, strLine)) {
         if (strLine.empty() || strLine[0] == '#') {
@@ -130,6 +121,14 @@ size_t GetDepth(const ManifestEntry& entry) {
 }
 
 } // namespace
+
+std::string GetInstallPrefix(const std::string& strFolder) {
+    if (strFolder.ends_with(kProgramPlace)) {
+        return strFolder.substr(0,
+                                strFolder.size() - std::char_traits<char>::length(kProgramPlace));
+    }
+    return strFolder;
+}
 
 std::string GetInstallManifestName(const std::string& strBaseName) {
     return strBaseName + ".manifest";

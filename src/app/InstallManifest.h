@@ -23,6 +23,10 @@
 // SHA-256 recorded, or a symbolic link whose target lies in the program's
 // folder. Anything else listed is left alone.
 
+// The prefix of the installation whose program's folder is strFolder; empty
+// for the root.
+std::string GetInstallPrefix(const std::string& strFolder);
+
 // The manifest's name in the program's folder for the program base name B.
 std::string GetInstallManifestName(const std::string& strBaseName);
 

@@ -38,6 +38,11 @@ std::string BuildUninstallScript(const UninstallScriptParts& parts) {
         "        rm -f -- \"$1\"\n"
         "    fi\n"
         "}\n"
+        "update_database() {\n"
+        "    if [ -f \"$2/$3\" ] && command -v \"$1\" >/dev/null 2>&1; then\n"
+        "        \"$1\" \"$2\" >/dev/null 2>&1\n"
+        "    fi\n"
+        "}\n"
         "remove_folder() {\n"
         "    if [ -d \"$1\" ] && [ ! -L \"$1\" ] && [ -z \"$(ls -A -- \"$1\")\" ]; then\n"
         "        printf 'rmdir %s\\n' \"$1\"\n"
@@ -46,6 +51,11 @@ std::string BuildUninstallScript(const UninstallScriptParts& parts) {
         "}\n";
     for (const std::string& strFile : parts.files) {
         strScript += "remove " + QuoteShellWord(strFile) + "\n";
+    }
+    for (const UninstallDatabase& database : parts.databases) {
+        strScript += "update_database " + QuoteShellWord(database.strProgram) + " " +
+                     QuoteShellWord(database.strFolder) + " " + QuoteShellWord(database.strCache) +
+                     "\n";
     }
     strScript += "remove_folder " + QuoteShellWord(parts.strFolder) + "\n";
     for (const std::string& strFolder : parts.madeFolders) {

@@ -80,6 +80,17 @@ std::vector<std::string> GetMadeFolders(const ProgramNames& names) {
     return folders;
 }
 
+// The desktop's databases of the prefix that an installation with a
+// manifest brought up to date.
+std::vector<UninstallDatabase> GetDatabases(const ProgramNames& names) {
+    if (::access(GetManifestPath(names).c_str(), F_OK) != 0) {
+        return {};
+    }
+    const std::string strPrefix = GetInstallPrefix(names.strFolder);
+    return {{strPrefix + "/share/mime", "update-mime-database", "mime.cache"},
+            {strPrefix + "/share/applications", "update-desktop-database", "mimeinfo.cache"}};
+}
+
 std::string GetParentFolder(const std::string& strPath) {
     const size_t nSlash = strPath.rfind('/');
     if (nSlash == 0 || nSlash == std::string::npos) {
@@ -195,6 +206,7 @@ std::string WriteUninstallBatch() {
     parts.files = GetFilesToRemove(names);
     parts.strFolder = names.strFolder;
     parts.madeFolders = GetMadeFolders(names);
+    parts.databases = GetDatabases(names);
     parts.strDoneMessage = GetResourceString(IDS_UNINSTALL_DONE);
     parts.strIgnoreMessage = GetResourceString(IDS_UNINSTALL_IGNORE_ERRORS);
     parts.strTempBase = strTempBase;

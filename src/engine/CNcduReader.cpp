@@ -7,6 +7,7 @@
 #include "engine/CNodeRecord.h"
 #include "engine/CSavedScan.h"
 #include "engine/CSavedTree.h"
+#include "engine/CWalkProgress.h"
 #include "engine/DirEntry.h"
 #include "engine/FileQueries.h"
 
@@ -43,7 +44,8 @@ struct CInfoBlock {
 // The SAX handler: builds the tree while the export streams past.
 class CExportHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CExportHandler> {
 public:
-    CExportHandler(CSavedScan& scan, uint32_t nUnit) : m_scan(scan), m_nUnit(nUnit) {
+    CExportHandler(CSavedScan& scan, uint32_t nUnit, const ScanReadProgress& fnProgress)
+        : m_scan(scan), m_nUnit(nUnit), m_fnProgress(fnProgress) {
         if (scan.m_info.bHardLinksOnce) {
             m_pLinks = std::make_unique<CHardLinkSet>();
         }
@@ -203,6 +205,9 @@ private:
         uint64_t nDiskSize;
         uint32_t nEntries = 0;
         int nNextIndex = 1;
+        // The files listed in the folder and their bytes, for the progress.
+        uint32_t nFiles = 0;
+        uint64_t nBytes = 0;
         // Above 0: an excluded folder, whose contents count for nothing
         // (the nesting depth of the arrays inside it, plus one).
         int nSkipped = 0;
@@ -367,6 +372,8 @@ private:
         const uint64_t nAlloc = m_nUnit == ALLOC_UNIT_BLOCKS
                                     ? m_info.nDiskSize
                                     : CDirInfo::AllocatedSize(m_info.nSize, m_nUnit);
+        ++folder.nFiles;
+        folder.nBytes += m_info.nSize;
         if (m_pLinks != nullptr && (m_info.nLinks > 1 || m_info.bHardLink)) {
             m_linked[folder.pNode].push_back(
                 {m_info.nDevice.value_or(folder.nDevice), m_info.nInode, m_info.nSize, nAlloc});
@@ -381,6 +388,10 @@ private:
         if (folder.nSkipped > 0) {
             return;
         }
+        if (m_fnProgress) {
+            m_progress.AddFolder(folder.pNode, m_folders.size() == 1, folder.nFiles, folder.nBytes);
+            m_fnProgress(m_progress);
+        }
         if (m_nUnit == ALLOC_UNIT_BLOCKS) {
             CSavedTree::SetOwnDirSize(*folder.pNode, folder.nDiskSize);
         } else if (m_nUnit != ALLOC_UNIT_FILE_SIZE) {
@@ -393,6 +404,8 @@ private:
 
     CSavedScan& m_scan;
     uint32_t m_nUnit;
+    const ScanReadProgress& m_fnProgress;
+    CWalkProgress m_progress;
     State m_state = State::kTop;
     ScanFileError m_nRefusal = ScanFileError::kDamaged;
     std::string m_strKey;
@@ -413,7 +426,8 @@ bool CNcduReader::LooksLikeExport(std::string_view head) {
 }
 
 std::unique_ptr<CSavedScan> CNcduReader::Read(const std::string& strFile, const CScanInfo& options,
-                                              CScanFileStatus& status) {
+                                              CScanFileStatus& status,
+                                              const ScanReadProgress& fnProgress) {
     std::FILE* pFile = std::fopen(strFile.c_str(), "rbe");
     if (pFile == nullptr) {
         status = {ScanFileError::kCannotRead, errno, 0};
@@ -422,14 +436,14 @@ std::unique_ptr<CSavedScan> CNcduReader::Read(const std::string& strFile, const 
     struct stat st;
     const uint64_t nSize =
         ::fstat(::fileno(pFile), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    std::unique_ptr<CSavedScan> pScan = ReadFrom(pFile, nSize, options, status);
+    std::unique_ptr<CSavedScan> pScan = ReadFrom(pFile, nSize, options, status, fnProgress);
     std::fclose(pFile);
     return pScan;
 }
 
 std::unique_ptr<CSavedScan> CNcduReader::ReadFrom(std::FILE* pFile, uint64_t nFileSize,
-                                                  const CScanInfo& options,
-                                                  CScanFileStatus& status) {
+                                                  const CScanInfo& options, CScanFileStatus& status,
+                                                  const ScanReadProgress& fnProgress) {
     status = {};
     try {
         auto pScan = std::make_unique<CSavedScan>();
@@ -442,7 +456,7 @@ std::unique_ptr<CSavedScan> CNcduReader::ReadFrom(std::FILE* pFile, uint64_t nFi
             nUnit = kAssumedClusterSize;
             info.bClusterAssumed = true;
         }
-        CExportHandler handler(*pScan, nUnit);
+        CExportHandler handler(*pScan, nUnit, fnProgress);
         std::vector<char> buffer(kReadBuffer);
         rapidjson::FileReadStream stream(pFile, buffer.data(), buffer.size());
         rapidjson::Reader reader;

@@ -2,6 +2,7 @@
 
 #include "engine/CScanInfo.h"
 #include "engine/ScanFileError.h"
+#include "engine/ScanReadProgress.h"
 
 #include <cstdio>
 #include <memory>
@@ -36,10 +37,14 @@ public:
     // Whether head, the first bytes of a file, may begin an export (its
     // first character after blanks is "[").
     static bool LooksLikeExport(std::string_view head);
+    // fnProgress, when given, is told of every folder once its files are
+    // read.
     static std::unique_ptr<CSavedScan> Read(const std::string& strFile, const CScanInfo& options,
-                                            CScanFileStatus& status);
+                                            CScanFileStatus& status,
+                                            const ScanReadProgress& fnProgress = {});
     // The same from pFile, read to its end; nFileSize tells a file cut
     // short from a damaged one (a parse that fails at its end).
     static std::unique_ptr<CSavedScan> ReadFrom(std::FILE* pFile, uint64_t nFileSize,
-                                                const CScanInfo& options, CScanFileStatus& status);
+                                                const CScanInfo& options, CScanFileStatus& status,
+                                                const ScanReadProgress& fnProgress = {});
 };

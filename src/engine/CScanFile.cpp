@@ -4,6 +4,7 @@
 #include "engine/CNodeRecord.h"
 #include "engine/CSavedScan.h"
 #include "engine/CSavedTree.h"
+#include "engine/CWalkProgress.h"
 #include "platform/CBufferedWriter.h"
 #include "platform/FileReplace.h"
 
@@ -454,8 +455,15 @@ CNodeRecord ReadNode(CPayloadReader& in, const CDirInfo* pParent, uint64_t& nChi
     return record;
 }
 
-void ReadTree(CPayloadReader& in, CSavedScan& scan) {
+void ReadTree(CPayloadReader& in, CSavedScan& scan, const ScanReadProgress& fnProgress) {
     const CScanInfo& info = scan.m_info;
+    CWalkProgress progress;
+    auto tell = [&](CDirInfo* pNode, const CNodeRecord& record) {
+        if (fnProgress && !record.bSelf) {
+            progress.AddFolder(pNode, pNode == scan.m_pRoot, record.nOwnFiles, record.nOwnSize);
+            fnProgress(progress);
+        }
+    };
     struct Frame {
         CDirInfo* pNode;
         uint64_t nLeft;
@@ -468,6 +476,7 @@ void ReadTree(CPayloadReader& in, CSavedScan& scan) {
     if (root.bUnread) {
         scan.AddUnreadFolder();
     }
+    tell(scan.m_pRoot, root);
     stack.push_back({scan.m_pRoot, nChildren});
     while (!stack.empty()) {
         Frame& top = stack.back();
@@ -483,6 +492,7 @@ void ReadTree(CPayloadReader& in, CSavedScan& scan) {
         if (record.bUnread) {
             scan.AddUnreadFolder();
         }
+        tell(pNode, record);
         if (nChildren > 0) {
             stack.push_back({pNode, nChildren});
         }
@@ -512,18 +522,20 @@ bool CScanFile::IsScanFile(std::string_view head) {
     return head.starts_with(kMagic);
 }
 
-std::unique_ptr<CSavedScan> CScanFile::Read(const std::string& strFile, CScanFileStatus& status) {
+std::unique_ptr<CSavedScan> CScanFile::Read(const std::string& strFile, CScanFileStatus& status,
+                                            const ScanReadProgress& fnProgress) {
     const int fd = ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         status = {ScanFileError::kCannotRead, errno, 0};
         return nullptr;
     }
-    std::unique_ptr<CSavedScan> pScan = ReadFrom(fd, status);
+    std::unique_ptr<CSavedScan> pScan = ReadFrom(fd, status, fnProgress);
     ::close(fd);
     return pScan;
 }
 
-std::unique_ptr<CSavedScan> CScanFile::ReadFrom(int fd, CScanFileStatus& status) {
+std::unique_ptr<CSavedScan> CScanFile::ReadFrom(int fd, CScanFileStatus& status,
+                                                const ScanReadProgress& fnProgress) {
     status = {};
     unsigned char header[kHeaderBytes];
     size_t nHeader = 0;
@@ -561,7 +573,7 @@ std::unique_ptr<CSavedScan> CScanFile::ReadFrom(int fd, CScanFileStatus& status)
         pIn = std::make_unique<CPayloadReader>(fd);
         pScan = std::make_unique<CSavedScan>();
         pScan->m_info = ReadInfo(*pIn);
-        ReadTree(*pIn, *pScan);
+        ReadTree(*pIn, *pScan, fnProgress);
         return pScan;
     } catch (const CReadFailure& failure) {
         status = {failure.nError, pIn->m_nErrno, pIn->Offset()};

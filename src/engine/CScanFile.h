@@ -2,6 +2,7 @@
 
 #include "engine/CScanInfo.h"
 #include "engine/ScanFileError.h"
+#include "engine/ScanReadProgress.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,10 +33,13 @@ public:
     // Whether head, the first bytes of a file, is the start of a scan file
     // (of any version).
     static bool IsScanFile(std::string_view head);
-    // The scan of strFile, or null with status saying why not.
-    static std::unique_ptr<CSavedScan> Read(const std::string& strFile, CScanFileStatus& status);
+    // The scan of strFile, or null with status saying why not; fnProgress,
+    // when given, is told of every folder read.
+    static std::unique_ptr<CSavedScan> Read(const std::string& strFile, CScanFileStatus& status,
+                                            const ScanReadProgress& fnProgress = {});
     // The same from the descriptor fd, read to its end (the caller keeps it).
-    static std::unique_ptr<CSavedScan> ReadFrom(int fd, CScanFileStatus& status);
+    static std::unique_ptr<CSavedScan> ReadFrom(int fd, CScanFileStatus& status,
+                                                const ScanReadProgress& fnProgress = {});
     // This machine's host name, for the info of a scan.
     static std::string HostName();
 };

@@ -15,7 +15,9 @@
 #include "engine/CScanComparison.h"
 #include "engine/CScanFile.h"
 #include "engine/CTotalUpThread.h"
+#include "engine/CWalkProgress.h"
 #include "engine/DirInfoKind.h"
+#include "engine/ScanReadProgress.h"
 #include "engine/SortOrder.h"
 #include "engine/TotalUpMessages.h"
 #include "listchart/CCountFormat.h"
@@ -447,6 +449,30 @@ void PrintResult(CDirInfo& root) {
     }
 }
 
+// The progress line, only where someone watches it: on stderr when that is
+// a terminal, and not with --quiet; null otherwise.
+std::unique_ptr<CProgressLine> MakeProgressLine(const Options& options) {
+    if (options.bQuiet || ::isatty(STDERR_FILENO) == 0) {
+        return nullptr;
+    }
+    return std::make_unique<CProgressLine>(STDERR_FILENO);
+}
+
+// Shows what a walk or a reader has come to, when the line is due. A
+// progress line that finds no memory is left out: the work goes on and
+// says so itself if it runs short.
+void ShowProgress(CProgressLine& line, const CWalkProgress& progress, CDirInfo* pStart) {
+    if (!line.IsDue()) {
+        return;
+    }
+    try {
+        CDirInfo* pFolder = progress.GetLastFolder();
+        line.Show(progress.GetFolders(), progress.GetFiles(), progress.GetBytes(),
+                  (pFolder != nullptr ? pFolder : pStart)->GetPath());
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // Runs the calculation to its end, or to a stop after Ctrl+C; returns its
 // outcome. pLine, when given, shows the progress until then and is erased
 // before the outcome is returned.
@@ -458,16 +484,8 @@ uintptr_t RunCalculation(CDirInfoThread& calculation, CMessageQueue& queue, CPro
             calculation.StopAndWait();
         }
         // The first line at once, with the start folder, then at most ten a second.
-        if (pLine != nullptr && pLine->IsDue()) {
-            // A progress line that finds no memory is left out: the
-            // calculation goes on and says so itself if it runs short.
-            try {
-                const CWalkProgress& progress = calculation.m_progress;
-                CDirInfo* pFolder = progress.GetLastFolder();
-                pLine->Show(progress.GetFolders(), progress.GetFiles(), progress.GetBytes(),
-                            (pFolder != nullptr ? pFolder : calculation.m_pRoot)->GetPath());
-            } catch (const std::bad_alloc&) {
-            }
+        if (pLine != nullptr) {
+            ShowProgress(*pLine, calculation.m_progress, calculation.m_pRoot);
         }
         std::optional<CMessageQueue::CMessage> message = queue.Wait(std::chrono::milliseconds(100));
         if (message && message->nMsg == WM_TOTALUP_FINISHED) {
@@ -649,16 +667,18 @@ CFolderRun PrepareFolder(const Options& options, const CExportSettings& settings
     return run;
 }
 
-// Runs the prepared calculation to its end (or a stop after Ctrl+C); false
-// when its thread could not start.
-bool RunFolder(CFolderRun& run, CMessageQueue& queue) {
+// Runs the prepared calculation to its end (or a stop after Ctrl+C), with
+// the progress line of a calculation; false when its thread could not
+// start.
+bool RunFolder(CFolderRun& run, CMessageQueue& queue, const Options& options) {
     CatchInterrupt();
     if (!run.pCalculation->CreateThread()) {
         std::fputs("tormaven-scan: cannot start the calculation thread\n", stderr);
         run.nExit = kExitNoFolder;
         return false;
     }
-    run.nOutcome = RunCalculation(*run.pCalculation, queue, nullptr);
+    const std::unique_ptr<CProgressLine> pLine = MakeProgressLine(options);
+    run.nOutcome = RunCalculation(*run.pCalculation, queue, pLine.get());
     run.pCalculation->StopAndWait();
     return true;
 }
@@ -685,7 +705,7 @@ int SaveScan(const Options& options, const CExportSettings& settings) {
     CMessageQueue queue;
     const CPosterScope posterScope(queue);
     CFolderRun run = PrepareFolder(options, settings, options.strFolder);
-    if (run.pCalculation == nullptr || !RunFolder(run, queue)) {
+    if (run.pCalculation == nullptr || !RunFolder(run, queue, options)) {
         return run.nExit;
     }
     if (run.nOutcome == TOTALUP_FAILED) {
@@ -725,7 +745,7 @@ int SaveNcdu(const Options& options, const CExportSettings& settings) {
         CNcduWriter writer(out, static_cast<int64_t>(std::time(nullptr)));
         writer.Begin();
         run.pCalculation->SetListingObserver(&writer);
-        bStarted = RunFolder(run, queue);
+        bStarted = RunFolder(run, queue, options);
         run.pCalculation->SetListingObserver(nullptr);
         if (!bStarted) {
             return EAGAIN;
@@ -794,10 +814,22 @@ std::unique_ptr<CSavedScan> LoadScan(const std::string& strFile, const Options& 
     CScanFileStatus status;
     std::unique_ptr<CSavedScan> pScan;
     const bool bOwn = CScanFile::IsScanFile(strHead);
+    // The line of a calculation, from the folders read, until the tree is whole.
+    const std::unique_ptr<CProgressLine> pLine = MakeProgressLine(options);
+    ScanReadProgress fnProgress;
+    if (pLine != nullptr) {
+        fnProgress = [&](const CWalkProgress& progress) {
+            ShowProgress(*pLine, progress, progress.GetLastFolder());
+        };
+    }
     if (bOwn || !CNcduReader::LooksLikeExport(strHead)) {
-        pScan = CScanFile::Read(strFile, status);
+        pScan = CScanFile::Read(strFile, status, fnProgress);
     } else {
-        pScan = CNcduReader::Read(strFile, InfoOf(settings, std::string(), false), status);
+        pScan =
+            CNcduReader::Read(strFile, InfoOf(settings, std::string(), false), status, fnProgress);
+    }
+    if (pLine != nullptr) {
+        pLine->Erase();
     }
     if (pScan == nullptr) {
         std::fprintf(stderr, "tormaven-scan: cannot open %s: %s\n", strFile.c_str(),
@@ -875,7 +907,7 @@ bool LoadCompared(const std::string& strArgument, const Options& options,
         return true;
     }
     CFolderRun run = PrepareFolder(options, settings, strArgument);
-    if (run.pCalculation == nullptr || !RunFolder(run, queue)) {
+    if (run.pCalculation == nullptr || !RunFolder(run, queue, options)) {
         nExit = run.nExit;
         return false;
     }
@@ -1072,11 +1104,7 @@ int Run(int argc, char** argv, Options& options) {
         std::fputs("tormaven-scan: cannot start the calculation thread\n", stderr);
         return kExitNoFolder;
     }
-    // The progress line only where someone watches it.
-    std::unique_ptr<CProgressLine> pLine;
-    if (!options.bQuiet && ::isatty(STDERR_FILENO) != 0) {
-        pLine = std::make_unique<CProgressLine>(STDERR_FILENO);
-    }
+    const std::unique_ptr<CProgressLine> pLine = MakeProgressLine(options);
     const uintptr_t nOutcome = RunCalculation(*pCalculation, queue, pLine.get());
     pCalculation->StopAndWait();
     bool bOutOfMemory = nOutcome == TOTALUP_FAILED;

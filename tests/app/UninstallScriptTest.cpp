@@ -1,7 +1,8 @@
 // The uninstaller's script: the quoting of every path, and the real script
 // run by sh on real trees: the order of the removals, missing files,
-// foreign files, the folders the installation made, the wait for the
-// program's end and the removal of itself.
+// foreign files, the update of the desktop's databases, the folders the
+// installation made, the wait for the program's end and the removal of
+// itself.
 
 #include "app/UninstallScript.h"
 #include "support/CTempTree.h"
@@ -79,7 +80,8 @@ TEST(UninstallScriptTest, QuotedWordsStandForTheirBytes) {
 class UninstallScriptRun : public ::testing::TestWithParam<const char*> {
 protected:
     void Write(pid_t nPid, const std::vector<std::string>& rels,
-               const std::vector<std::string>& madeFolders = {}) {
+               const std::vector<std::string>& madeFolders = {},
+               const std::vector<UninstallDatabase>& databases = {}) {
         m_strFolder = m_tree.Sub(std::string("prog ") + GetParam());
         m_tree.MakeDir("tmp");
         m_strTempBase = m_tree.Sub("tmp/TMPabc123");
@@ -93,13 +95,19 @@ protected:
         for (const std::string& strRel : madeFolders) {
             parts.madeFolders.push_back(m_strFolder + "/" + strRel);
         }
+        for (UninstallDatabase database : databases) {
+            database.strFolder = m_strFolder + "/" + database.strFolder;
+            parts.databases.push_back(database);
+        }
         parts.strDoneMessage = "Done 'quoted' $HOME";
         parts.strIgnoreMessage = "Ignore *";
         parts.strTempBase = m_strTempBase;
         std::ofstream(m_strTempBase + ".sh") << BuildUninstallScript(parts);
     }
-    std::string RunScript(int* pnStatus) const {
-        return RunShell("sh " + QuoteShellWord(m_strTempBase + ".sh") + " 2>&1", pnStatus);
+    std::string RunScript(int* pnStatus, const std::string& strPath = std::string()) const {
+        const std::string strEnv = strPath.empty() ? "" : "PATH=" + QuoteShellWord(strPath) + " ";
+        return RunShell(strEnv + "/bin/sh " + QuoteShellWord(m_strTempBase + ".sh") + " 2>&1",
+                        pnStatus);
     }
     std::string Expected(const std::vector<std::string>& removed, bool bFolder,
                          const std::vector<std::string>& removedFolders = {}) const {
@@ -185,6 +193,61 @@ TEST_P(UninstallScriptRun, RemovesTheMadeFoldersThatAreEmptied) {
     EXPECT_TRUE(Exists(m_strFolder + "/share/link"));
     EXPECT_TRUE(Exists(m_tree.Sub("empty")));
     EXPECT_FALSE(Exists(m_strFolder + "/share/icons/a b"));
+    ExpectTempGone();
+}
+
+// Once the files are gone, each database is brought up to date by its
+// program on PATH, quietly, where its file is still kept; a database whose
+// file went with the installation's files is not made anew; a program
+// missing from PATH or failing ends nothing. Then the emptied folders go.
+TEST_P(UninstallScriptRun, UpdatesTheDatabasesThatAreStillKept) {
+    const std::string strProg = std::string("prog ") + GetParam();
+    // The commands the script needs, without any database program.
+    m_tree.MakeDir("tools");
+    for (const char* pszTool : {"rm", "ls", "rmdir"}) {
+        m_tree.MakeLink(std::string("tools/") + pszTool, std::string("/bin/") + pszTool);
+    }
+    // Programs that note their arguments (one line a call) and talk.
+    const std::string strLog = m_tree.Sub("calls.log");
+    m_tree.MakeDir("fake");
+    for (const char* pszProgram : {"update-mime", "update-desktop", "update-failing"}) {
+        const std::string strFake = m_tree.Sub(std::string("fake/") + pszProgram);
+        std::ofstream(strFake) << "#!/bin/sh\nprintf '%s|%s\\n' \"${0##*/}\" \"$*\" >>"
+                               << QuoteShellWord(strLog) << "\necho noise; echo noise >&2\n"
+                               << (std::string(pszProgram) == "update-failing" ? "exit 1\n" : "");
+        ::chmod(strFake.c_str(), 0755);
+    }
+    const std::vector<UninstallDatabase> databases{{"share/mime", "update-mime", "mime.cache"},
+                                                   {"share/apps 'x'", "update-desktop", "cache"},
+                                                   {"share/gone", "update-mime", "mime.cache"},
+                                                   {"share/failing", "update-failing", "cache"},
+                                                   {"share/absent", "update-absent", "cache"}};
+    const std::vector<std::string> made{"share/mime", "share/gone", "share"};
+    const std::vector<std::string> files{"t", "share/mime/packages/t.xml", "share/gone/mime.cache"};
+    const std::string strPath = m_tree.Sub("fake") + ":" + m_tree.Sub("tools");
+    for (const char* pszDir :
+         {"share/mime/packages", "share/apps 'x'", "share/gone", "share/failing", "share/absent"}) {
+        m_tree.MakeDir(strProg + "/" + pszDir);
+    }
+    for (const char* pszRel :
+         {"share/mime/packages/t.xml", "share/mime/mime.cache", "share/apps 'x'/cache",
+          "share/gone/mime.cache", "share/failing/cache", "share/absent/cache"}) {
+        m_tree.MakeFile(strProg + "/" + pszRel, 10);
+    }
+    Write(EndedPid(), files, made, databases);
+    int nStatus = -1;
+    EXPECT_EQ(
+        RunScript(&nStatus, strPath),
+        Expected({"share/mime/packages/t.xml", "share/gone/mime.cache"}, false, {"share/gone"}));
+    EXPECT_EQ(nStatus, 0);
+    std::ifstream log(strLog);
+    std::stringstream calls;
+    calls << log.rdbuf();
+    EXPECT_EQ(calls.str(), "update-mime|" + m_strFolder + "/share/mime\n" + "update-desktop|" +
+                               m_strFolder + "/share/apps 'x'\n" + "update-failing|" + m_strFolder +
+                               "/share/failing\n");
+    EXPECT_TRUE(Exists(m_strFolder + "/share/mime/packages"));
+    EXPECT_FALSE(Exists(m_strFolder + "/share/gone"));
     ExpectTempGone();
 }
 

@@ -5,7 +5,11 @@
 # the real question with the keyboard, and, once the detached script has
 # done its work, lists what is left of the prefix (the installed files and
 # links, the program's folder and every other folder), the settings and the
-# temporary folder. Prefixes the installation cannot name are refused
+# temporary folder. The desktop's databases are brought up to date on the
+# prefix's folders by the installation and by the script (stand-ins for
+# their programs note the calls); the files an installation's update made
+# go with it; without the programs both succeed all the same. Prefixes the
+# installation cannot name are refused
 # before anything is written; another user (when the check runs as root)
 # gets the failure message and keeps the settings; a manifest that names
 # paths outside the prefix removes nothing there.
@@ -49,12 +53,16 @@ installed_files() {
     done
 }
 
+# The PATH of the installation and of the program, when set.
+run_path=""
+cmake=$(command -v cmake)
+
 # install NAME: a fresh prefix, its own settings and temporary folder.
 install() {
     case=$1
     prefix="$work/cases/$case/pre fix"
     mkdir -p "$work/cases/$case/tmp" "$work/cases/$case/config/Tormaven"
-    cmake --install "$build" --prefix "$prefix" >/dev/null
+    env PATH="${run_path:-$PATH}" "$cmake" --install "$build" --prefix "$prefix" >/dev/null
     printf 'Sound=No\n' >"$work/cases/$case/config/Tormaven/Tormaven.conf"
     while read -r f; do
         [[ -e "$prefix/$f" || -L "$prefix/$f" ]] || fail "not installed: $f"
@@ -71,7 +79,8 @@ install() {
 # uninstall KEY: runs the installed program with /Uninstall and answers the
 # question with the key; the program must end by itself.
 uninstall() {
-    XDG_CONFIG_HOME="$work/cases/$case/config" TMPDIR="$work/cases/$case/tmp" \
+    PATH="${run_path:-$PATH}" XDG_CONFIG_HOME="$work/cases/$case/config" \
+        TMPDIR="$work/cases/$case/tmp" \
         "$prefix/lib/tormaven/tormaven" /Uninstall >"$work/cases/$case/out.txt" 2>&1 &
     local pid=$!
     local wid
@@ -193,6 +202,64 @@ uninstall Return
 wait_for_script
 expect_all_gone
 expect_left
+
+# Stand-ins for the databases' programs note "NAME FOLDER" and write the
+# file the real ones write; the commands the script needs, without them.
+log="$work/database-calls.log"
+mkdir -p "$work/stand-ins" "$work/tools"
+for pair in update-mime-database:mime.cache update-desktop-database:mimeinfo.cache; do
+    printf '#!/bin/sh\nprintf "%%s %%s\\n" %s "$*" >>%s\n: >"$1/%s"\n' \
+        "${pair%%:*}" "'$log'" "${pair#*:}" >"$work/stand-ins/${pair%%:*}"
+    chmod +x "$work/stand-ins/${pair%%:*}"
+done
+for tool in rm ls rmdir sleep; do
+    ln -s "$(command -v $tool)" "$work/tools/$tool"
+done
+
+# Databases of other programs that were there before: brought up to date
+# by the installation and again by the script, once each, on the prefix's
+# folders; they stay, with the other programs' files.
+prefix="$work/cases/databases/pre fix"
+mkdir -p "$prefix/share/mime/packages" "$prefix/share/applications"
+echo other >"$prefix/share/mime/packages/other.xml"
+echo cache >"$prefix/share/mime/mime.cache"
+echo other >"$prefix/share/applications/other.desktop"
+echo cache >"$prefix/share/applications/mimeinfo.cache"
+run_path="$work/stand-ins:$work/tools"
+: >"$log"
+install databases
+uninstall Return
+wait_for_script
+expect_all_gone
+expect_left . share share/mime share/mime/packages share/mime/packages/other.xml \
+    share/mime/mime.cache share/applications share/applications/other.desktop \
+    share/applications/mimeinfo.cache
+# One call of each on the prefix's folders.
+calls_once() {
+    printf 'update-mime-database %s/share/mime\nupdate-desktop-database %s/share/applications\n' \
+        "$prefix" "$prefix"
+}
+[[ "$(cat "$log")" == "$(calls_once)"$'\n'"$(calls_once)" ]] ||
+    fail "the databases' programs were called: $(cat "$log")"
+
+# In a fresh prefix the databases are the installation's: they go with it,
+# and nothing is updated for them.
+: >"$log"
+install databases-fresh
+uninstall Return
+wait_for_script
+expect_all_gone
+expect_left
+[[ "$(cat "$log")" == "$(calls_once)" ]] || fail "the databases' programs were called: $(cat "$log")"
+
+# Without the programs, installation and removal succeed.
+run_path="$work/tools"
+install no-databases
+uninstall Return
+wait_for_script
+expect_all_gone
+expect_left
+run_path=""
 
 # A manifest that names paths outside the prefix, relative to the program's
 # folder or to the prefix, or absolute, with the files' true SHA-256, or

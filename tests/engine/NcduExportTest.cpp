@@ -7,6 +7,7 @@
 #include "engine/CRecordingPoster.h"
 #include "engine/CSavedScan.h"
 #include "engine/CTotalUpThread.h"
+#include "engine/CWalkProgress.h"
 #include "engine/DirInfoKind.h"
 #include "engine/TotalUpMessages.h"
 #include "platform/CBufferedWriter.h"
@@ -324,6 +325,32 @@ TEST(NcduExport, ForeignDamagedAndTruncatedExportsAreRefused) {
     const std::unique_ptr<CSavedScan> pDeep = ReadText(strDeep);
     ASSERT_NE(pDeep, nullptr);
     EXPECT_EQ(pDeep->m_pRoot->GetTotalFolders(), static_cast<uint32_t>(kDepth));
+}
+
+// The reader tells of each folder once its files are read, a folder after
+// those below it, with what it has read so far as a calculation counts it
+// (the start folder not among the folders; an excluded one not at all).
+TEST(NcduExport, ReadingTellsItsProgress) {
+    CTempTree files;
+    const std::string strFile = files.Sub("export.json");
+    WriteBytes(strFile, R"([1,2,{"progname":"t"},
+        [{"name":"/r"},{"name":"f","asize":10},
+         [{"name":"a"},{"name":"g","asize":5},{"name":"h","asize":7},[{"name":"e"}]],
+         {"name":"x","excluded":"pattern"},
+         [{"name":"b"},{"name":"i","asize":100,"read_error":true}]]])");
+    std::vector<std::string> calls;
+    CScanFileStatus status;
+    const std::unique_ptr<CSavedScan> pScan =
+        CNcduReader::Read(strFile, InfoOf({512, false, false, false, true}), status,
+                          [&](const CWalkProgress& progress) {
+                              calls.push_back(std::to_string(progress.GetFolders()) + " " +
+                                              std::to_string(progress.GetFiles()) + " " +
+                                              std::to_string(progress.GetBytes()) + " " +
+                                              progress.GetLastFolder()->GetPath());
+                          });
+    ASSERT_NE(pScan, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"1 0 0 /r/a/e", "2 2 12 /r/a", "3 3 112 /r/b",
+                                               "3 4 122 /r"}));
 }
 
 // Written while the calculation lists, the export reads back with the

@@ -9,6 +9,7 @@
 #include "engine/CSavedTree.h"
 #include "engine/CScanFile.h"
 #include "engine/CTotalUpThread.h"
+#include "engine/CWalkProgress.h"
 #include "engine/DirInfoKind.h"
 #include "engine/FileQueries.h"
 #include "engine/TotalUpMessages.h"
@@ -191,6 +192,50 @@ INSTANTIATE_TEST_SUITE_P(
                     TreeCase{"Deep", &MakeDeepTree}, TreeCase{"Wide", &MakeWideTree},
                     TreeCase{"OddNames", &MakeOddNamesTree}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.pszName); });
+
+// The reader tells of every folder as it reads it, in the file's order;
+// once the tree is whole its figures are the totals of the start folder.
+TEST(ScanFile, ReadingTellsItsProgress) {
+    CTempTree tree;
+    MakeMixedFolders(tree, 200, 7);
+    CTempTree files;
+    const Options options = kOptions[0];
+    std::unique_ptr<CTotalUpThread> pCalculation = Calculate(tree.Path(), options);
+    const std::string strFile = files.Sub("progress.tmscan");
+    ASSERT_EQ(
+        CScanFile::Write(strFile, *pCalculation->m_pRoot, InfoOf(options, tree.Path(), false)), 0);
+    std::vector<CDirInfo*> told;
+    uint64_t nFolders = 0;
+    uint64_t nFiles = 0;
+    uint64_t nBytes = 0;
+    CScanFileStatus status;
+    const std::unique_ptr<CSavedScan> pScan =
+        CScanFile::Read(strFile, status, [&](const CWalkProgress& progress) {
+            told.push_back(progress.GetLastFolder());
+            nFolders = progress.GetFolders();
+            nFiles = progress.GetFiles();
+            nBytes = progress.GetBytes();
+        });
+    ASSERT_NE(pScan, nullptr);
+    CDirInfo& root = *pScan->m_pRoot;
+    EXPECT_EQ(nFolders, root.GetTotalFolders());
+    EXPECT_EQ(nFiles, root.GetTotalFiles());
+    EXPECT_EQ(nBytes, root.GetTotalSize(false));
+    // Every folder once, depth first: the start, then each below it in order.
+    std::vector<CDirInfo*> folders;
+    std::vector<CDirInfo*> pending{&root};
+    while (!pending.empty()) {
+        CDirInfo* pNode = pending.back();
+        pending.pop_back();
+        folders.push_back(pNode);
+        for (int i = pNode->GetChildCount() - 1; i >= 0; --i) {
+            if (!pNode->GetChild(i)->IsSelf()) {
+                pending.push_back(pNode->GetChild(i));
+            }
+        }
+    }
+    EXPECT_EQ(told, folders);
+}
 
 // "My Computer" keeps its drives: their paths, names, kinds, labels and
 // volume figures come from the file, not from the system it is read on.

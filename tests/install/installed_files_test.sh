@@ -3,9 +3,12 @@
 # program: the manual pages free of warnings (man and groff) and naming
 # every option of --help; an installation into a fresh prefix whose desktop
 # entry desktop-file-validate accepts and which offers the program for
-# folders, whose AppStream metainfo appstreamcli accepts, whose manifest
-# names every file installed, which bash-completion finds, and which writes
-# no mimeapps.list anywhere.
+# folders and scan files, whose scan file type the real shared-mime-info
+# database gives to *.tmscan files and to files that begin as scan files
+# (where shared-mime-info is installed), whose AppStream metainfo
+# appstreamcli accepts, whose manifest names every file installed, which
+# bash-completion finds, and which writes no mimeapps.list anywhere, nor a
+# cache of the programs for the types but in the prefix's own folder.
 #   installed_files_test.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -56,13 +59,55 @@ validate_desktop() {
     ! grep -E 'error|warning' <<<"$out"
 }
 check "desktop-file-validate" validate_desktop
-check "the desktop entry offers the program for folders" grep -qx 'MimeType=inode/directory;' "$desktop"
+check "the desktop entry offers the program for folders and scan files" \
+    grep -qx 'MimeType=inode/directory;application/x-tormaven-scan;' "$desktop"
+check "the desktop entry's program takes a file" grep -qE '^Exec=.* %f$' "$desktop"
+
+# The type of the scan files: the package as written, and what the real
+# database makes of it.
+check "the type's package is installed" \
+    cmp -s "$(dirname "$0")/../../install/mime/tormaven.xml" "$prefix/share/mime/packages/tormaven.xml"
+if command -v update-mime-database >/dev/null; then
+    check "globs2 maps *.tmscan to the type" \
+        grep -qx '50:application/x-tormaven-scan:\*\.tmscan' "$prefix/share/mime/globs2"
+    check "the type's comment is in English and Japanese" \
+        grep -q 'xml:lang="ja">Tormaven スキャン<' "$prefix/share/mime/application/x-tormaven-scan.xml"
+    magic_matches() {
+        # MIME-Magic: the section of the type, and a match of its 6 bytes at 0.
+        LC_ALL=C grep -aq '^\[50:application/x-tormaven-scan\]$' "$prefix/share/mime/magic" &&
+            LC_ALL=C grep -aq $'^>0=\x00\x06TMSCAN$' "$prefix/share/mime/magic"
+    }
+    check "the magic matches the scan file's first bytes" magic_matches
+    # GIO reads the database as a file manager does.
+    if command -v gio >/dev/null; then
+        content_type() {
+            XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$work/no-data" \
+                gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'
+        }
+        printf 'not a scan' >"$work/by-name.tmscan"
+        printf 'TMSCAN\001\000\050\265\057\375' >"$work/by-content"
+        check "gio: a *.tmscan file is a scan" \
+            [ "$(content_type "$work/by-name.tmscan")" = application/x-tormaven-scan ]
+        check "gio: a file that begins as a scan file is one" \
+            [ "$(content_type "$work/by-content")" = application/x-tormaven-scan ]
+    else
+        echo "(gio missing: the type is not looked up as a file manager does)"
+    fi
+else
+    echo "(update-mime-database missing: the database is not checked)"
+fi
+if command -v update-desktop-database >/dev/null; then
+    check "mimeinfo.cache offers the program for scan files" \
+        grep -qx 'application/x-tormaven-scan=tormaven.desktop;' "$prefix/share/applications/mimeinfo.cache"
+fi
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 validate_metainfo() {
     appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
         { cat "$work/appstream.log"; return 1; }
 }
 check "appstreamcli validate --no-net" validate_metainfo
+check "the metainfo provides the scan files' type" \
+    grep -q '<mediatype>application/x-tormaven-scan</mediatype>' "$metainfo"
 check "the metainfo's release is the version" grep -q "<release version=\"$("$build/src/tools/tormaven-scan" --version | head -n1 | sed 's/.* //')\"" "$metainfo"
 for page in tormaven tormaven-scan; do
     check "man --warnings: installed $page.1.gz" quiet env LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/$page.1.gz"
@@ -103,11 +148,13 @@ found_by_bash_completion() {
 }
 check "bash-completion loads the installed completion" found_by_bash_completion
 
-# Never made the default for folders.
+# Never made the default for folders; the cache of the programs for the
+# types is the prefix's own.
 no_mimeapps() {
-    ! find "$prefix" "$HOME" -name 'mimeapps.list' -o -name 'mimeinfo.cache' | grep .
+    ! find "$prefix" "$HOME" -name 'mimeapps.list' -o -name 'mimeinfo.cache' |
+        grep -vxF "$prefix/share/applications/mimeinfo.cache"
 }
-check "no mimeapps.list or mimeinfo.cache written" no_mimeapps
+check "no mimeapps.list written, nor a mimeinfo.cache outside the prefix's applications" no_mimeapps
 
 echo "$passed passed, $failed failed"
 [[ $failed == 0 ]]

@@ -176,6 +176,63 @@ TEST(ProgressLine, OnATerminalErasedBeforeTheResult) {
     EXPECT_TRUE(run.strOut.starts_with(tree.Path() + "\t")) << run.strOut;
 }
 
+// The saved scans' commands show the same line while they calculate a
+// folder and while they read a scan file or an export, and erase it before
+// their result (or before they end, when they print none); --quiet leaves
+// it out.
+TEST(ProgressLine, TheSavedScansCommandsShowItToo) {
+    CTempTree tree;
+    tree.MakeFile("a/deep/f", 10);
+    tree.MakeFile("b/g", 20);
+    tree.MakeDir("files");
+    const std::string strScan = std::string(TORMAVEN_SCAN) + " ";
+    const std::string strFolder = Quote(tree.Path());
+    const std::string strSaved = Quote(tree.Sub("files/saved.tmscan"));
+    const std::string strExport = Quote(tree.Sub("files/saved.json"));
+    const struct {
+        std::string strArgs;
+        // The result's first line, or empty for none.
+        std::string strResult;
+    } cases[] = {
+        {"--save " + strSaved + " " + strFolder, ""},
+        {"--save-ncdu " + strExport + " " + strFolder, ""},
+        {"--open " + strSaved, tree.Path() + "\t"},
+        {"--open " + strExport, tree.Path() + "\t"},
+        {"--open " + strSaved + " --export", "Starting Folder : "},
+        {"--compare " + strSaved + " " + strFolder, tree.Path() + "\t"},
+        {"--compare " + strFolder + " " + strExport, tree.Path() + "\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strArgs);
+        const TerminalRun run = RunOnTerminal(strScan + c.strArgs, 60);
+        EXPECT_EQ(run.nExit, 0) << run.strOut;
+        const std::vector<std::string> texts = ProgressTexts(run.strOut);
+        ASSERT_FALSE(texts.empty()) << run.strOut;
+        for (const std::string& strText : texts) {
+            EXPECT_NE(strText.find(" folder"), std::string::npos) << strText;
+            EXPECT_LE(strText.size(), 59u) << strText;
+        }
+        if (c.strResult.empty()) {
+            EXPECT_TRUE(run.strOut.ends_with("\r\x1b[K")) << run.strOut;
+            continue;
+        }
+        // The last line erased before the result (a note on stderr may
+        // stand between them), nothing drawn after it.
+        const size_t nResult = run.strOut.find(c.strResult);
+        ASSERT_NE(nResult, std::string::npos) << run.strOut;
+        const std::string strBefore = run.strOut.substr(0, nResult);
+        EXPECT_EQ(strBefore.rfind("\x1b[K"), strBefore.rfind("\r\x1b[K") + 1) << run.strOut;
+        EXPECT_EQ(run.strOut.find("\x1b", nResult), std::string::npos) << run.strOut;
+    }
+    for (const std::string& strArgs :
+         {"--open " + strSaved, "--save " + strSaved + " " + strFolder}) {
+        SCOPED_TRACE(strArgs);
+        const TerminalRun run = RunOnTerminal(strScan + strArgs + " --quiet", 60);
+        EXPECT_EQ(run.nExit, 0) << run.strOut;
+        EXPECT_EQ(run.strOut.find('\x1b'), std::string::npos) << run.strOut;
+    }
+}
+
 // Standard error on a pipe gets no progress line, even where the standard
 // input and output are a terminal.
 TEST(ProgressLine, NoneWhenStandardErrorIsAPipe) {
