@@ -5,6 +5,7 @@
 #include "platform/CSubFolderList.h"
 #include "platform/LogicalPath.h"
 #include "platform/Win32Types.h"
+#include "platform/ui/CReturnFocus.h"
 #include "platform/ui/DisplayText.h"
 #include "platform/ui/GuardedHandler.h"
 #include "platform/ui/Sound.h"
@@ -215,6 +216,7 @@ void CFolderFileDlg::SetInitialDir(const std::string& strFolder) {
 }
 
 int CFolderFileDlg::DoModal() {
+    const CReturnFocus returnFocus(parentWidget());
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 

@@ -303,7 +303,20 @@ void CFolderTreeDlg::FillItem(QTreeWidgetItem* pItem) {
         return;
     }
     m_pendingItems.push_back(pItem);
+    ShowReadingCursor();
     m_pScanQuery->Request(pRoot, pNode);
+}
+
+void CFolderTreeDlg::ShowReadingCursor() {
+    QTreeWidget* pTree = GetTree();
+    if (pTree == nullptr) {
+        return;
+    }
+    if (m_pendingItems.empty()) {
+        pTree->unsetCursor();
+    } else {
+        pTree->setCursor(Qt::BusyCursor);
+    }
 }
 
 void CFolderTreeDlg::NodeFilled(CDirInfo* pNode,
@@ -313,6 +326,7 @@ void CFolderTreeDlg::NodeFilled(CDirInfo* pNode,
         return;
     }
     m_pendingItems.erase(std::find(m_pendingItems.begin(), m_pendingItems.end(), pItem));
+    ShowReadingCursor();
     if (IsPlaceholder(pItem->child(0))) {
         delete pItem->takeChild(0);
     }
@@ -660,6 +674,7 @@ void CFolderTreeDlg::OnDestroy() {
     // running keep their trees until they end.
     m_pScanQuery.reset();
     m_pendingItems.clear();
+    ShowReadingCursor();
     m_loginItems.clear();
     m_hSelItem = m_hStepItem = nullptr;
     if (QTreeWidget* pTree = GetTree()) {

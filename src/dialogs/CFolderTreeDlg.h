@@ -26,7 +26,8 @@ class QTreeWidgetItem;
 // selected at start-up. The reading runs on a thread of its own
 // (CNodeScanQuery) and the node is filled when its answer arrives, so a
 // folder that takes long to list never holds up the dialog; until then the
-// node keeps its placeholder child. Nodes read their children once.
+// node keeps its placeholder child and the tree shows the busy cursor.
+// Nodes read their children once.
 //
 // A server (or a share) whose reading comes back empty because it wants a
 // login asks for one with the login dialog once its answer is in; after OK
@@ -99,6 +100,10 @@ private:
     bool ExpandToSelection(QTreeWidgetItem* pItem, CDirInfo* pNode);
     // Asks for the item's children unless they are in or on their way.
     void FillItem(QTreeWidgetItem* pItem);
+    // The tree shows the busy cursor while any node's children are on their
+    // way, and its own cursor again once every answer is in (a server that
+    // did not answer has answered too, with nothing).
+    void ShowReadingCursor();
     void NodeFilled(CDirInfo* pNode, const std::vector<CNodeScanQuery::CChild>& children);
     QString MakeLabel(const QTreeWidgetItem* pItem) const;
     QIcon GetNodeImage(DirInfoKind nKind, bool bExpanded) const;

@@ -1,8 +1,8 @@
 // The folder tree dialog on Qt's offscreen platform, over real temporary
 // trees: the saved folder opened at start-up, lazy filling, the labels, the
 // Insert walks, OK, the placement, and a listing that does not answer; and
-// over an in-memory network: a server that wants a login, and one that
-// does not answer.
+// over an in-memory network: a server that wants a login, one that does
+// not answer, and the busy cursor while a server is read.
 
 #include "dialogs/CFolderTreeDlg.h"
 #include "dialogs/CLoginDlg.h"
@@ -645,6 +645,59 @@ TEST_F(FolderTreeNetworkTest, ServerThatTimesOutSaysSoAndIsAskedAgain) {
     QApplication::processEvents();
     ASSERT_EQ(pQuiet->childCount(), 1);
     EXPECT_EQ(pQuiet->child(0)->text(0).toStdString(), "(no answer)");
+}
+
+// The tree shows the busy cursor while a server is read, also while another
+// node's answer comes in meanwhile, and no longer once the server has
+// answered, has not answered in time, or the dialog was closed first.
+TEST_F(FolderTreeNetworkTest, TreeShowsTheBusyCursorWhileAServerIsRead) {
+    enum class End { Answer, NoAnswer, Close };
+    struct Case {
+        const char* pszName;
+        std::string strServer;
+        std::string strOther;
+        End nEnd;
+    };
+    const Case cases[] = {
+        {"answered", "open", "quiet", End::Answer},
+        {"timed out", "quiet", "open", End::NoAnswer},
+        {"dialog closed", "open", "quiet", End::Close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_NE(OpenWorkgroup(), nullptr);
+        const QWidget* pView = Tree()->viewport();
+        EXPECT_NE(pView->cursor().shape(), Qt::BusyCursor);
+        QTreeWidgetItem* pServer = Server(c.strServer);
+        QTreeWidgetItem* pOther = Server(c.strOther);
+        ASSERT_NE(pServer, nullptr);
+        ASSERT_NE(pOther, nullptr);
+        m_network.Hold("//" + c.strServer);
+        pServer->setExpanded(true);
+        ASSERT_TRUE(WaitUntil([&] { return m_network.HeldCount() == 1; }));
+        EXPECT_EQ(pView->cursor().shape(), Qt::BusyCursor);
+        pOther->setExpanded(true);
+        ASSERT_TRUE(WaitUntil([&] {
+            return pOther->childCount() == 1 && pOther->child(0)->text(0) != "Reading\u2026";
+        }));
+        EXPECT_EQ(pView->cursor().shape(), Qt::BusyCursor);
+
+        if (c.nEnd == End::Close) {
+            QTest::mouseClick(qobject_cast<QPushButton*>(m_pDlg->GetDlgItem(IDCANCEL)),
+                              Qt::LeftButton);
+            EXPECT_FALSE(m_pDlg->isVisible());
+            EXPECT_NE(pView->cursor().shape(), Qt::BusyCursor);
+            m_network.Release();
+        } else {
+            m_network.Release();
+            ASSERT_TRUE(WaitUntil([&] { return !m_pDlg->IsFilling(); }));
+            EXPECT_EQ(pServer->child(0)->text(0).toStdString(),
+                      c.nEnd == End::Answer ? "pub" : "(no answer)");
+            EXPECT_NE(pView->cursor().shape(), Qt::BusyCursor);
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        m_pDlg.reset();
+    }
 }
 
 TEST_F(FolderTreeNetworkTest, ServerThatLetsGuestsInAsksForNoLogin) {

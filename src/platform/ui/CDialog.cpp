@@ -8,6 +8,7 @@
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CMessageEvent.h"
 #include "platform/ui/CRadioButton.h"
+#include "platform/ui/CReturnFocus.h"
 #include "platform/ui/CStaticCtrl.h"
 #include "platform/ui/CTrackBarCtrl.h"
 #include "platform/ui/GdiConvert.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/SystemMetrics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -208,8 +211,34 @@ void CDialog::BuildMenu() {
     for (size_t i = 0; i < pMenu->nItems; ++i) {
         const CMenuItemTemplate& item = pMenu->pItems[i];
         if (item.dwFlags & MF_POPUP) {
-            m_pMenuBar->addMenu(MakePopup(item, m_menuActions, this, onCommand, onPopup));
+            QMenu* pPopup = MakePopup(item, m_menuActions, this, onCommand, onPopup);
+            m_pMenuBar->addMenu(pPopup);
+            // Once the menus are closed (Escape), the keys go back to the
+            // control that had them, not to the menu bar.
+            connect(pPopup, &QMenu::aboutToHide, this, [this] {
+                QTimer::singleShot(0, this, [this] { RunGuarded([&] { LeaveMenuBar(); }); });
+            });
         }
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNow) {
+        if (pNow == m_pMenuBar && pOld != nullptr && pOld != m_pMenuBar && isAncestorOf(pOld)) {
+            m_pFocusBeforeMenu = pOld;
+        }
+    });
+}
+
+void CDialog::LeaveMenuBar() {
+    if (m_pMenuBar == nullptr || QApplication::activePopupWidget() != nullptr ||
+        !m_pMenuBar->hasFocus()) {
+        return;
+    }
+    m_pMenuBar->setActiveAction(nullptr);
+    if (m_pFocusBeforeMenu != nullptr && m_pFocusBeforeMenu->isVisible() &&
+        m_pFocusBeforeMenu->isEnabled()) {
+        m_pFocusBeforeMenu->setFocus(Qt::PopupFocusReason);
+    } else {
+        m_pMenuBar->clearFocus();
+        setFocus(Qt::PopupFocusReason);
     }
 }
 
@@ -353,6 +382,7 @@ int CDialog::DoModal() {
     if (m_bDestroyed) {
         return m_nResult;
     }
+    const CReturnFocus returnFocus(parentWidget());
     m_bInModalLoop = true;
     const int nResult = exec();
     m_bInModalLoop = false;

@@ -6,6 +6,7 @@
 #include "platform/ui/OwnerDraw.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <map>
 #include <string>
 #include <vector>
@@ -178,12 +179,16 @@ private:
     // Ends the modal dialogs this window opened that are still up, so that
     // none outlives it and acts for a window that has gone.
     void EndOwnedDialogs();
+    // Gives the keys back from the menu bar once no menu is open.
+    void LeaveMenuBar();
 
     int m_nIDTemplate;
     const CDialogTemplate* m_pTemplate = nullptr;
     CDialogFrame m_frame;
     CDialogClient* m_pClient = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
+    // The control that had the keys when the menu bar took them.
+    QPointer<QWidget> m_pFocusBeforeMenu;
     std::map<int, QWidget*> m_controls;
     // The widget of each template control, in template order (null where
     // none was made).

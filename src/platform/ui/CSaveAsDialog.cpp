@@ -1,6 +1,7 @@
 #include "platform/ui/CSaveAsDialog.h"
 
 #include "platform/Win32Types.h"
+#include "platform/ui/CReturnFocus.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -10,6 +11,7 @@ CSaveAsDialog::CSaveAsDialog(QWidget* pOwner, const std::string& strFilter)
     : m_pOwner(pOwner), m_filters(NameFilters(strFilter)) {}
 
 int CSaveAsDialog::DoModal() {
+    const CReturnFocus returnFocus(m_pOwner);
     QFileDialog dlg(m_pOwner);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/Win32Types.h"
+#include "platform/ui/CReturnFocus.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -51,6 +52,7 @@ int MessageBox(QWidget* pOwner, const std::string& strText, const std::string& s
     if (Hook()) {
         return Hook()(strText, strCaption, nType);
     }
+    const CReturnFocus returnFocus(pOwner);
     QMessageBox box(pOwner);
     // Messages are plain text: a name in one is never taken for markup.
     box.setTextFormat(Qt::PlainText);

@@ -1,5 +1,7 @@
 #include "platform/ui/ShellAbout.h"
 
+#include "platform/ui/CReturnFocus.h"
+
 #include <QIcon>
 #include <QMessageBox>
 
@@ -9,6 +11,7 @@ void ShellAbout(QWidget* pOwner, const std::string& strApp, const std::string& s
     const std::string strTitle =
         nHash == std::string::npos ? "About " + strApp : strApp.substr(0, nHash);
     const std::string strFirst = nHash == std::string::npos ? strApp : strApp.substr(nHash + 1);
+    const CReturnFocus returnFocus(pOwner);
     QMessageBox box(pOwner);
     box.setWindowTitle(QString::fromStdString(strTitle));
     box.setText(QString::fromStdString(strFirst + "\n" + strOther));

@@ -8,8 +8,11 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CMenuTemplate.h"
 #include "platform/ui/CQtThreadMessagePoster.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/SystemMetrics.h"
+#include "support/CModalAnswer.h"
+#include "support/QtWait.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -671,6 +674,76 @@ TEST(DialogTest, AcceleratorsGiveTheirCommandsToTheActiveWindow) {
     QTest::keyClick(&dlg, Qt::Key_Insert);
     QTest::keyClick(&dlg, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(dlg.m_commands, (std::vector<int>{ID_ALPHA, ID_GAMMA}));
+}
+
+// A dialog whose Gamma item asks a question first.
+class CAskingDlg : public CRecordingDlg {
+public:
+    CAskingDlg() : CRecordingDlg(kTemplateMenu) {}
+
+protected:
+    bool OnCommand(int nId) override {
+        if (nId == ID_GAMMA) {
+            MessageBox(this, "Go on?", "Menu", MB_YESNO | MB_ICONQUESTION);
+        }
+        return CRecordingDlg::OnCommand(nId);
+    }
+};
+
+// The keys go back to the control that had them once the menus are left,
+// whether with Escape or by an item whose question has been answered.
+TEST(DialogTest, KeysGoBackToTheControlThatHadThemWhenTheMenusClose) {
+    struct Case {
+        const char* pszName;
+        std::vector<QKeyCombination> keys;
+        bool bQuestion;
+    };
+    const Case cases[] = {
+        {"Escape from a menu", {Qt::ALT | Qt::Key_F, Qt::Key_Escape}, false},
+        {"Escape from a sub-menu",
+         {Qt::ALT | Qt::Key_F, Qt::Key_M, Qt::Key_Escape, Qt::Key_Escape},
+         false},
+        {"Escape from the next menu", {Qt::ALT | Qt::Key_F, Qt::Key_Right, Qt::Key_Escape}, false},
+        {"an item with a question", {Qt::ALT | Qt::Key_S, Qt::Key_G}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CAskingDlg dlg;
+        dlg.Create();
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget* pEdit = dlg.GetDlgItem(kEdit);
+        pEdit->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return pEdit->hasFocus(); }));
+        std::unique_ptr<CModalAnswer> pAnswer;
+        if (c.bQuestion) {
+            pAnswer = std::make_unique<CModalAnswer>([](QWidget* pModal) {
+                QTest::keyClick(pModal, Qt::Key_N, Qt::AltModifier);
+                if (pModal->isVisible()) {
+                    qobject_cast<QDialog*>(pModal)->reject();
+                }
+            });
+        }
+        for (const QKeyCombination key : c.keys) {
+            QWidget* pTarget = QApplication::activePopupWidget();
+            QTest::keyClick(pTarget != nullptr ? pTarget : &dlg, key.key(),
+                            key.keyboardModifiers());
+        }
+        if (pAnswer != nullptr) {
+            ASSERT_TRUE(WaitUntil([&] { return pAnswer->Answered(); }));
+        }
+        // The window's own focus, which it has again once it is active
+        // (the offscreen platform leaves the last popup active).
+        EXPECT_TRUE(WaitUntil([&] {
+            return QApplication::activePopupWidget() == nullptr &&
+                   QApplication::activeModalWidget() == nullptr && dlg.focusWidget() == pEdit &&
+                   dlg.GetMenuBar()->activeAction() == nullptr;
+        })) << "the window's focus is on "
+            << (dlg.focusWidget() != nullptr ? dlg.focusWidget()->metaObject()->className()
+                                             : "nothing");
+        EXPECT_EQ(dlg.m_commands, c.bQuestion ? std::vector<int>{ID_GAMMA} : std::vector<int>{});
+    }
 }
 
 // Size messages and the non-client layout.
