@@ -62,6 +62,7 @@ sequences=(
     "alt+o:1 i:1d Escape:0"
     "alt+f:1 s:1d Escape:0"
     "alt+f:1 a:1d Escape:0"
+    "alt+f:1 o:1d Escape:0"
     "alt+o:1 u:2 4:1d n:0"
     "alt+o:1 Escape:0 alt+o:1 u:2 4:1d n:0 alt+o:1 u:2 b:1d n:0"
 )

@@ -1,6 +1,7 @@
 #include "platform/ui/COpenFileDialog.h"
 
 #include "platform/Win32Types.h"
+#include "platform/ui/CReturnFocus.h"
 #include "platform/ui/CSaveAsDialog.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@ COpenFileDialog::COpenFileDialog(QWidget* pOwner, const std::string& strFilter)
     : m_pOwner(pOwner), m_filters(CSaveAsDialog::NameFilters(strFilter)) {}
 
 int COpenFileDialog::DoModal() {
+    const CReturnFocus returnFocus(m_pOwner);
     QFileDialog dlg(m_pOwner);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
