@@ -613,7 +613,7 @@ CScanInfo InfoOf(const CExportSettings& settings, const std::string& strFolder, 
     CScanInfo info;
     info.strStartPath = strFolder;
     info.strHost = CScanFile::HostName();
-    info.strProgram = "tormaven 0.1";
+    info.strProgram = std::string("tormaven-scan ") + GetProgramVersion();
     info.nTime = static_cast<int64_t>(std::time(nullptr));
     info.nAllocUnit = settings.m_nAllocUnit;
     info.bDiskBlocks = settings.m_bDiskBlocks;

@@ -1,6 +1,9 @@
 // tormaven-scan's saved scans: --save and --open, --save-ncdu read by ncdu
 // and gdu, and --compare.
 
+#include "engine/CSavedScan.h"
+#include "engine/CScanFile.h"
+#include "res/VersionText.h"
 #include "support/CConfigHome.h"
 #include "support/CTempTree.h"
 #include "support/FileBytes.h"
@@ -105,6 +108,10 @@ TEST(SavedScanTool, SaveAndOpenPrintTheCalculation) {
             Scan("--save " + Quote(strFile) + " " + Quote(tree.Path()) + " " + pszOptions);
         ASSERT_EQ(save.nExit, 0) << save.strErr;
         EXPECT_EQ(save.strOut, "");
+        CScanFileStatus status;
+        const auto pSaved = CScanFile::Read(strFile, status);
+        ASSERT_NE(pSaved, nullptr);
+        EXPECT_EQ(pSaved->m_info.strProgram, std::string("tormaven-scan ") + GetProgramVersion());
         const CommandRun open = Scan("--open " + Quote(strFile) + " " + pszOptions);
         EXPECT_EQ(open.nExit, 0) << open.strErr;
         EXPECT_EQ(open.strOut, direct.strOut);
