@@ -25,11 +25,16 @@ std::string HeadOf(const std::string& strFile) {
 
 } // namespace
 
-std::unique_ptr<CSavedScan> ReadSavedScan(const std::string& strFile, const CScanInfo& options,
-                                          CScanFileStatus& status) {
+bool IsOwnScanFile(const std::string& strFile) {
     const std::string strHead = HeadOf(strFile);
-    if (!CScanFile::IsScanFile(strHead) && CNcduReader::LooksLikeExport(strHead)) {
-        return CNcduReader::Read(strFile, options, status);
+    return CScanFile::IsScanFile(strHead) || !CNcduReader::LooksLikeExport(strHead);
+}
+
+std::unique_ptr<CSavedScan> ReadSavedScan(const std::string& strFile, const CScanInfo& options,
+                                          CScanFileStatus& status,
+                                          const ScanReadProgress& fnProgress) {
+    if (IsOwnScanFile(strFile)) {
+        return CScanFile::Read(strFile, status, fnProgress);
     }
-    return CScanFile::Read(strFile, status);
+    return CNcduReader::Read(strFile, options, status, fnProgress);
 }

@@ -17,6 +17,7 @@
 #include "engine/CTotalUpThread.h"
 #include "engine/CWalkProgress.h"
 #include "engine/DirInfoKind.h"
+#include "engine/ReadSavedScan.h"
 #include "engine/ScanReadProgress.h"
 #include "engine/SortOrder.h"
 #include "engine/TotalUpMessages.h"
@@ -55,7 +56,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <new>
@@ -790,30 +790,14 @@ std::string DescribeScanFailure(const CScanFileStatus& status) {
     return std::string();
 }
 
-// The first bytes of a file, to tell what it holds; empty when it cannot be
-// read (the reader then says why).
-std::string HeadOf(const std::string& strFile) {
-    std::string strHead(CScanFile::kHeaderBytes, '\0');
-    const int fd = ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return std::string();
-    }
-    const ssize_t n = ::read(fd, strHead.data(), strHead.size());
-    ::close(fd);
-    strHead.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return strHead;
-}
-
 // A scan file or an ncdu export read into a calculation that has ended;
 // null when it cannot be (stderr says why, nExit has the status). An
 // export is calculated with the settings; a scan file keeps its own
 // calculation options, which those given cannot change.
 std::unique_ptr<CSavedScan> LoadScan(const std::string& strFile, const Options& options,
                                      const CExportSettings& settings, int& nExit) {
-    const std::string strHead = HeadOf(strFile);
     CScanFileStatus status;
-    std::unique_ptr<CSavedScan> pScan;
-    const bool bOwn = CScanFile::IsScanFile(strHead);
+    const bool bOwn = IsOwnScanFile(strFile);
     // The line of a calculation, from the folders read, until the tree is whole.
     const std::unique_ptr<CProgressLine> pLine = MakeProgressLine(options);
     ScanReadProgress fnProgress;
@@ -822,12 +806,8 @@ std::unique_ptr<CSavedScan> LoadScan(const std::string& strFile, const Options& 
             ShowProgress(*pLine, progress, progress.GetLastFolder());
         };
     }
-    if (bOwn || !CNcduReader::LooksLikeExport(strHead)) {
-        pScan = CScanFile::Read(strFile, status, fnProgress);
-    } else {
-        pScan =
-            CNcduReader::Read(strFile, InfoOf(settings, std::string(), false), status, fnProgress);
-    }
+    std::unique_ptr<CSavedScan> pScan =
+        ReadSavedScan(strFile, InfoOf(settings, std::string(), false), status, fnProgress);
     if (pLine != nullptr) {
         pLine->Erase();
     }
