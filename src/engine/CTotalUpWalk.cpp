@@ -84,6 +84,19 @@ IListingObserver* CTotalUpWalk::Observer() const {
     return m_pThread != nullptr ? m_pThread->GetListingObserver() : nullptr;
 }
 
+void CTotalUpWalk::AddToFolders(const CDirInfo* pNode) {
+    if (m_frames.empty()) {
+        return;
+    }
+    CTreeLock lock(m_pThread);
+    for (Frame& frame : m_frames) {
+        frame.pNode->AddTotalsOf(pNode);
+    }
+    if (m_pThread != nullptr) {
+        m_pThread->MarkRootSharesStale();
+    }
+}
+
 void CTotalUpWalk::ReportChildOfStart() {
     // The start folder's shares are computed when the window shows them and
     // once at the end, not after every child: recomputing them over all its
@@ -200,11 +213,8 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
             if (!Enter(pChild, top.nDepth + 1)) {
                 // Stopped before the child's scan: its (zero) totals still
                 // count, and the walk winds back up.
+                AddToFolders(pChild);
                 Frame& parent = m_frames.back();
-                {
-                    CTreeLock lock(m_pThread);
-                    parent.pNode->AddTotalsOf(pChild);
-                }
                 if (parent.nDepth == 0) {
                     ReportChildOfStart();
                 }
@@ -305,6 +315,7 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
             m_pThread->PostProgress();
         }
     }
+    AddToFolders(pNode);
     const int fd = frame.fd;
     frame.fd = -1;
     m_frames.push_back(std::move(frame));
@@ -465,10 +476,6 @@ void CTotalUpWalk::Leave() {
     CloseFd(child);
     if (child.pAhead != nullptr) {
         m_pPool->Release(child.pAhead);
-    }
-    {
-        CTreeLock lock(m_pThread);
-        parent.pNode->AddTotalsOf(child.pNode);
     }
     if (parent.nDepth == 0) {
         ReportChildOfStart();

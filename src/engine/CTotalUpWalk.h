@@ -97,6 +97,12 @@ private:
     void Leave();
     // The calculation's listing observer, or null.
     IListingObserver* Observer() const;
+    // Adds what pNode holds so far (its own figures, just listed, or the zero
+    // figures of a folder the stop left out) to every folder on the walk's
+    // path above it. So each folder's totals grow while the walk is below
+    // it, and are final once the walk leaves it: the window can show the
+    // figures of a folder still being walked.
+    void AddToFolders(const CDirInfo* pNode);
     // A child of the start folder was totalled: progress for the window.
     void ReportChildOfStart();
     // Opens the folder of frame (about to be pushed) in m_listing.
