@@ -11,6 +11,7 @@
 #include "mainwnd/CAuxiliaryDialogs.h"
 #include "mainwnd/CFolderActions.h"
 #include "mainwnd/CFolderListPane.h"
+#include "mainwnd/CLiveRefresh.h"
 #include "mainwnd/CMenuState.h"
 #include "mainwnd/CSettingsRecord.h"
 #include "mainwnd/CShareStart.h"
@@ -86,6 +87,7 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     m_pListPane = std::make_unique<CFolderListPane>(*this);
     m_pStatusPanel = std::make_unique<CStatusPanel>(*this);
     m_pShareStart = std::make_unique<CShareStart>(*this);
+    m_pLive = std::make_unique<CLiveRefresh>(*this);
     m_hIcon = LoadProgramIcon();
     LoadSettings();
 }
@@ -158,6 +160,7 @@ void CTormavenDlg::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) {
 
 void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
     m_pListPane->RefreshFolderList(pPathToSelect);
+    m_pLive->OnRefreshed();
 }
 
 bool CTormavenDlg::OnInitDialog() {
@@ -263,6 +266,7 @@ void CTormavenDlg::OnSize(unsigned nType, int cx, int cy) {
     CGradientCaptionDlg::OnSize(nType, cx, cy);
     if (nType != SIZE_MINIMIZED) {
         PostMessage(WM_FITCOLUMNS);
+        m_pStatusPanel->FitCurrentPath();
     }
 }
 
@@ -300,6 +304,11 @@ bool CTormavenDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {
         }
         break;
     }
+    case QEvent::ToolTip:
+        if (m_pStatusPanel->ShowCurrentPathTip(pReceiver, pEvent)) {
+            return true;
+        }
+        break;
     case QEvent::QueryWhatsThis:
         // In the context-help mode every control has help: the help file.
         pEvent->accept();
@@ -382,6 +391,7 @@ void CTormavenDlg::StartCalculationNow() {
         if (m_pIndicator != nullptr) {
             m_pIndicator->StartStars();
         }
+        m_pLive->OnStarted();
     } else {
         KeepArgumentOut();
         m_pCalc.reset();
@@ -399,6 +409,7 @@ void CTormavenDlg::StartRecalculation(CDirInfo* pFolder) {
     if (m_pIndicator != nullptr) {
         m_pIndicator->StartStars();
     }
+    m_pLive->OnStarted();
 }
 
 void CTormavenDlg::KeepArgumentOut() {
@@ -435,6 +446,7 @@ void CTormavenDlg::DiscardCalculation() {
         m_pActions->OnTreeDiscarded();
     }
     StopIndicator();
+    m_pLive->OnDiscarded();
     m_pStatusPanel->ClearVolumeFigures();
     SetStartText(m_strStart);
     InvalidateChart();
@@ -461,6 +473,11 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     // message and ends right after, so the end is waited for.
     m_pCalc->WaitUntilEnded();
     StopIndicator();
+    if (nOutcome == TOTALUP_FAILED) {
+        m_pLive->OnDiscarded();
+    } else {
+        m_pLive->OnEnded();
+    }
     // A folder calculated again takes its old place only when it was
     // totalled to the end; otherwise the old figures stay.
     if (m_pCalc->IsRecalculating()) {

@@ -19,6 +19,7 @@ class CFolderList;
 class CFolderListPane;
 class CIndicatorWnd;
 class CListBoxCtrl;
+class CLiveRefresh;
 class CShareStart;
 class CStatusPanel;
 class CTotalUpThread;
@@ -110,6 +111,7 @@ protected:
     // The window's parts, beside it in this folder.
     friend class CFolderActions;
     friend class CFolderListPane;
+    friend class CLiveRefresh;
     friend class CMenuState;
     friend class COptionCommands;
     friend class CSettingsRecord;
@@ -167,6 +169,8 @@ private:
     std::unique_ptr<CFolderListPane> m_pListPane;
     // The status panel, with its volume figures queried off this thread.
     std::unique_ptr<CStatusPanel> m_pStatusPanel;
+    // The refreshes while a calculation runs, and the time it took.
+    std::unique_ptr<CLiveRefresh> m_pLive;
     // The probe and login before the calculation of a share.
     std::unique_ptr<CShareStart> m_pShareStart;
     // The commands on a folder of the list, and the dropped folders.

@@ -100,6 +100,10 @@ constexpr StringEntry kEnglish[] = {
      "\u201C%1\u201D cannot be moved to the trash: its file system has no trash (%2)."},
     {IDS_TRASH_OTHER, "\u201C%1\u201D cannot be moved to the trash: %2."},
     {IDS_OPEN_FOLDER_FAILED, "No file manager could show \u201C%1\u201D."},
+    {IDS_LAST_CALCULATION, "Last calculation: %1"},
+    {IDS_ELAPSED_SECONDS, "%1 s"},
+    {IDS_ELAPSED_MINUTES, "%1 min %2 s"},
+    {IDS_ELAPSED_HOURS, "%1 h %2 min %3 s"},
 };
 
 constexpr StringEntry kJapanese[] = {
@@ -195,6 +199,10 @@ constexpr StringEntry kJapanese[] = {
      "\u201C%1\u201D はごみ箱へ移動できません: このファイル システムにはごみ箱がありません (%2)。"},
     {IDS_TRASH_OTHER, "\u201C%1\u201D はごみ箱へ移動できません: %2。"},
     {IDS_OPEN_FOLDER_FAILED, "\u201C%1\u201D を表示できるファイル マネージャがありません。"},
+    {IDS_LAST_CALCULATION, "前回の計算: %1"},
+    {IDS_ELAPSED_SECONDS, "%1 秒"},
+    {IDS_ELAPSED_MINUTES, "%1 分 %2 秒"},
+    {IDS_ELAPSED_HOURS, "%1 時間 %2 分 %3 秒"},
 };
 
 } // namespace

@@ -76,6 +76,13 @@ enum StringId : int {
     IDS_TRASH_NO_TRASH = 79,
     IDS_TRASH_OTHER = 81,
     IDS_OPEN_FOLDER_FAILED = 82,
+    // The Start button tip's second line, with the time the last calculation
+    // took: under a minute in seconds (%1 with its decimals), then in minutes
+    // and seconds, from an hour in hours, minutes and seconds.
+    IDS_LAST_CALCULATION = 83,
+    IDS_ELAPSED_SECONDS = 84,
+    IDS_ELAPSED_MINUTES = 85,
+    IDS_ELAPSED_HOURS = 86,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,

@@ -1,5 +1,5 @@
 #include "engine/CDirInfo.h"
-#include "engine/CReadAhead.h"
+#include "engine/CFolderGate.h"
 #include "engine/CRecordingPoster.h"
 #include "engine/CTotalUpThread.h"
 #include "engine/Figures.h"
@@ -10,14 +10,10 @@
 #include "support/CTempTree.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace {
 
@@ -204,45 +200,6 @@ TEST(TotalUpThread, ReadingWhileTheWorkerWrites) {
     EXPECT_EQ(pRoot->GetTotalSize(false), 40u * (29u * 30u / 2u));
 }
 
-// Holds the walk before it opens the folder named strName until Release;
-// released in any case when the test ends.
-class CFolderGate {
-public:
-    explicit CFolderGate(std::string strName) : m_strName(std::move(strName)) {
-        CReadAhead::SetListHook([this](const std::string& strListed) {
-            if (strListed != m_strName) {
-                return;
-            }
-            std::unique_lock lock(m_mutex);
-            m_bReached = true;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_bReleased; });
-        });
-    }
-    CFolderGate(const CFolderGate&) = delete;
-    CFolderGate& operator=(const CFolderGate&) = delete;
-    ~CFolderGate() {
-        Release();
-        CReadAhead::SetListHook(nullptr);
-    }
-    [[nodiscard]] bool WaitUntilReached() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_bReached; });
-    }
-    void Release() {
-        const std::lock_guard lock(m_mutex);
-        m_bReleased = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::string m_strName;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_bReached = false;
-    bool m_bReleased = false;
-};
-
 // While the walk is deep inside a folder, every folder above it already
 // holds what was listed below it, and the final totals are the sums.
 TEST(TotalUpThread, FoldersAboveTheWalkHoldWhatWasListedBelowThem) {
@@ -251,12 +208,12 @@ TEST(TotalUpThread, FoldersAboveTheWalkHoldWhatWasListedBelowThem) {
     tree.MakeFile("huge/deep/gate/later", 400);
     tree.MakeFile("small/s", 7);
     CRecordingPoster poster;
-    CFolderGate gate("gate");
+    CFolderGate gate({"gate"});
     auto pCalculation =
         std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), false, true, 0);
     pCalculation->SetThreadCount(1);
     ASSERT_TRUE(pCalculation->CreateThread());
-    ASSERT_TRUE(gate.WaitUntilReached());
+    ASSERT_TRUE(gate.WaitUntilReached("gate"));
     CDirInfo* pRoot = pCalculation->m_pRoot;
     CDirInfo* pHuge = ChildNamed(*pRoot, "huge");
     ASSERT_NE(pHuge, nullptr);
@@ -267,7 +224,7 @@ TEST(TotalUpThread, FoldersAboveTheWalkHoldWhatWasListedBelowThem) {
     CDirInfo* pSmall = ChildNamed(*pRoot, "small");
     EXPECT_EQ(pRoot->GetTotalSize(false), 100u + pSmall->GetTotalSize(false));
     EXPECT_EQ(pRoot->GetTotalFiles(), 1u + pSmall->GetTotalFiles());
-    gate.Release();
+    gate.Release("gate");
     ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
     pCalculation->StopAndWait();
     EXPECT_EQ(FiguresOf(*pHuge), (Figures{500, 500, 0, 2, 2}));
