@@ -84,19 +84,6 @@ IListingObserver* CTotalUpWalk::Observer() const {
     return m_pThread != nullptr ? m_pThread->GetListingObserver() : nullptr;
 }
 
-void CTotalUpWalk::AddToFolders(const CDirInfo* pNode) {
-    if (m_frames.empty()) {
-        return;
-    }
-    CTreeLock lock(m_pThread);
-    for (Frame& frame : m_frames) {
-        frame.pNode->AddTotalsOf(pNode);
-    }
-    if (m_pThread != nullptr) {
-        m_pThread->MarkRootSharesStale();
-    }
-}
-
 void CTotalUpWalk::ReportChildOfStart() {
     // The start folder's shares are computed when the window shows them and
     // once at the end, not after every child: recomputing them over all its
@@ -199,6 +186,23 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
             pPool.reset();
         }
     } poolEnd{m_pPool, m_pThread};
+    // The window publishes the running totals until the walk ends, however
+    // it ends.
+    struct CRunningEnd {
+        CDirInfoThread* pThread;
+        CRunningTotals& running;
+        ~CRunningEnd() {
+            CTreeLock lock(pThread);
+            if (pThread != nullptr) {
+                pThread->SetRunningTotals(nullptr);
+            }
+            running.Clear();
+        }
+    } runningEnd{m_pThread, m_running};
+    m_running.Clear();
+    if (m_pThread != nullptr) {
+        m_pThread->SetRunningTotals(&m_running);
+    }
     if (!Enter(pNode, nDepth)) {
         return false;
     }
@@ -213,8 +217,11 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
             if (!Enter(pChild, top.nDepth + 1)) {
                 // Stopped before the child's scan: its (zero) totals still
                 // count, and the walk winds back up.
-                AddToFolders(pChild);
                 Frame& parent = m_frames.back();
+                {
+                    CTreeLock lock(m_pThread);
+                    parent.pNode->AddTotalsOf(pChild);
+                }
                 if (parent.nDepth == 0) {
                     ReportChildOfStart();
                 }
@@ -315,11 +322,14 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
             m_pThread->PostProgress();
         }
     }
-    AddToFolders(pNode);
     const int fd = frame.fd;
     frame.fd = -1;
     m_frames.push_back(std::move(frame));
     Hold(m_frames.size() - 1, fd);
+    {
+        CTreeLock lock(m_pThread);
+        m_running.Push(pNode);
+    }
     return true;
 }
 
@@ -476,6 +486,10 @@ void CTotalUpWalk::Leave() {
     CloseFd(child);
     if (child.pAhead != nullptr) {
         m_pPool->Release(child.pAhead);
+    }
+    {
+        CTreeLock lock(m_pThread);
+        m_running.Pop();
     }
     if (parent.nDepth == 0) {
         ReportChildOfStart();

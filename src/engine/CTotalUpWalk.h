@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CReadAhead.h"
+#include "engine/CRunningTotals.h"
 #include "platform/CFolderListing.h"
 
 #include <cstddef>
@@ -97,12 +98,6 @@ private:
     void Leave();
     // The calculation's listing observer, or null.
     IListingObserver* Observer() const;
-    // Adds what pNode holds so far (its own figures, just listed, or the zero
-    // figures of a folder the stop left out) to every folder on the walk's
-    // path above it. So each folder's totals grow while the walk is below
-    // it, and are final once the walk leaves it: the window can show the
-    // figures of a folder still being walked.
-    void AddToFolders(const CDirInfo* pNode);
     // A child of the start folder was totalled: progress for the window.
     void ReportChildOfStart();
     // Opens the folder of frame (about to be pushed) in m_listing.
@@ -132,6 +127,9 @@ private:
     void FindMounts(Frame& frame, const Frame* pParent);
 
     CFolderListing m_listing;
+    // The folders on the path with what each has taken in of the one below;
+    // the calculation's thread reaches them while the walk runs.
+    CRunningTotals m_running;
     int m_nThreads = 1;
     std::unique_ptr<CReadAhead> m_pPool;
     CDirInfoThread* m_pThread = nullptr;
