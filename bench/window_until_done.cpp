@@ -5,7 +5,9 @@
 // the cost of the window during a calculation. Then it closes the window as
 // File > Exit does and prints the wall-clock times (seconds since the epoch)
 // of the final list and of the command that closes the window, so that the
-// time from the closing to the end of the process can be taken too.
+// time from the closing to the end of the process can be taken too, and how
+// often the list was painted before the final list (the refreshes at the
+// progress messages and the live ones while no message came).
 
 #include "engine/CTotalUpThread.h"
 #include "mainwnd/CTormavenDlg.h"
@@ -21,6 +23,18 @@
 #include <cstdio>
 
 namespace {
+
+// Counts the paints of a widget.
+class CPaintCount : public QObject {
+public:
+    int m_nPaints = 0;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint) {
+            ++m_nPaints;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
 
 double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
@@ -43,6 +57,10 @@ int main(int argc, char** argv) {
     dlg.m_bSound = 0;
     dlg.m_bLeaveTreeAtExit = true;
     dlg.Create();
+    CPaintCount paints;
+    auto* pList = static_cast<CListBoxCtrl*>(dlg.GetDlgItem(IDC_FOLDER_LIST));
+    pList->viewport()->installEventFilter(&paints);
+    int nPaintsBeforeEnd = 0;
     // Done when the calculation has ended and the finishing message has put
     // the Start text back on the button.
     QTimer timer;
@@ -53,7 +71,9 @@ int main(int argc, char** argv) {
         auto* pStart = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_START));
         if (dlg.m_pCalc != nullptr && dlg.m_pCalc->HasEnded() && pStart->text() == "&Start...") {
             dDone = WallSeconds();
-            nRows = static_cast<CListBoxCtrl*>(dlg.GetDlgItem(IDC_FOLDER_LIST))->GetCount();
+            nRows = pList->GetCount();
+            nPaintsBeforeEnd = paints.m_nPaints;
+            pList->viewport()->removeEventFilter(&paints);
             timer.stop();
             dClosed = WallSeconds();
             dlg.SendMessage(WM_COMMAND, ID_APP_EXIT);
@@ -63,7 +83,8 @@ int main(int argc, char** argv) {
     });
     timer.start(1);
     app.exec();
-    std::printf("%d rows\ndone %.6f\nclosed %.6f\n", nRows, dDone, dClosed);
+    std::printf("%d rows\ndone %.6f\nclosed %.6f\npaints %d\n", nRows, dDone, dClosed,
+                nPaintsBeforeEnd);
     std::fflush(stdout);
     SetThreadMessagePoster(nullptr);
     return nRows > 0 ? 0 : 1;

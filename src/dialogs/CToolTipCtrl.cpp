@@ -39,6 +39,20 @@ void CToolTipCtrl::HideOwnTip() {
     }
 }
 
+void CToolTipCtrl::SetText(uint32_t nIDText, const QString& strText) {
+    if (strText.isEmpty()) {
+        m_texts.erase(nIDText);
+    } else {
+        m_texts[nIDText] = strText;
+    }
+}
+
+QString CToolTipCtrl::GetText(uint32_t nIDText) const {
+    const auto it = m_texts.find(nIDText);
+    return it != m_texts.end() ? it->second
+                               : QString::fromUtf8(GetResourceString(static_cast<int>(nIDText)));
+}
+
 int CToolTipCtrl::FindTool(const QWidget* pHolder, uintptr_t uId) const {
     for (size_t i = 0; i < m_tools.size(); ++i) {
         if (m_tools[i].info.pHolder == pHolder && m_tools[i].info.uId == uId) {
@@ -161,9 +175,7 @@ bool CToolTipCtrl::RelayEvent(QObject* pReceiver, QEvent* pEvent) {
         pTipWidget = info.pHolder;
         rcTip = QRect(info.rect.left, info.rect.top, info.rect.Width(), info.rect.Height());
     }
-    QToolTip::showText(pHelp->globalPos(),
-                       QString::fromUtf8(GetResourceString(static_cast<int>(info.nIDText))),
-                       pTipWidget, rcTip);
+    QToolTip::showText(pHelp->globalPos(), GetText(info.nIDText), pTipWidget, rcTip);
     m_bTipShown = true;
     return true;
 }

@@ -3,8 +3,10 @@
 #include "platform/Win32Types.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class QEvent;
@@ -58,6 +60,13 @@ public:
     void SetToolRect(QWidget* pWnd, uintptr_t nIDTool, const RECT& rc);
     int GetToolCount() const { return static_cast<int>(m_tools.size()); }
 
+    // The tools whose text is string nIDText show strText in its place (a
+    // text that changes, as TTM_UPDATETIPTEXT gives one); an empty strText
+    // gives them the string again.
+    void SetText(uint32_t nIDText, const QString& strText);
+    // The text the tools of string nIDText show.
+    QString GetText(uint32_t nIDText) const;
+
     // The tool that a tip for point pt of window pWnd would show: a window
     // tool for pWnd or one of its ancestors, else the first rectangle tool
     // containing the point on a window that holds pWnd.
@@ -84,4 +93,6 @@ private:
     bool m_bActive = true;
     bool m_bTipShown = false;
     std::vector<CTool> m_tools;
+    // The texts set in place of strings, by string id.
+    std::map<uint32_t, QString> m_texts;
 };

@@ -6,6 +6,7 @@
 #include "engine/CLinkedFile.h"
 #include "engine/CListedTotals.h"
 #include "engine/CNetworkWaitScope.h"
+#include "engine/CSubTreeTotals.h"
 #include "engine/CTotalUpWalk.h"
 #include "engine/CTreeLock.h"
 #include "engine/DirEntry.h"
@@ -592,6 +593,18 @@ void CDirInfo::SetTotalsToOwn() {
     m_nTotalFiles = m_nOwnFiles;
     m_nTotalFolders = m_nOwnFolders;
     m_nTotalDirSize = m_nOwnDirSize;
+}
+
+void CDirInfo::AddGrowthOf(const CDirInfo* pChild, CSubTreeTotals& taken) {
+    // A child's totals only grow, so each difference is what is new; the
+    // sums saturate alike in any number of steps.
+    AddSaturating(m_nTotalSize, pChild->m_nTotalSize - taken.nSize);
+    AddSaturating(m_nTotalAlloc, pChild->m_nTotalAlloc - taken.nAlloc);
+    AddSaturating(m_nTotalFiles, pChild->m_nTotalFiles - taken.nFiles);
+    AddSaturating(m_nTotalFolders, pChild->m_nTotalFolders - taken.nFolders);
+    AddSaturating(m_nTotalDirSize, pChild->m_nTotalDirSize - taken.nDirSize);
+    taken = {pChild->m_nTotalSize, pChild->m_nTotalAlloc, pChild->m_nTotalDirSize,
+             pChild->m_nTotalFiles, pChild->m_nTotalFolders};
 }
 
 void CDirInfo::AddTotalsOf(const CDirInfo* pChild) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CDirInfoThread;
+struct CSubTreeTotals;
 class IFolderReader;
 struct CListedTotals;
 struct CFolderEntry;
@@ -206,6 +207,7 @@ protected:
 
 private:
     friend class CTotalUpWalk;
+    friend class CRunningTotals;
     friend class CDirInfoArray;
     // Reads and fills the nodes of saved scans.
     friend class CSavedTree;
@@ -216,6 +218,10 @@ private:
     uint64_t OwnPart(bool bAlloc) const;
     void SetTotalsToOwn();
     void AddTotalsOf(const CDirInfo* pChild);
+    // Adds what pChild's totals have grown by since they were taken, and
+    // takes them anew: a folder takes in a child still being walked bit by
+    // bit, and what is left of it once it is done.
+    void AddGrowthOf(const CDirInfo* pChild, CSubTreeTotals& taken);
     // Adds pNew's totals and takes pOld's (either may be null) from this
     // node and every node above it, and recomputes their children's shares.
     void ChangeTotalsUpwards(const CDirInfo* pOld, const CDirInfo* pNew, uint32_t nFolders);

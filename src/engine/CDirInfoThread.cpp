@@ -2,6 +2,7 @@
 
 #include "engine/CDirInfo.h"
 #include "engine/CHardLinkSet.h"
+#include "engine/CRunningTotals.h"
 #include "engine/TotalUpMessages.h"
 
 #include <atomic>
@@ -178,6 +179,19 @@ void CDirInfoThread::UpdateRootShares() {
     }
     m_bRootSharesStale = false;
     m_pRoot->ComputeBothShares();
+}
+
+void CDirInfoThread::SetRunningTotals(CRunningTotals* pRunning) {
+    std::lock_guard lock(m_lock);
+    m_pRunning = pRunning;
+}
+
+void CDirInfoThread::PublishRunningTotals() {
+    std::lock_guard lock(m_lock);
+    if (m_pRunning != nullptr) {
+        m_pRunning->Publish();
+        m_bRootSharesStale = true;
+    }
 }
 
 void CDirInfoThread::MarkRootSharesStale() {

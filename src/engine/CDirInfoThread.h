@@ -13,6 +13,7 @@
 
 class CDirInfo;
 class CHardLinkSet;
+class CRunningTotals;
 class IListingObserver;
 
 // For tests: runs on a worker after its last message and before it counts
@@ -70,8 +71,14 @@ public:
     // before it shows them, so that they are computed once per refresh
     // rather than after every child of the root.
     void UpdateRootShares();
+    // Brings the totals of the folders the walk is inside up to what has
+    // been listed below them (the walk gives a folder's totals to its parent
+    // only when it leaves it); the window calls it before it shows them.
+    void PublishRunningTotals();
 
     // For the worker and the tree.
+    // The running totals of the walk under way, null once it is over.
+    void SetRunningTotals(CRunningTotals* pRunning);
     bool ShouldContinue();
     void PostProgress() const;
     // The root's totals grew; its shares wait for UpdateRootShares (or the
@@ -150,4 +157,5 @@ private:
     IListingObserver* m_pObserver = nullptr;
     // Guarded by the tree lock.
     bool m_bRootSharesStale = false;
+    CRunningTotals* m_pRunning = nullptr;
 };

@@ -186,6 +186,23 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
             pPool.reset();
         }
     } poolEnd{m_pPool, m_pThread};
+    // The window publishes the running totals until the walk ends, however
+    // it ends.
+    struct CRunningEnd {
+        CDirInfoThread* pThread;
+        CRunningTotals& running;
+        ~CRunningEnd() {
+            CTreeLock lock(pThread);
+            if (pThread != nullptr) {
+                pThread->SetRunningTotals(nullptr);
+            }
+            running.Clear();
+        }
+    } runningEnd{m_pThread, m_running};
+    m_running.Clear();
+    if (m_pThread != nullptr) {
+        m_pThread->SetRunningTotals(&m_running);
+    }
     if (!Enter(pNode, nDepth)) {
         return false;
     }
@@ -309,6 +326,10 @@ bool CTotalUpWalk::Enter(CDirInfo* pNode, int nDepth) {
     frame.fd = -1;
     m_frames.push_back(std::move(frame));
     Hold(m_frames.size() - 1, fd);
+    {
+        CTreeLock lock(m_pThread);
+        m_running.Push(pNode);
+    }
     return true;
 }
 
@@ -468,7 +489,7 @@ void CTotalUpWalk::Leave() {
     }
     {
         CTreeLock lock(m_pThread);
-        parent.pNode->AddTotalsOf(child.pNode);
+        m_running.Pop();
     }
     if (parent.nDepth == 0) {
         ReportChildOfStart();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CReadAhead.h"
+#include "engine/CRunningTotals.h"
 #include "platform/CFolderListing.h"
 
 #include <cstddef>
@@ -126,6 +127,9 @@ private:
     void FindMounts(Frame& frame, const Frame* pParent);
 
     CFolderListing m_listing;
+    // The folders on the path with what each has taken in of the one below;
+    // the calculation's thread reaches them while the walk runs.
+    CRunningTotals m_running;
     int m_nThreads = 1;
     std::unique_ptr<CReadAhead> m_pPool;
     CDirInfoThread* m_pThread = nullptr;

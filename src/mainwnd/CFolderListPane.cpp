@@ -90,6 +90,8 @@ void CFolderListPane::RefreshFolderList(const std::string* pPathToSelect) {
     if (m_dlg.m_pCalc == nullptr) {
         return;
     }
+    // The folders the walk is inside show what was listed below them so far.
+    m_dlg.m_pCalc->PublishRunningTotals();
     m_dlg.m_pCalc->UpdateRootShares();
     // The figures grow while a calculation runs: a column fitted for smaller
     // ones would cut the digits on their left.

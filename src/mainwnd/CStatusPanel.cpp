@@ -13,11 +13,15 @@
 #include "platform/FormatMessage.h"
 #include "platform/ui/CStaticCtrl.h"
 #include "platform/ui/DisplayText.h"
+#include "platform/ui/PathElision.h"
 #include "platform/ui/SystemMetrics.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -134,11 +138,13 @@ void CStatusPanel::FillStatusPanel(bool bClear) {
         for (int nId : kClearOrder) {
             SetValueText(nId, std::string());
         }
+        m_strCurrentPath.clear();
+        m_bCurrentShortened = false;
         return;
     }
     CDirInfo* pFolder = m_dlg.Current();
-    const std::string strPath = pFolder->GetPath();
-    SetValueText(IDC_CURRENT, DisplayPath(strPath).toStdString());
+    m_strCurrentPath = DisplayPath(pFolder->GetPath());
+    FitCurrentPath();
     SetValueText(IDC_FILES, CountText(pFolder->GetCountedFiles()));
     SetValueText(IDC_FOLDERS, CountText(pFolder->GetCountedFolders()));
     const uint64_t nSize = pFolder->GetCountedSize(false);
@@ -213,6 +219,38 @@ void CStatusPanel::FillStatusPanel(bool bClear) {
         strApplied = UnitText(nAllocUnit, false);
     }
     SetValueText(IDC_APPLIED_UNIT, strApplied);
+}
+
+void CStatusPanel::FitCurrentPath() {
+    auto* pField = qobject_cast<QLabel*>(m_dlg.GetDlgItem(IDC_CURRENT));
+    if (pField == nullptr) {
+        return;
+    }
+    // The room QLabel leaves for its text: the contents less the margins
+    // and the indent a framed label takes.
+    const int nMargin = pField->margin();
+    int nIndent = pField->indent();
+    if (nIndent < 0 && pField->frameWidth() > 0) {
+        nIndent = pField->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - nMargin;
+    }
+    const int nRoom = pField->contentsRect().width() - 2 * nMargin - std::max(0, nIndent);
+    const QString strShown = ElidePath(m_strCurrentPath, pField->fontMetrics(), nRoom);
+    m_bCurrentShortened = strShown != m_strCurrentPath;
+    pField->setText(strShown);
+}
+
+bool CStatusPanel::ShowCurrentPathTip(QObject* pReceiver, QEvent* pEvent) {
+    auto* pField = qobject_cast<QLabel*>(m_dlg.GetDlgItem(IDC_CURRENT));
+    if (pEvent->type() != QEvent::ToolTip || !m_bCurrentShortened || pField == nullptr ||
+        !pField->isVisible() || (pReceiver != pField && pReceiver != m_dlg.GetClientWidget())) {
+        return false;
+    }
+    const QPoint ptGlobal = static_cast<const QHelpEvent*>(pEvent)->globalPos();
+    if (!pField->rect().contains(pField->mapFromGlobal(ptGlobal))) {
+        return false;
+    }
+    QToolTip::showText(ptGlobal, PlainToolTip(m_strCurrentPath), pField, pField->rect());
+    return true;
 }
 
 void CStatusPanel::ShowDetailRows(bool bShow) {

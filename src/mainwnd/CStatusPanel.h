@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class CTipLayoutItem;
+class QEvent;
+class QObject;
 class CTormavenDlg;
 class CVolumeInfoQuery;
 
@@ -37,6 +40,12 @@ public:
     void ClearVolumeFigures();
     // A size in the display unit, as the panel shows sizes.
     std::string SizeText(uint64_t nSize) const;
+    // Fits the current folder's path into the Current field again (after a
+    // resize): shortened in the middle when it does not fit.
+    void FitCurrentPath();
+    // A tip request over a shortened Current field shows the whole path,
+    // whether tips are on or not; true when it was shown.
+    bool ShowCurrentPathTip(QObject* pReceiver, QEvent* pEvent);
 
 private:
     void SetValueText(int nId, const std::string& strText);
@@ -44,6 +53,9 @@ private:
     CTormavenDlg& m_dlg;
     CTipLayoutItem* m_pStatusFrame = nullptr;
     std::string m_strNA;
+    // The current folder's path as the Current field shows it whole.
+    QString m_strCurrentPath;
+    bool m_bCurrentShortened = false;
     // The volume figures, queried off the window's thread.
     std::unique_ptr<CVolumeInfoQuery> m_pVolumeQuery;
 };

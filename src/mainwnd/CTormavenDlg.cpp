@@ -11,6 +11,7 @@
 #include "mainwnd/CAuxiliaryDialogs.h"
 #include "mainwnd/CFolderActions.h"
 #include "mainwnd/CFolderListPane.h"
+#include "mainwnd/CLiveRefresh.h"
 #include "mainwnd/CMenuState.h"
 #include "mainwnd/CScanCommands.h"
 #include "mainwnd/CSettingsRecord.h"
@@ -88,6 +89,7 @@ CTormavenDlg::CTormavenDlg() : CGradientCaptionDlg(IDD_TORMAVEN_DIALOG, nullptr)
     m_pStatusPanel = std::make_unique<CStatusPanel>(*this);
     m_pShareStart = std::make_unique<CShareStart>(*this);
     m_pScans = std::make_unique<CScanCommands>(*this);
+    m_pLive = std::make_unique<CLiveRefresh>(*this);
     m_hIcon = LoadProgramIcon();
     LoadSettings();
 }
@@ -160,6 +162,7 @@ void CTormavenDlg::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT& dis) {
 
 void CTormavenDlg::RefreshFolderList(const std::string* pPathToSelect) {
     m_pListPane->RefreshFolderList(pPathToSelect);
+    m_pLive->OnRefreshed();
 }
 
 bool CTormavenDlg::OnInitDialog() {
@@ -268,6 +271,7 @@ void CTormavenDlg::OnSize(unsigned nType, int cx, int cy) {
     CGradientCaptionDlg::OnSize(nType, cx, cy);
     if (nType != SIZE_MINIMIZED) {
         PostMessage(WM_FITCOLUMNS);
+        m_pStatusPanel->FitCurrentPath();
     }
 }
 
@@ -305,6 +309,11 @@ bool CTormavenDlg::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent) {
         }
         break;
     }
+    case QEvent::ToolTip:
+        if (m_pStatusPanel->ShowCurrentPathTip(pReceiver, pEvent)) {
+            return true;
+        }
+        break;
     case QEvent::QueryWhatsThis:
         // In the context-help mode every control has help: the help file.
         pEvent->accept();
@@ -392,6 +401,7 @@ void CTormavenDlg::StartCalculationNow() {
         if (m_pIndicator != nullptr) {
             m_pIndicator->StartStars();
         }
+        m_pLive->OnStarted();
     } else {
         KeepArgumentOut();
         m_pCalc.reset();
@@ -410,6 +420,7 @@ void CTormavenDlg::StartRecalculation(CDirInfo* pFolder) {
     if (m_pIndicator != nullptr) {
         m_pIndicator->StartStars();
     }
+    m_pLive->OnStarted();
 }
 
 void CTormavenDlg::KeepArgumentOut() {
@@ -448,6 +459,7 @@ void CTormavenDlg::DiscardCalculation() {
         m_pActions->OnTreeDiscarded();
     }
     StopIndicator();
+    m_pLive->OnDiscarded();
     m_pStatusPanel->ClearVolumeFigures();
     SetStartText(m_strStart);
     InvalidateChart();
@@ -475,6 +487,11 @@ void CTormavenDlg::OnTotalUpFinished(uintptr_t nOutcome) {
     // message and ends right after, so the end is waited for.
     m_pCalc->WaitUntilEnded();
     StopIndicator();
+    if (nOutcome == TOTALUP_FAILED) {
+        m_pLive->OnDiscarded();
+    } else {
+        m_pLive->OnEnded();
+    }
     // A folder calculated again takes its old place only when it was
     // totalled to the end; otherwise the old figures stay.
     CTotalUpThread* pLive = LiveCalculation();

@@ -20,6 +20,7 @@ class CFolderListPane;
 class CIndicatorWnd;
 class CListBoxCtrl;
 class CScanCommands;
+class CLiveRefresh;
 class CShareStart;
 class CStatusPanel;
 class CDirInfoThread;
@@ -118,6 +119,7 @@ protected:
     friend class CAuxiliaryDialogs;
     friend class CFolderActions;
     friend class CFolderListPane;
+    friend class CLiveRefresh;
     friend class CMenuState;
     friend class COptionCommands;
     friend class CSettingsRecord;
@@ -179,6 +181,8 @@ private:
     std::unique_ptr<CFolderListPane> m_pListPane;
     // The status panel, with its volume figures queried off this thread.
     std::unique_ptr<CStatusPanel> m_pStatusPanel;
+    // The refreshes while a calculation runs, and the time it took.
+    std::unique_ptr<CLiveRefresh> m_pLive;
     // The probe and login before the calculation of a share.
     std::unique_ptr<CShareStart> m_pShareStart;
     // The commands on a folder of the list, and the dropped folders.

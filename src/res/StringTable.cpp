@@ -118,6 +118,10 @@ constexpr StringEntry kEnglish[] = {
     {IDS_COMPARE_DIFFERENT, "The list and \u201C%1\u201D were calculated with different "
                             "options (%2): their figures cannot be compared."},
     {IDS_UNIT_ASSUMED, "%1 (assumed)"},
+    {IDS_LAST_CALCULATION, "Last calculation: %1"},
+    {IDS_ELAPSED_SECONDS, "%1 s"},
+    {IDS_ELAPSED_MINUTES, "%1 min %2 s"},
+    {IDS_ELAPSED_HOURS, "%1 h %2 min %3 s"},
 };
 
 constexpr StringEntry kJapanese[] = {
@@ -233,6 +237,10 @@ constexpr StringEntry kJapanese[] = {
     {IDS_COMPARE_DIFFERENT, "一覧と \u201C%1\u201D は異なるオプション (%2) で計算されたため、"
                             "数値を比べられません。"},
     {IDS_UNIT_ASSUMED, "%1 (推定)"},
+    {IDS_LAST_CALCULATION, "前回の計算: %1"},
+    {IDS_ELAPSED_SECONDS, "%1 秒"},
+    {IDS_ELAPSED_MINUTES, "%1 分 %2 秒"},
+    {IDS_ELAPSED_HOURS, "%1 時間 %2 分 %3 秒"},
 };
 
 } // namespace

@@ -91,6 +91,13 @@ enum StringId : int {
     IDS_SCAN_OUT_OF_MEMORY = 95,
     IDS_COMPARE_DIFFERENT = 96,
     IDS_UNIT_ASSUMED = 97,
+    // The Start button tip's second line, with the time the last calculation
+    // took: under a minute in seconds (%1 with its decimals), then in minutes
+    // and seconds, from an hour in hours, minutes and seconds.
+    IDS_LAST_CALCULATION = 98,
+    IDS_ELAPSED_SECONDS = 99,
+    IDS_ELAPSED_MINUTES = 100,
+    IDS_ELAPSED_HOURS = 101,
     IDS_TIP_CURRENT = 1006,
     IDS_TIP_HEADER = 1008,
     IDS_TIP_START = 1015,

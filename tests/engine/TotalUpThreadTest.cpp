@@ -1,6 +1,8 @@
 #include "engine/CDirInfo.h"
+#include "engine/CFolderGate.h"
 #include "engine/CRecordingPoster.h"
 #include "engine/CTotalUpThread.h"
+#include "engine/Figures.h"
 #include "engine/TotalUpMessages.h"
 #include "engine/TreeTestUtil.h"
 #include "platform/CNotSupportedException.h"
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -195,6 +198,83 @@ TEST(TotalUpThread, ReadingWhileTheWorkerWrites) {
     pCalculation->StopAndWait();
     EXPECT_EQ(pRoot->GetTotalFiles(), 1200u);
     EXPECT_EQ(pRoot->GetTotalSize(false), 40u * (29u * 30u / 2u));
+}
+
+// The first node of a tree whose counted figures differ from the sum of its
+// children's totals, or empty (the own files and folders are what the
+// counted figures leave out).
+std::string FirstUnsummedNode(CDirInfo& node) {
+    uint64_t nSize = 0;
+    uint64_t nFiles = 0;
+    uint64_t nFolders = 0;
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        CDirInfo* pChild = node.GetChild(i);
+        nSize += pChild->GetTotalSize(false);
+        nFiles += pChild->GetTotalFiles();
+        nFolders += pChild->GetTotalFolders();
+        if (std::string str = FirstUnsummedNode(*pChild); !str.empty()) {
+            return str;
+        }
+    }
+    if (node.GetCountedSize(false) != nSize || node.GetCountedFiles() != nFiles ||
+        node.GetCountedFolders() != nFolders) {
+        return node.GetPath();
+    }
+    return std::string();
+}
+
+// While the walk is held deep inside a folder, the published running totals
+// of every folder above it hold what was listed below it; the final totals
+// are the sums, however often they were published, when the walk ends and
+// when it is stopped there.
+TEST(TotalUpThread, RunningTotalsHoldWhatWasListedBelowTheFoldersAbove) {
+    CTempTree tree;
+    tree.MakeFile("huge/deep/listed", 100);
+    tree.MakeFile("huge/deep/gate/later", 400);
+    tree.MakeFile("huge/deep/gate/after/x", 50);
+    tree.MakeFile("small/s", 7);
+    for (const bool bStop : {false, true}) {
+        SCOPED_TRACE(bStop ? "stopped at the gate" : "to the end");
+        CRecordingPoster poster;
+        CFolderGate gate({"gate"});
+        auto pCalculation =
+            std::make_unique<CTotalUpThread>(GetCurrentThreadId(), tree.Path(), false, true, 0);
+        pCalculation->SetThreadCount(1);
+        ASSERT_TRUE(pCalculation->CreateThread());
+        ASSERT_TRUE(gate.WaitUntilReached("gate"));
+        CDirInfo* pRoot = pCalculation->m_pRoot;
+        CDirInfo* pHuge = ChildNamed(*pRoot, "huge");
+        CDirInfo* pSmall = ChildNamed(*pRoot, "small");
+        ASSERT_NE(pHuge, nullptr);
+        ASSERT_NE(pSmall, nullptr);
+        // huge/deep listed its file and its sub-folder gate; the walk waits
+        // before gate's listing. small may come before huge, or after it.
+        pCalculation->PublishRunningTotals();
+        pCalculation->PublishRunningTotals();
+        EXPECT_EQ(FiguresOf(*pHuge), (Figures{100, 100, 0, 1, 2}));
+        EXPECT_EQ(pRoot->GetTotalSize(false), 100u + pSmall->GetTotalSize(false));
+        EXPECT_EQ(pRoot->GetTotalFiles(), 1u + pSmall->GetTotalFiles());
+        if (bStop) {
+            pCalculation->m_hStopEvent.Set();
+        }
+        gate.Release("gate");
+        ASSERT_TRUE(poster.WaitFor(WM_TOTALUP_FINISHED));
+        pCalculation->StopAndWait();
+        pCalculation->PublishRunningTotals();
+        EXPECT_EQ(FirstUnsummedNode(*pRoot), "");
+        if (bStop) {
+            // gate was listed, the folder below it no longer.
+            EXPECT_EQ(FiguresOf(*pHuge), (Figures{500, 500, 0, 2, 3}));
+            EXPECT_EQ(pRoot->GetTotalSize(false), 500u + pSmall->GetTotalSize(false));
+            continue;
+        }
+        EXPECT_EQ(FiguresOf(*pHuge), (Figures{550, 550, 0, 3, 3}));
+        EXPECT_EQ(FiguresOf(*pRoot), (Figures{557, 557, 0, 4, 5}));
+        auto pAlone = TotalledTree(tree.Path(), false, true, 0);
+        pCalculation->Sort(SORT_NAME_ASC);
+        pAlone->Sort(SORT_NAME_ASC);
+        EXPECT_EQ(TreeDifference(*pRoot, *pAlone, "root"), "");
+    }
 }
 
 TEST(TotalUpThread, RootIsChosenByExactPath) {
