@@ -9,21 +9,17 @@
 set -euo pipefail
 exe=$1
 shots=$2
-for tool in xvfb-run xdotool import dbus-daemon; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
+source "${BASH_SOURCE[0]%/*}/e2e_setup.sh"
+e2e_need xvfb-run xdotool import dbus-daemon
 mkdir -p "$shots"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+e2e_workspace
 tree="$work/tree"
 mkdir -p "$tree/alpha" "$tree/beta/inner" "$work/bin"
 truncate -s 300000 "$tree/alpha/a.bin"
 truncate -s 100000 "$tree/beta/b.bin"
 truncate -s 5000 "$tree/beta/inner/c.bin"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export XDG_DATA_HOME="$work/data" CANBERRA_DRIVER=null
+export XDG_DATA_HOME="$work/data"
 cat >"$work/bin/xdg-open" <<OPEN
 #!/bin/sh
 printf '%s' "\$1" >"$work/opened.part" && mv "$work/opened.part" "$work/opened"

@@ -10,22 +10,17 @@ set -euo pipefail
 exe=$1
 scan=$2
 shots=$3
-for tool in xvfb-run xdotool xclip import; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
+source "${BASH_SOURCE[0]%/*}/e2e_setup.sh"
+e2e_need xvfb-run xdotool xclip import
 mkdir -p "$shots"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+e2e_workspace
 tree="$work/tree"
 mkdir -p "$tree/alpha" "$tree/beta with blank" "$tree/gamma/deep"
 truncate -s 300000 "$tree/alpha/a.bin"
 truncate -s 100000 "$tree/beta with blank/b.bin"
 truncate -s 50000 "$tree/gamma/deep/c.bin"
 truncate -s 20000 "$tree/own.txt"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export CANBERRA_DRIVER=null
 # Settings away from the defaults: every part, full paths, by name.
 mkdir -p "$XDG_CONFIG_HOME/Tormaven"
 printf 'ShownParts=63\nFullPath=Yes\nSortOrder=10\n' >"$XDG_CONFIG_HOME/Tormaven/Tormaven.conf"

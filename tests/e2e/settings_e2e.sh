@@ -9,16 +9,11 @@
 set -euo pipefail
 exe=$1
 shots=$2
-for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
+source "${BASH_SOURCE[0]%/*}/e2e_setup.sh"
+e2e_need xvfb-run xdotool import
 mkdir -p "$shots"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export CANBERRA_DRIVER=null
+e2e_workspace
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash

@@ -11,9 +11,8 @@ set -euo pipefail
 exe=$1
 shots=$2
 wm_checks=${3:-1}
-for tool in xvfb-run xdotool xprop import convert openbox; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
+source "${BASH_SOURCE[0]%/*}/e2e_setup.sh"
+e2e_need xvfb-run xdotool xprop import convert openbox
 mkdir -p "$shots"
 
 # Without a display the program says so in one line and ends with 1.
@@ -26,17 +25,13 @@ if [[ $code != 1 || $(printf '%s\n' "$message" | wc -l) != 1 || $message != *dis
     exit 1
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+e2e_workspace
 tree="$work/tree"
 mkdir -p "$tree/alpha" "$tree/beta" "$tree/gamma/deep"
 truncate -s 300000 "$tree/alpha/a.bin"
 truncate -s 100000 "$tree/beta/b.bin"
 truncate -s 50000 "$tree/gamma/deep/c.bin"
 truncate -s 20000 "$tree/own.txt"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export CANBERRA_DRIVER=null
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
