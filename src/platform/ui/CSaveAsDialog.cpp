@@ -1,27 +1,14 @@
 #include "platform/ui/CSaveAsDialog.h"
 
-#include "platform/Win32Types.h"
-#include "platform/ui/CReturnFocus.h"
+#include "platform/ui/FileDialogRun.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <algorithm>
 
 CSaveAsDialog::CSaveAsDialog(QWidget* pOwner, const std::string& strFilter)
     : m_pOwner(pOwner), m_filters(NameFilters(strFilter)) {}
 
 int CSaveAsDialog::DoModal() {
-    const CReturnFocus returnFocus(m_pOwner);
-    QFileDialog dlg(m_pOwner);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilters(m_filters);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
-        return IDCANCEL;
-    }
-    m_strPathName = QFile::encodeName(dlg.selectedFiles().front()).toStdString();
-    return IDOK;
+    return RunFileDialog(m_pOwner, m_filters, QFileDialog::AcceptSave, m_strPathName);
 }
 
 QStringList CSaveAsDialog::NameFilters(const std::string& strFilter) {
