@@ -228,13 +228,18 @@ struct CReadAhead::CShared {
         kWait,  // nothing to list, nothing the bounds allow, or no turn
         kLeave, // the pool ends or gives way
     };
-    Next WhatNext();
+    // bHoldsTurn: the asking thread has just listed and keeps its turn for
+    // the next listing.
+    Next WhatNext(bool bHoldsTurn);
     // Whether pFolder lies below the folder the walk is in, within
     // kMaxBelowWalk levels: the walk enters its sub-folders before any
     // folder outside.
     bool IsBelowWalk(const CFolder* pFolder) const;
-    // Whether one more thread may start a listing.
-    bool HasTurn() const { return m_nBusy < m_nTurns; }
+    // Whether a thread may start a listing: one that holds a turn keeps it
+    // while the turns have not fallen below the threads holding one.
+    bool HasTurn(bool bHoldsTurn) const {
+        return bHoldsTurn ? m_nBusy <= m_nTurns : m_nBusy < m_nTurns;
+    }
     // A timed listing slept dSlept of its time: the turns follow the
     // average.
     void AddSlept(double dSlept);
@@ -286,7 +291,10 @@ struct CReadAhead::CShared {
     const int m_nCpus;
     int m_nTurns;
     double m_dSlept = 0;
-    // Threads listing now.
+    // Threads that hold a turn: listing now, or about to list the next
+    // folder after one. A thread keeps its turn from one listing to the
+    // next, and gives it up only when it waits, so that no thread is woken
+    // for a turn that its holder takes up again at once.
     int m_nBusy = 0;
 
     CSpinningMutex m_lock;
@@ -704,8 +712,12 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     };
     // Leaves the loop: the end of the pool may stop waiting. The last
     // thread to leave before the end leaves what is not listed to the walk.
-    auto leave = [&s, &closeAll] {
+    bool bHoldsTurn = false;
+    auto leave = [&s, &closeAll, &bHoldsTurn] {
         s.m_nOpen -= closeAll();
+        if (bHoldsTurn) {
+            --s.m_nBusy;
+        }
         if (--s.m_nRunning == 0 && !s.m_bQuit) {
             LeaveToWalk(s);
         }
@@ -729,13 +741,17 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     std::unique_lock lock(s.m_lock);
     unsigned nListings = 0;
     for (;;) {
-        const CShared::Next next = s.WhatNext();
+        const CShared::Next next = s.WhatNext(bHoldsTurn);
         if (next == CShared::Next::kLeave) {
             leave();
             return;
         }
         if (next != CShared::Next::kList) {
             s.m_nOpen -= closeAll();
+            if (bHoldsTurn) {
+                bHoldsTurn = false;
+                --s.m_nBusy;
+            }
             s.Wait(*waiter, lock);
             continue;
         }
@@ -746,7 +762,10 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         CFolder* pFolder = pParent->subs[pParent->nNextOpen].get();
         ++pParent->nNextOpen;
         --s.m_nPending;
-        ++s.m_nBusy;
+        if (!bHoldsTurn) {
+            bHoldsTurn = true;
+            ++s.m_nBusy;
+        }
         if (pParent->nNextOpen < pParent->subs.size()) {
             s.m_frontier.insert(std::move(node));
             // One thread wakes the next while work is left.
@@ -776,7 +795,6 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         const int fd = listing ? listing->DetachFd() : -1;
         const double dSlept = bTimed ? CThreadTimes::Now().SleptShareSince(start) : -1;
         lock.lock();
-        --s.m_nBusy;
         if (dSlept >= 0) {
             s.AddSlept(dSlept);
         }
@@ -823,7 +841,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     }
 }
 
-CReadAhead::CShared::Next CReadAhead::CShared::WhatNext() {
+CReadAhead::CShared::Next CReadAhead::CShared::WhatNext(bool bHoldsTurn) {
     if (m_bQuit || m_bGiveWay) {
         return Next::kLeave;
     }
@@ -839,7 +857,7 @@ CReadAhead::CShared::Next CReadAhead::CShared::WhatNext() {
         m_bThrottled = true;
         return Next::kWait;
     }
-    return HasTurn() ? Next::kList : Next::kWait;
+    return HasTurn(bHoldsTurn) ? Next::kList : Next::kWait;
 }
 
 void CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock) {

@@ -56,10 +56,12 @@ class CFolderListing;
 // seen to sleep (CPUs / (1 - share slept), once it is a quarter or more),
 // at most kMaxTurnsPerCpu per CPU, since a device kept busier makes each
 // listing wait longer. The threads beyond the turns only ever add requests
-// in flight. A thread that waits (for work or a turn) sleeps on a signal of
-// its own; it is woken only for a free turn, the one that waited last
-// first, so that no thread wakes to find the turns taken and the same few
-// threads do the work while the turns are few. The walk, waiting for a
+// in flight. A thread keeps its turn from one listing to the next and
+// gives it up only when it has nothing to list. A thread that waits (for
+// work or a turn) sleeps on a signal of its own; it is woken only for a
+// free turn, the one that waited last first, so that no thread wakes to
+// find the turns taken and the same few threads do the work while the
+// turns are few. The walk, waiting for a
 // folder, looks again a while before it sleeps, and sleeps at once after a
 // look that ended in a sleep.
 class CReadAhead {
