@@ -30,13 +30,16 @@
 namespace {
 
 // Bytes of folders read ahead that the walk has not taken yet (the names
-// and records of their sub-folders; files are only summed up). Beyond
+// and records of their sub-folders as held in memory; files are only
+// summed up). Beyond
 // kFarBuffered the threads list only folders below the one the walk is in,
 // which it needs before any other; beyond kMaxBuffered they wait, but for
 // the folder the walk itself waits for. Neither depends on the number of
 // threads.
 constexpr size_t kFarBuffered = size_t{1024} * 1024;
 constexpr size_t kMaxBuffered = size_t{1536} * 1024;
+// What the allocator adds to each block it hands out.
+constexpr size_t kChunkHeader = 16;
 // Threads held back by the bounds wake again once the walk has taken the
 // buffer down to this.
 constexpr size_t kResumeBuffered = kFarBuffered / 2;
@@ -166,9 +169,13 @@ struct CReadAhead::CFolder {
     bool bMountsBelow = false;
     bool bLeft = false;
 
+    // What the folder holds in memory for the walk: what its containers
+    // reserved (a listing grows them by doubling), and its sub-folders'
+    // objects, each with the allocator's header.
     size_t Bytes() const {
-        return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder) +
-               (pLinked != nullptr ? pLinked->size() * sizeof(CLinkedFile) : 0);
+        return strNames.capacity() + entries.capacity() * sizeof(CEntry) +
+               subs.capacity() * sizeof(subs[0]) + subs.size() * (sizeof(CFolder) + kChunkHeader) +
+               (pLinked != nullptr ? pLinked->capacity() * sizeof(CLinkedFile) : 0);
     }
 };
 
