@@ -102,6 +102,7 @@ constexpr int kMostThreads = 256;
 constexpr auto kEndWait = std::chrono::milliseconds(200);
 
 std::atomic<int> g_nLiveThreads{0};
+std::atomic<long> g_nWakesWithoutTurn{0};
 
 // How often a walk that waits for a folder checks for a stop.
 constexpr auto kStopCheck = std::chrono::milliseconds(10);
@@ -231,9 +232,10 @@ struct CReadAhead::CShared {
 
     // What a thread of the pool does next.
     enum class Next {
-        kList,  // list the next folder of the frontier
-        kWait,  // nothing to list, nothing the bounds allow, or no turn
-        kLeave, // the pool ends or gives way
+        kList,   // list the next folder of the frontier
+        kWait,   // nothing to list, or nothing the bounds allow
+        kNoTurn, // the turns are taken
+        kLeave,  // the pool ends or gives way
     };
     // bHoldsTurn: the asking thread has just listed and keeps its turn for
     // the next listing.
@@ -243,9 +245,10 @@ struct CReadAhead::CShared {
     // folder outside.
     bool IsBelowWalk(const CFolder* pFolder) const;
     // Whether a thread may start a listing: one that holds a turn keeps it
-    // while the turns have not fallen below the threads holding one.
+    // while the turns have not fallen below the threads holding one; any
+    // other takes a turn that no woken thread is coming for.
     bool HasTurn(bool bHoldsTurn) const {
-        return bHoldsTurn ? m_nBusy <= m_nTurns : m_nBusy < m_nTurns;
+        return bHoldsTurn ? m_nBusy <= m_nTurns : m_nBusy + m_nWoken < m_nTurns;
     }
     // A timed listing slept dSlept of its time: the turns follow the
     // average.
@@ -259,9 +262,12 @@ struct CReadAhead::CShared {
     struct CWaiter {
         std::condition_variable_any signal;
         bool bWoken = false;
+        // The turns when it was woken.
+        int nTurnsAtWake = 0;
     };
-    // Waits until WakeOne or WakeAll wakes this thread.
-    void Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock);
+    // Waits until WakeOne or WakeAll wakes this thread; true when WakeOne
+    // did.
+    bool Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock);
     // Wakes the thread that waited last when one more may list now: no
     // thread wakes only to find the turns taken, and the same few threads
     // (with their caches and buffers) do the work while the turns are few.
@@ -271,6 +277,7 @@ struct CReadAhead::CShared {
             CWaiter* pWaiter = m_waiting.back();
             m_waiting.pop_back();
             pWaiter->bWoken = true;
+            pWaiter->nTurnsAtWake = m_nTurns;
             ++m_nWoken;
             pWaiter->signal.notify_one();
         }
@@ -496,6 +503,10 @@ bool CReadAhead::IsRunning() const {
 
 int CReadAhead::CountLiveThreads() {
     return g_nLiveThreads.load();
+}
+
+long CReadAhead::CountWakesWithoutTurn() {
+    return g_nWakesWithoutTurn.load();
 }
 
 size_t CReadAhead::GetSubCount(const CFolder* pFolder) {
@@ -747,19 +758,25 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     std::vector<uint32_t> subNames;
     std::unique_lock lock(s.m_lock);
     unsigned nListings = 0;
+    bool bWoken = false;
     for (;;) {
         const CShared::Next next = s.WhatNext(bHoldsTurn);
         if (next == CShared::Next::kLeave) {
             leave();
             return;
         }
+        // Woken for a turn and none is left, though the turns did not fall.
+        if (bWoken && next == CShared::Next::kNoTurn && s.m_nTurns >= waiter->nTurnsAtWake) {
+            g_nWakesWithoutTurn.fetch_add(1);
+        }
+        bWoken = false;
         if (next != CShared::Next::kList) {
             s.m_nOpen -= closeAll();
             if (bHoldsTurn) {
                 bHoldsTurn = false;
                 --s.m_nBusy;
             }
-            s.Wait(*waiter, lock);
+            bWoken = s.Wait(*waiter, lock);
             continue;
         }
         CountWidth(s);
@@ -864,10 +881,10 @@ CReadAhead::CShared::Next CReadAhead::CShared::WhatNext(bool bHoldsTurn) {
         m_bThrottled = true;
         return Next::kWait;
     }
-    return HasTurn(bHoldsTurn) ? Next::kList : Next::kWait;
+    return HasTurn(bHoldsTurn) ? Next::kList : Next::kNoTurn;
 }
 
-void CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock) {
+bool CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock) {
     waiter.bWoken = false;
     m_waiting.push_back(&waiter);
     while (!waiter.bWoken && !m_bQuit && !m_bGiveWay) {
@@ -875,9 +892,10 @@ void CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>
     }
     if (waiter.bWoken) {
         --m_nWoken;
-    } else {
-        m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &waiter));
+        return true;
     }
+    m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &waiter));
+    return false;
 }
 
 bool CReadAhead::CShared::IsBelowWalk(const CFolder* pFolder) const {

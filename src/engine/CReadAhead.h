@@ -174,6 +174,10 @@ public:
     // For tests: the pool threads alive in the process, also those a pool
     // left behind in a listing that hung.
     static int CountLiveThreads();
+    // For tests: how often, in the process, a waiting thread was woken for
+    // a turn and found every turn taken, though the turns had not fallen
+    // since.
+    static long CountWakesWithoutTurn();
 
 private:
     struct CSpinningMutex;

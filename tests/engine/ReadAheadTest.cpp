@@ -820,4 +820,17 @@ TEST(ReadAhead, SixtyFourThreadsGiveTheTreeOfOne) {
     EXPECT_EQ(Calculate(tree.Path(), 256), one);
 }
 
+// The threads beyond the turns sleep until a turn is theirs: a thread that
+// ends a listing takes up the next with the turn it holds, and a waiting
+// thread is woken only for a turn nobody else takes first.
+TEST(ReadAhead, ThreadsBeyondTheTurnsAreWokenOnlyForATurnTheyGet) {
+    CTempTree tree;
+    MakeMixed(tree, 3000, 11);
+    const Outcome one = Calculate(tree.Path(), 1);
+    ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
+    const long nBefore = CReadAhead::CountWakesWithoutTurn();
+    EXPECT_EQ(Calculate(tree.Path(), 64), one);
+    EXPECT_EQ(CReadAhead::CountWakesWithoutTurn() - nBefore, 0);
+}
+
 } // namespace
