@@ -31,11 +31,10 @@ namespace {
 
 // Bytes of folders read ahead that the walk has not taken yet (the names
 // and records of their sub-folders as held in memory; files are only
-// summed up). Beyond
-// kFarBuffered the threads list only folders below the one the walk is in,
-// which it needs before any other; beyond kMaxBuffered they wait, but for
-// the folder the walk itself waits for. Neither depends on the number of
-// threads.
+// summed up). Beyond kFarBuffered the threads list only folders below the
+// one the walk is in, which it needs before any other; beyond kMaxBuffered
+// they wait, but for the folder the walk itself waits for. Neither depends
+// on the number of threads.
 constexpr size_t kFarBuffered = size_t{1024} * 1024;
 constexpr size_t kMaxBuffered = size_t{1536} * 1024;
 // What the allocator adds to each block it hands out.
