@@ -215,8 +215,8 @@ CFrontier::node_type MakeFrontierNode(CReadAhead::CFolder* pFolder) {
 
 struct CReadAhead::CShared {
     CShared(const std::vector<std::string>& mountPoints, int nDescriptors, int nThreads)
-        : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors),
-          m_nCpus(std::min(nThreads, CountUsableCpus())), m_nTurns(m_nCpus) {
+        : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors), m_nThreads(nThreads),
+          m_nCpus(std::min(nThreads, CountUsableCpus())), m_nTurns(m_nCpus), m_nWanted(m_nCpus) {
         m_waiting.reserve(static_cast<size_t>(std::max(nThreads, 0)));
     }
     CShared(const CShared&) = delete;
@@ -296,6 +296,8 @@ struct CReadAhead::CShared {
 
     const std::vector<std::string> m_mountPoints;
     const int m_nDescriptors;
+    // The threads the pool may have: those asked for, or those started when
+    // the system refused one more.
     int m_nThreads = 0;
     // The CPUs the threads may keep busy (or fewer when fewer threads were
     // asked for), and the threads that may list at once: as many as keep
@@ -303,6 +305,10 @@ struct CReadAhead::CShared {
     // listings on the device.
     const int m_nCpus;
     int m_nTurns;
+    // The threads to start: the most turns there have been. A thread is
+    // started only for a turn, so that the threads beyond the turns take
+    // no memory while the listings never sleep.
+    std::atomic<int> m_nWanted;
     double m_dSlept = 0;
     // Threads that hold a turn: listing now, or about to list the next
     // folder after one. A thread keeps its turn from one listing to the
@@ -441,30 +447,45 @@ CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::st
     m_released.reserve(kReleaseBatch);
     m_freed.reserve(kReleaseBatch);
     m_threads.reserve(static_cast<size_t>(std::max(nThreads, 0)));
+    StartWanted();
+}
+
+void CReadAhead::StartWanted() {
+    CShared& s = *m_pShared;
+    while (static_cast<int>(m_threads.size()) < s.m_nWanted.load() && StartThread()) {
+    }
+}
+
+bool CReadAhead::StartThread() {
+    CShared& s = *m_pShared;
     pthread_attr_t attr;
     if (::pthread_attr_init(&attr) != 0) {
-        return;
+        return false;
     }
     ::pthread_attr_setstacksize(&attr, kThreadStackBytes);
-    CShared& s = *m_pShared;
+    auto* pArg = new (std::nothrow) std::shared_ptr<CShared>(m_pShared);
     std::lock_guard lock(s.m_lock);
-    // As many threads as the system gives, memory for their stacks included.
-    for (int n = 0; n < nThreads; ++n) {
-        auto* pArg = new (std::nothrow) std::shared_ptr<CShared>(m_pShared);
-        if (pArg == nullptr) {
-            break;
-        }
-        pthread_t thread;
-        if (::pthread_create(&thread, &attr, &CReadAhead::ThreadEntry, pArg) != 0) {
-            delete pArg;
-            break;
-        }
-        m_threads.push_back(thread);
-        ++s.m_nThreads;
-        ++s.m_nRunning;
-        g_nLiveThreads.fetch_add(1);
+    // Once the pool ends or gives way, or its threads have all left it, no
+    // thread joins it.
+    bool bStarted = false;
+    pthread_t thread;
+    if (pArg != nullptr && !s.m_bQuit && !s.m_bGiveWay && !s.m_bWalkAlone.load() &&
+        (m_threads.empty() || s.m_nRunning > 0)) {
+        bStarted = ::pthread_create(&thread, &attr, &CReadAhead::ThreadEntry, pArg) == 0;
     }
     ::pthread_attr_destroy(&attr);
+    if (!bStarted) {
+        delete pArg;
+        // As many threads as the system gives, memory for their stacks
+        // included.
+        s.m_nThreads = static_cast<int>(m_threads.size());
+        s.m_nWanted = s.m_nThreads;
+        return false;
+    }
+    m_threads.push_back(thread);
+    ++s.m_nRunning;
+    g_nLiveThreads.fetch_add(1);
+    return true;
 }
 
 void* CReadAhead::ThreadEntry(void* pArg) {
@@ -622,6 +643,7 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
     // The folder object is there from the parent's listing on; only its
     // state changes. Most folders are listed by the time the walk comes.
     CFolder* pSub = pParent->subs[nIndex].get();
+    StartWanted();
     const int nSpins = m_bSpin ? kSpins : 1;
     for (int nSpin = 0; nSpin < nSpins; ++nSpin) {
         if (pSub->state.load(std::memory_order_acquire) == CFolder::State::kListed) {
@@ -658,6 +680,12 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
         s.m_done.wait_for(lock, kStopCheck);
         s.m_bWalkWaits = false;
         s.m_pWaitedFor = nullptr;
+        // The listings sleep on the device: more turns, and threads for them.
+        if (static_cast<int>(m_threads.size()) < s.m_nWanted.load()) {
+            lock.unlock();
+            StartWanted();
+            lock.lock();
+        }
     }
 }
 
@@ -923,6 +951,9 @@ void CReadAhead::CShared::AddSlept(double dSlept) {
     const bool bMore = nTurns > m_nTurns;
     m_nTurns = nTurns;
     if (bMore) {
+        if (nTurns > m_nWanted.load()) {
+            m_nWanted = nTurns;
+        }
         WakeAsMany();
     }
 }
