@@ -16,8 +16,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TORMAVEN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at the first network call, and the dialogs' font ("Arial").
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsmbclient, fonts-liberation")
+# Loaded at the first network call (SMB, mDNS), and the dialogs' font ("Arial").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsmbclient, libavahi-client3, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show how much disk space folders take")
 # The long description: CPack puts the summary before it and indents it.

@@ -30,13 +30,15 @@
 namespace {
 
 // Bytes of folders read ahead that the walk has not taken yet (the names
-// and records of their sub-folders; files are only summed up). Beyond
-// kFarBuffered the threads list only folders below the one the walk is in,
-// which it needs before any other; beyond kMaxBuffered they wait, but for
-// the folder the walk itself waits for. Neither depends on the number of
-// threads.
+// and records of their sub-folders as held in memory; files are only
+// summed up). Beyond kFarBuffered the threads list only folders below the
+// one the walk is in, which it needs before any other; beyond kMaxBuffered
+// they wait, but for the folder the walk itself waits for. Neither depends
+// on the number of threads.
 constexpr size_t kFarBuffered = size_t{1024} * 1024;
 constexpr size_t kMaxBuffered = size_t{1536} * 1024;
+// What the allocator adds to each block it hands out.
+constexpr size_t kChunkHeader = 16;
 // Threads held back by the bounds wake again once the walk has taken the
 // buffer down to this.
 constexpr size_t kResumeBuffered = kFarBuffered / 2;
@@ -99,6 +101,7 @@ constexpr int kMostThreads = 256;
 constexpr auto kEndWait = std::chrono::milliseconds(200);
 
 std::atomic<int> g_nLiveThreads{0};
+std::atomic<long> g_nWakesWithoutTurn{0};
 
 // How often a walk that waits for a folder checks for a stop.
 constexpr auto kStopCheck = std::chrono::milliseconds(10);
@@ -166,9 +169,13 @@ struct CReadAhead::CFolder {
     bool bMountsBelow = false;
     bool bLeft = false;
 
+    // What the folder holds in memory for the walk: what its containers
+    // reserved (a listing grows them by doubling), and its sub-folders'
+    // objects, each with the allocator's header.
     size_t Bytes() const {
-        return strNames.size() + entries.size() * sizeof(CEntry) + subs.size() * sizeof(CFolder) +
-               (pLinked != nullptr ? pLinked->size() * sizeof(CLinkedFile) : 0);
+        return strNames.capacity() + entries.capacity() * sizeof(CEntry) +
+               subs.capacity() * sizeof(subs[0]) + subs.size() * (sizeof(CFolder) + kChunkHeader) +
+               (pLinked != nullptr ? pLinked->capacity() * sizeof(CLinkedFile) : 0);
     }
 };
 
@@ -208,8 +215,8 @@ CFrontier::node_type MakeFrontierNode(CReadAhead::CFolder* pFolder) {
 
 struct CReadAhead::CShared {
     CShared(const std::vector<std::string>& mountPoints, int nDescriptors, int nThreads)
-        : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors),
-          m_nCpus(std::min(nThreads, CountUsableCpus())), m_nTurns(m_nCpus) {
+        : m_mountPoints(mountPoints), m_nDescriptors(nDescriptors), m_nThreads(nThreads),
+          m_nCpus(std::min(nThreads, CountUsableCpus())), m_nTurns(m_nCpus), m_nWanted(m_nCpus) {
         m_waiting.reserve(static_cast<size_t>(std::max(nThreads, 0)));
     }
     CShared(const CShared&) = delete;
@@ -224,17 +231,24 @@ struct CReadAhead::CShared {
 
     // What a thread of the pool does next.
     enum class Next {
-        kList,  // list the next folder of the frontier
-        kWait,  // nothing to list, nothing the bounds allow, or no turn
-        kLeave, // the pool ends or gives way
+        kList,   // list the next folder of the frontier
+        kWait,   // nothing to list, or nothing the bounds allow
+        kNoTurn, // the turns are taken
+        kLeave,  // the pool ends or gives way
     };
-    Next WhatNext();
+    // bHoldsTurn: the asking thread has just listed and keeps its turn for
+    // the next listing.
+    Next WhatNext(bool bHoldsTurn);
     // Whether pFolder lies below the folder the walk is in, within
     // kMaxBelowWalk levels: the walk enters its sub-folders before any
     // folder outside.
     bool IsBelowWalk(const CFolder* pFolder) const;
-    // Whether one more thread may start a listing.
-    bool HasTurn() const { return m_nBusy < m_nTurns; }
+    // Whether a thread may start a listing: one that holds a turn keeps it
+    // while the turns have not fallen below the threads holding one; any
+    // other takes a turn that no woken thread is coming for.
+    bool HasTurn(bool bHoldsTurn) const {
+        return bHoldsTurn ? m_nBusy <= m_nTurns : m_nBusy + m_nWoken < m_nTurns;
+    }
     // A timed listing slept dSlept of its time: the turns follow the
     // average.
     void AddSlept(double dSlept);
@@ -247,9 +261,12 @@ struct CReadAhead::CShared {
     struct CWaiter {
         std::condition_variable_any signal;
         bool bWoken = false;
+        // The turns when it was woken.
+        int nTurnsAtWake = 0;
     };
-    // Waits until WakeOne or WakeAll wakes this thread.
-    void Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock);
+    // Waits until WakeOne or WakeAll wakes this thread; true when WakeOne
+    // did.
+    bool Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock);
     // Wakes the thread that waited last when one more may list now: no
     // thread wakes only to find the turns taken, and the same few threads
     // (with their caches and buffers) do the work while the turns are few.
@@ -259,6 +276,7 @@ struct CReadAhead::CShared {
             CWaiter* pWaiter = m_waiting.back();
             m_waiting.pop_back();
             pWaiter->bWoken = true;
+            pWaiter->nTurnsAtWake = m_nTurns;
             ++m_nWoken;
             pWaiter->signal.notify_one();
         }
@@ -278,6 +296,8 @@ struct CReadAhead::CShared {
 
     const std::vector<std::string> m_mountPoints;
     const int m_nDescriptors;
+    // The threads the pool may have: those asked for, or those started when
+    // the system refused one more.
     int m_nThreads = 0;
     // The CPUs the threads may keep busy (or fewer when fewer threads were
     // asked for), and the threads that may list at once: as many as keep
@@ -285,8 +305,15 @@ struct CReadAhead::CShared {
     // listings on the device.
     const int m_nCpus;
     int m_nTurns;
+    // The threads to start: the most turns there have been. A thread is
+    // started only for a turn, so that the threads beyond the turns take
+    // no memory while the listings never sleep.
+    std::atomic<int> m_nWanted;
     double m_dSlept = 0;
-    // Threads listing now.
+    // Threads that hold a turn: listing now, or about to list the next
+    // folder after one. A thread keeps its turn from one listing to the
+    // next, and gives it up only when it waits, so that no thread is woken
+    // for a turn that its holder takes up again at once.
     int m_nBusy = 0;
 
     CSpinningMutex m_lock;
@@ -420,30 +447,45 @@ CReadAhead::CReadAhead(int nThreads, int nDescriptors, const std::vector<std::st
     m_released.reserve(kReleaseBatch);
     m_freed.reserve(kReleaseBatch);
     m_threads.reserve(static_cast<size_t>(std::max(nThreads, 0)));
+    StartWanted();
+}
+
+void CReadAhead::StartWanted() {
+    CShared& s = *m_pShared;
+    while (static_cast<int>(m_threads.size()) < s.m_nWanted.load() && StartThread()) {
+    }
+}
+
+bool CReadAhead::StartThread() {
+    CShared& s = *m_pShared;
     pthread_attr_t attr;
     if (::pthread_attr_init(&attr) != 0) {
-        return;
+        return false;
     }
     ::pthread_attr_setstacksize(&attr, kThreadStackBytes);
-    CShared& s = *m_pShared;
+    auto* pArg = new (std::nothrow) std::shared_ptr<CShared>(m_pShared);
     std::lock_guard lock(s.m_lock);
-    // As many threads as the system gives, memory for their stacks included.
-    for (int n = 0; n < nThreads; ++n) {
-        auto* pArg = new (std::nothrow) std::shared_ptr<CShared>(m_pShared);
-        if (pArg == nullptr) {
-            break;
-        }
-        pthread_t thread;
-        if (::pthread_create(&thread, &attr, &CReadAhead::ThreadEntry, pArg) != 0) {
-            delete pArg;
-            break;
-        }
-        m_threads.push_back(thread);
-        ++s.m_nThreads;
-        ++s.m_nRunning;
-        g_nLiveThreads.fetch_add(1);
+    // Once the pool ends or gives way, or its threads have all left it, no
+    // thread joins it.
+    bool bStarted = false;
+    pthread_t thread;
+    if (pArg != nullptr && !s.m_bQuit && !s.m_bGiveWay && !s.m_bWalkAlone.load() &&
+        (m_threads.empty() || s.m_nRunning > 0)) {
+        bStarted = ::pthread_create(&thread, &attr, &CReadAhead::ThreadEntry, pArg) == 0;
     }
     ::pthread_attr_destroy(&attr);
+    if (!bStarted) {
+        delete pArg;
+        // As many threads as the system gives, memory for their stacks
+        // included.
+        s.m_nThreads = static_cast<int>(m_threads.size());
+        s.m_nWanted = s.m_nThreads;
+        return false;
+    }
+    m_threads.push_back(thread);
+    ++s.m_nRunning;
+    g_nLiveThreads.fetch_add(1);
+    return true;
 }
 
 void* CReadAhead::ThreadEntry(void* pArg) {
@@ -481,6 +523,10 @@ bool CReadAhead::IsRunning() const {
 
 int CReadAhead::CountLiveThreads() {
     return g_nLiveThreads.load();
+}
+
+long CReadAhead::CountWakesWithoutTurn() {
+    return g_nWakesWithoutTurn.load();
 }
 
 size_t CReadAhead::GetSubCount(const CFolder* pFolder) {
@@ -597,6 +643,7 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
     // The folder object is there from the parent's listing on; only its
     // state changes. Most folders are listed by the time the walk comes.
     CFolder* pSub = pParent->subs[nIndex].get();
+    StartWanted();
     const int nSpins = m_bSpin ? kSpins : 1;
     for (int nSpin = 0; nSpin < nSpins; ++nSpin) {
         if (pSub->state.load(std::memory_order_acquire) == CFolder::State::kListed) {
@@ -633,6 +680,12 @@ CReadAhead::TakeResult CReadAhead::Take(CFolder* pParent, size_t nIndex, CFolder
         s.m_done.wait_for(lock, kStopCheck);
         s.m_bWalkWaits = false;
         s.m_pWaitedFor = nullptr;
+        // The listings sleep on the device: more turns, and threads for them.
+        if (static_cast<int>(m_threads.size()) < s.m_nWanted.load()) {
+            lock.unlock();
+            StartWanted();
+            lock.lock();
+        }
     }
 }
 
@@ -704,8 +757,12 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     };
     // Leaves the loop: the end of the pool may stop waiting. The last
     // thread to leave before the end leaves what is not listed to the walk.
-    auto leave = [&s, &closeAll] {
+    bool bHoldsTurn = false;
+    auto leave = [&s, &closeAll, &bHoldsTurn] {
         s.m_nOpen -= closeAll();
+        if (bHoldsTurn) {
+            --s.m_nBusy;
+        }
         if (--s.m_nRunning == 0 && !s.m_bQuit) {
             LeaveToWalk(s);
         }
@@ -728,15 +785,25 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     std::vector<uint32_t> subNames;
     std::unique_lock lock(s.m_lock);
     unsigned nListings = 0;
+    bool bWoken = false;
     for (;;) {
-        const CShared::Next next = s.WhatNext();
+        const CShared::Next next = s.WhatNext(bHoldsTurn);
         if (next == CShared::Next::kLeave) {
             leave();
             return;
         }
+        // Woken for a turn and none is left, though the turns did not fall.
+        if (bWoken && next == CShared::Next::kNoTurn && s.m_nTurns >= waiter->nTurnsAtWake) {
+            g_nWakesWithoutTurn.fetch_add(1);
+        }
+        bWoken = false;
         if (next != CShared::Next::kList) {
             s.m_nOpen -= closeAll();
-            s.Wait(*waiter, lock);
+            if (bHoldsTurn) {
+                bHoldsTurn = false;
+                --s.m_nBusy;
+            }
+            bWoken = s.Wait(*waiter, lock);
             continue;
         }
         CountWidth(s);
@@ -746,7 +813,10 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         CFolder* pFolder = pParent->subs[pParent->nNextOpen].get();
         ++pParent->nNextOpen;
         --s.m_nPending;
-        ++s.m_nBusy;
+        if (!bHoldsTurn) {
+            bHoldsTurn = true;
+            ++s.m_nBusy;
+        }
         if (pParent->nNextOpen < pParent->subs.size()) {
             s.m_frontier.insert(std::move(node));
             // One thread wakes the next while work is left.
@@ -776,7 +846,6 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
         const int fd = listing ? listing->DetachFd() : -1;
         const double dSlept = bTimed ? CThreadTimes::Now().SleptShareSince(start) : -1;
         lock.lock();
-        --s.m_nBusy;
         if (dSlept >= 0) {
             s.AddSlept(dSlept);
         }
@@ -823,7 +892,7 @@ void CReadAhead::ThreadMain(const std::shared_ptr<CShared>& pShared) {
     }
 }
 
-CReadAhead::CShared::Next CReadAhead::CShared::WhatNext() {
+CReadAhead::CShared::Next CReadAhead::CShared::WhatNext(bool bHoldsTurn) {
     if (m_bQuit || m_bGiveWay) {
         return Next::kLeave;
     }
@@ -839,10 +908,10 @@ CReadAhead::CShared::Next CReadAhead::CShared::WhatNext() {
         m_bThrottled = true;
         return Next::kWait;
     }
-    return HasTurn() ? Next::kList : Next::kWait;
+    return HasTurn(bHoldsTurn) ? Next::kList : Next::kNoTurn;
 }
 
-void CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock) {
+bool CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>& lock) {
     waiter.bWoken = false;
     m_waiting.push_back(&waiter);
     while (!waiter.bWoken && !m_bQuit && !m_bGiveWay) {
@@ -850,9 +919,10 @@ void CReadAhead::CShared::Wait(CWaiter& waiter, std::unique_lock<CSpinningMutex>
     }
     if (waiter.bWoken) {
         --m_nWoken;
-    } else {
-        m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &waiter));
+        return true;
     }
+    m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &waiter));
+    return false;
 }
 
 bool CReadAhead::CShared::IsBelowWalk(const CFolder* pFolder) const {
@@ -881,6 +951,9 @@ void CReadAhead::CShared::AddSlept(double dSlept) {
     const bool bMore = nTurns > m_nTurns;
     m_nTurns = nTurns;
     if (bMore) {
+        if (nTurns > m_nWanted.load()) {
+            m_nWanted = nTurns;
+        }
         WakeAsMany();
     }
 }

@@ -56,12 +56,15 @@ class CFolderListing;
 // seen to sleep (CPUs / (1 - share slept), once it is a quarter or more),
 // at most kMaxTurnsPerCpu per CPU, since a device kept busier makes each
 // listing wait longer. The threads beyond the turns only ever add requests
-// in flight. A thread that waits (for work or a turn) sleeps on a signal of
-// its own; it is woken only for a free turn, the one that waited last
-// first, so that no thread wakes to find the turns taken and the same few
-// threads do the work while the turns are few. The walk, waiting for a
-// folder, looks again a while before it sleeps, and sleeps at once after a
-// look that ended in a sleep.
+// in flight, and are started only once the turns call for them (the walk
+// starts them): a cached tree never has more threads than CPUs, whatever
+// the number asked for. A thread keeps its turn from one listing to the next and
+// gives it up only when it has nothing to list. A thread that waits (for
+// work or a turn) sleeps on a signal of its own; it is woken only for a
+// free turn, the one that waited last first, so that no thread wakes to
+// find the turns taken and the same few threads do the work while the
+// turns are few. The walk, waiting for a folder, looks again a while
+// before it sleeps, and sleeps at once after a look that ended in a sleep.
 class CReadAhead {
 public:
     struct CFolder;
@@ -95,9 +98,10 @@ public:
         kStopped, // a stop was requested while the walk waited
     };
 
-    // Starts nThreads threads (fewer when the system refuses some, or the
-    // memory for their small stacks) that open at most nDescriptors
-    // descriptors between them. mountPoints and pThread (may be null)
+    // A pool of at most nThreads threads (fewer when the system refuses
+    // some, or the memory for their small stacks) that open at most
+    // nDescriptors descriptors between them; it starts with as many as the
+    // first turns. mountPoints and pThread (may be null)
     // outlive the pool.
     CReadAhead(int nThreads, int nDescriptors, const std::vector<std::string>& mountPoints,
                CDirInfoThread* pThread);
@@ -119,9 +123,9 @@ public:
     // Whether threads list folders ahead: false when none started, or the
     // pool has given way to the walk.
     bool IsRunning() const;
-    // The threads started, and how many of them list at once while none
-    // sleeps on the device: the CPUs the process may use, or all of them
-    // when they are fewer.
+    // The threads started so far, and how many of them list at once while
+    // none sleeps on the device: the CPUs the process may use, or all of
+    // the threads when they are fewer.
     int GetThreadCount() const { return static_cast<int>(m_threads.size()); }
     int GetCpuCount() const;
 
@@ -172,11 +176,20 @@ public:
     // For tests: the pool threads alive in the process, also those a pool
     // left behind in a listing that hung.
     static int CountLiveThreads();
+    // For tests: how often, in the process, a waiting thread was woken for
+    // a turn and found every turn taken, though the turns had not fallen
+    // since.
+    static long CountWakesWithoutTurn();
 
 private:
     struct CSpinningMutex;
     struct CShared;
 
+    // Starts threads until there are as many as the turns have been at
+    // most, or the system refuses one; on the walk's thread only.
+    void StartWanted();
+    // Starts one thread; false when none may join or the system refuses it.
+    bool StartThread();
     // A thread of the pool; pArg is its own reference to the shared state.
     static void* ThreadEntry(void* pArg);
     static void ThreadMain(const std::shared_ptr<CShared>& pShared);

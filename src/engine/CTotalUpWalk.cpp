@@ -180,8 +180,12 @@ bool CTotalUpWalk::Run(CDirInfo* pNode, int nDepth) {
         std::unique_ptr<CReadAhead>& pPool;
         CDirInfoThread* pThread;
         ~CPoolEnd() {
-            if (pPool != nullptr && pThread != nullptr && !pPool->IsRunning()) {
-                pThread->SetPoolGaveWay();
+            if (pPool != nullptr && pThread != nullptr) {
+                // The threads it started: more join while listings sleep.
+                pThread->SetThreadsUsed(pPool->GetThreadCount(), pPool->GetCpuCount());
+                if (!pPool->IsRunning()) {
+                    pThread->SetPoolGaveWay();
+                }
             }
             pPool.reset();
         }

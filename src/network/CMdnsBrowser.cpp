@@ -1,9 +1,6 @@
 #include "network/CMdnsBrowser.h"
 
-#include <avahi-client/client.h>
-#include <avahi-client/lookup.h>
-#include <avahi-common/address.h>
-#include <avahi-common/thread-watch.h>
+#include "network/CAvahiLibrary.h"
 
 struct CMdnsBrowser::CCallbacks {
     static void OnResolve(AvahiServiceResolver* pResolver, AvahiIfIndex, AvahiProtocol,
@@ -11,17 +8,18 @@ struct CMdnsBrowser::CCallbacks {
                           const char*, const AvahiAddress* pAddress, uint16_t nPort,
                           AvahiStringList*, AvahiLookupResultFlags, void* pUser) {
         auto* pThis = static_cast<CMdnsBrowser*>(pUser);
+        const CAvahiLibrary* pLib = CAvahiLibrary::Get();
         {
             std::lock_guard lock(pThis->m_mutex);
             if (nEvent == AVAHI_RESOLVER_FOUND && pAddress != nullptr && pszName != nullptr) {
                 char szAddress[AVAHI_ADDRESS_STR_MAX];
-                avahi_address_snprint(szAddress, sizeof szAddress, pAddress);
+                pLib->pfnAddressSnprint(szAddress, sizeof szAddress, pAddress);
                 pThis->m_servers[pszName] = CServer{pszName, szAddress, nPort};
             }
             --pThis->m_nResolving;
         }
         pThis->m_changed.notify_all();
-        avahi_service_resolver_free(pResolver);
+        pLib->pfnServiceResolverFree(pResolver);
     }
 
     static void OnBrowse(AvahiServiceBrowser* pBrowser, AvahiIfIndex nInterface,
@@ -29,14 +27,15 @@ struct CMdnsBrowser::CCallbacks {
                          const char* pszType, const char* pszDomain, AvahiLookupResultFlags,
                          void* pUser) {
         auto* pThis = static_cast<CMdnsBrowser*>(pUser);
-        AvahiClient* pClient = avahi_service_browser_get_client(pBrowser);
+        const CAvahiLibrary* pLib = CAvahiLibrary::Get();
+        AvahiClient* pClient = pLib->pfnServiceBrowserGetClient(pBrowser);
         switch (nEvent) {
         case AVAHI_BROWSER_NEW: {
             {
                 std::lock_guard lock(pThis->m_mutex);
                 ++pThis->m_nResolving;
             }
-            if (avahi_service_resolver_new(
+            if (pLib->pfnServiceResolverNew(
                     pClient, nInterface, nProtocol, pszName, pszType, pszDomain, AVAHI_PROTO_INET,
                     static_cast<AvahiLookupFlags>(0), &OnResolve, pThis) == nullptr) {
                 std::lock_guard lock(pThis->m_mutex);
@@ -63,27 +62,31 @@ struct CMdnsBrowser::CCallbacks {
 };
 
 CMdnsBrowser::CMdnsBrowser() {
-    m_pPoll = avahi_threaded_poll_new();
+    m_pLib = CAvahiLibrary::Get();
+    if (m_pLib == nullptr) {
+        return;
+    }
+    m_pPoll = m_pLib->pfnThreadedPollNew();
     if (m_pPoll == nullptr) {
         return;
     }
     int nError = 0;
     // Without the flag to wait for a daemon, the client fails at once when
     // none runs: the network then has no mDNS container.
-    m_pClient = avahi_client_new(avahi_threaded_poll_get(m_pPoll), static_cast<AvahiClientFlags>(0),
-                                 nullptr, nullptr, &nError);
+    m_pClient = m_pLib->pfnClientNew(m_pLib->pfnThreadedPollGet(m_pPoll),
+                                     static_cast<AvahiClientFlags>(0), nullptr, nullptr, &nError);
     if (m_pClient == nullptr) {
         return;
     }
-    m_pBrowser = avahi_service_browser_new(m_pClient, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
-                                           "_smb._tcp", nullptr, static_cast<AvahiLookupFlags>(0),
-                                           &CCallbacks::OnBrowse, this);
-    if (m_pBrowser == nullptr || avahi_threaded_poll_start(m_pPoll) < 0) {
+    m_pBrowser = m_pLib->pfnServiceBrowserNew(
+        m_pClient, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, "_smb._tcp", nullptr,
+        static_cast<AvahiLookupFlags>(0), &CCallbacks::OnBrowse, this);
+    if (m_pBrowser == nullptr || m_pLib->pfnThreadedPollStart(m_pPoll) < 0) {
         if (m_pBrowser != nullptr) {
-            avahi_service_browser_free(m_pBrowser);
+            m_pLib->pfnServiceBrowserFree(m_pBrowser);
             m_pBrowser = nullptr;
         }
-        avahi_client_free(m_pClient);
+        m_pLib->pfnClientFree(m_pClient);
         m_pClient = nullptr;
     }
 }
@@ -93,11 +96,11 @@ CMdnsBrowser::~CMdnsBrowser() {
         return;
     }
     if (m_pClient != nullptr) {
-        avahi_threaded_poll_stop(m_pPoll);
+        m_pLib->pfnThreadedPollStop(m_pPoll);
         // Freeing the client frees its browser and resolvers too.
-        avahi_client_free(m_pClient);
+        m_pLib->pfnClientFree(m_pClient);
     }
-    avahi_threaded_poll_free(m_pPoll);
+    m_pLib->pfnThreadedPollFree(m_pPoll);
 }
 
 std::vector<CMdnsBrowser::CServer> CMdnsBrowser::GetServers(std::chrono::milliseconds nWait) {

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+class CAvahiLibrary;
 struct AvahiClient;
 struct AvahiServiceBrowser;
 struct AvahiThreadedPoll;
 
 // The SMB servers that announce "_smb._tcp" over mDNS, kept up to date by
-// an avahi client on its own thread. Without an avahi daemon the browser is
-// not running and lists nothing.
+// an avahi client on its own thread. Without an avahi daemon, or without
+// the client library, the browser is not running and lists nothing.
 class CMdnsBrowser {
 public:
     struct CServer {
@@ -39,6 +40,8 @@ private:
     struct CCallbacks;
     friend struct CCallbacks;
 
+    // Null when the library cannot be loaded: then nothing else is set.
+    const CAvahiLibrary* m_pLib = nullptr;
     AvahiThreadedPoll* m_pPoll = nullptr;
     AvahiClient* m_pClient = nullptr;
     AvahiServiceBrowser* m_pBrowser = nullptr;

@@ -779,7 +779,9 @@ TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseFourPerUsableCpuWithinTheC
     EXPECT_FALSE(IsOnPhysicalRotatingDisk("/proc"));
     EXPECT_EQ(CReadAhead::ChooseThreadCount("/proc"), ExpectedChoice(nCpus));
     // A process kept to two CPUs chooses for two, whatever the machine has,
-    // and a calculation there lists on no more than two threads at once.
+    // and a calculation there lists on no more than two threads at once; it
+    // starts the threads beyond them only while listings sleep on the
+    // device.
     if (std::thread::hardware_concurrency() >= 2 && !IsOnPhysicalRotatingDisk(tree.Path())) {
         MakeMixed(tree, 600, 5);
         const std::optional<std::string> result = RunInChild([&] {
@@ -790,18 +792,28 @@ TEST(ReadAhead, ChosenThreadsAreOneOnARotatingDiskElseFourPerUsableCpuWithinTheC
             if (::sched_setaffinity(0, sizeof set, &set) != 0) {
                 return std::string("sched_setaffinity failed");
             }
-            CRecordingPoster poster;
-            CTotalUpThread calculation(GetCurrentThreadId(), tree.Path(), true, false, 512);
-            calculation.SetThreadCount(0);
-            if (!calculation.CreateThread() || !poster.WaitFor(WM_TOTALUP_FINISHED)) {
-                return std::string("no calculation");
+            // The threads started: at least the CPUs, at most the turns'
+            // bound of four per CPU, however many were asked for.
+            std::string strResult =
+                std::to_string(CReadAhead::ChooseThreadCount("/proc")) + " chosen;";
+            for (const int nAsked : {0, 64}) {
+                CRecordingPoster poster;
+                CTotalUpThread calculation(GetCurrentThreadId(), tree.Path(), true, false, 512);
+                calculation.SetThreadCount(nAsked);
+                if (!calculation.CreateThread() || !poster.WaitFor(WM_TOTALUP_FINISHED)) {
+                    return std::string("no calculation");
+                }
+                calculation.StopAndWait();
+                const int nUsed = calculation.GetThreadsUsed();
+                strResult +=
+                    " " + std::to_string(nAsked) + " asked: " +
+                    (nUsed >= 2 && nUsed <= 8 ? std::string("2 to 8") : std::to_string(nUsed)) +
+                    " used, " + std::to_string(calculation.GetThreadsAtOnce()) + " at once;";
             }
-            calculation.StopAndWait();
-            return std::to_string(CReadAhead::ChooseThreadCount("/proc")) + " chosen, " +
-                   std::to_string(calculation.GetThreadsUsed()) + " used, " +
-                   std::to_string(calculation.GetThreadsAtOnce()) + " at once";
+            return strResult;
         });
-        EXPECT_EQ(result.value_or("the child failed"), "8 chosen, 8 used, 2 at once");
+        EXPECT_EQ(result.value_or("the child failed"),
+                  "8 chosen; 0 asked: 2 to 8 used, 2 at once; 64 asked: 2 to 8 used, 2 at once;");
     }
 }
 
@@ -818,6 +830,19 @@ TEST(ReadAhead, SixtyFourThreadsGiveTheTreeOfOne) {
     ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
     EXPECT_EQ(Calculate(tree.Path(), 64), one);
     EXPECT_EQ(Calculate(tree.Path(), 256), one);
+}
+
+// The threads beyond the turns sleep until a turn is theirs: a thread that
+// ends a listing takes up the next with the turn it holds, and a waiting
+// thread is woken only for a turn nobody else takes first.
+TEST(ReadAhead, ThreadsBeyondTheTurnsAreWokenOnlyForATurnTheyGet) {
+    CTempTree tree;
+    MakeMixed(tree, 3000, 11);
+    const Outcome one = Calculate(tree.Path(), 1);
+    ASSERT_EQ(one.nOutcome, TOTALUP_DONE);
+    const long nBefore = CReadAhead::CountWakesWithoutTurn();
+    EXPECT_EQ(Calculate(tree.Path(), 64), one);
+    EXPECT_EQ(CReadAhead::CountWakesWithoutTurn() - nBefore, 0);
 }
 
 } // namespace

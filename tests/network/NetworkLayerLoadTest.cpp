@@ -1,5 +1,6 @@
-// The SMB library is loaded only when the network is used: a program with
-// the network layer installed that calculates local folders never maps it.
+// The network's libraries are loaded only when the network is used: a
+// program with the network layer installed that calculates local folders
+// never maps them.
 
 #include "engine/CDirInfo.h"
 #include "network/NetworkLayer.h"
@@ -22,7 +23,7 @@ bool IsMapped(const std::string& strLibrary) {
     return false;
 }
 
-TEST(NetworkLayerLoadTest, LocalCalculationNeverLoadsTheSmbLibrary) {
+TEST(NetworkLayerLoadTest, LocalCalculationNeverLoadsTheNetworksLibraries) {
     InstallNetworkLayer();
     CTempTree tree;
     tree.MakeFile("a/b/c.bin", 1000);
@@ -30,7 +31,11 @@ TEST(NetworkLayerLoadTest, LocalCalculationNeverLoadsTheSmbLibrary) {
     CDirInfo root(nullptr, tree.Path(), true, false, 0);
     ASSERT_TRUE(root.TotalUp(0));
     EXPECT_EQ(root.GetTotalSize(false), 1010u);
-    EXPECT_FALSE(IsMapped("libsmbclient.so"));
+    // SMB, and mDNS with the message bus client it brings.
+    for (const char* pszLibrary :
+         {"libsmbclient.so", "libavahi-client.so", "libavahi-common.so", "libdbus-1.so"}) {
+        EXPECT_FALSE(IsMapped(pszLibrary)) << pszLibrary;
+    }
 }
 
 } // namespace
