@@ -12,17 +12,7 @@ build=$(cd "$1" && pwd)
 cmake=$(command -v cmake) || { echo "SKIP: cmake missing"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $what"
-        failed=$((failed + 1))
-    fi
-}
+source "${BASH_SOURCE[0]%/*}/checks.sh"
 
 # Stand-ins: NAME FILE [STATUS] writes bin-NAME/NAME, which notes "NAME
 # FOLDER" in the log, writes FOLDER/FILE and ends with STATUS.
@@ -114,5 +104,4 @@ check "staged: no database updated" [ -z "$(calls)" ]
 check "staged: the type's package is staged" test -f "$root/share/mime/packages/tormaven.xml"
 check "staged: no database file" not_in_manifest share/mime/mime.cache
 
-echo "$passed passed, $failed failed"
-[[ $failed == 0 ]]
+checks_end

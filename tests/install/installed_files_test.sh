@@ -19,17 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-passed=0 failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $what"
-        failed=$((failed + 1))
-    fi
-}
+source "${BASH_SOURCE[0]%/*}/checks.sh"
 # The command's standard error is empty (and it succeeds).
 quiet() {
     local err
@@ -156,5 +146,4 @@ no_mimeapps() {
 }
 check "no mimeapps.list written, nor a mimeinfo.cache outside the prefix's applications" no_mimeapps
 
-echo "$passed passed, $failed failed"
-[[ $failed == 0 ]]
+checks_end

@@ -15,17 +15,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 version=$("$build/src/tools/tormaven-scan" --version | head -n1 | sed 's/.* //')
-passed=0 failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $what"
-        failed=$((failed + 1))
-    fi
-}
+source "${BASH_SOURCE[0]%/*}/checks.sh"
 
 (cd "$build" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
@@ -113,5 +103,4 @@ runs_unpacked() {
 }
 check "tormaven-scan --version runs from the unpacked package" runs_unpacked
 
-echo "$passed passed, $failed failed"
-[[ $failed == 0 ]]
+checks_end
