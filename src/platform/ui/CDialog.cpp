@@ -94,7 +94,11 @@ CDialog::CDialog(int nIDTemplate, QWidget* pParent)
     : QDialog(pParent), m_nIDTemplate(nIDTemplate), m_frame(this, [this] { OnCommand(IDCANCEL); }) {
 }
 
-CDialog::~CDialog() = default;
+CDialog::~CDialog() {
+    // Qt's own destructors still change the focus; by then this is no
+    // CDialog any more.
+    disconnect(m_focusWatch);
+}
 
 void CDialog::Build() {
     if (m_bCreated) {
@@ -220,11 +224,12 @@ void CDialog::BuildMenu() {
             });
         }
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNow) {
-        if (pNow == m_pMenuBar && pOld != nullptr && pOld != m_pMenuBar && isAncestorOf(pOld)) {
-            m_pFocusBeforeMenu = pOld;
-        }
-    });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNow) {
+            if (pNow == m_pMenuBar && pOld != nullptr && pOld != m_pMenuBar && isAncestorOf(pOld)) {
+                m_pFocusBeforeMenu = pOld;
+            }
+        });
 }
 
 void CDialog::LeaveMenuBar() {

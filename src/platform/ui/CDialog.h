@@ -189,6 +189,8 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     // The control that had the keys when the menu bar took them.
     QPointer<QWidget> m_pFocusBeforeMenu;
+    // The watch of the focus that keeps m_pFocusBeforeMenu.
+    QMetaObject::Connection m_focusWatch;
     std::map<int, QWidget*> m_controls;
     // The widget of each template control, in template order (null where
     // none was made).
