@@ -36,18 +36,29 @@ export DBUS_SESSION_BUS_ADDRESS=$bus
 "$exe" "$tree" >"$shots/e2e-actions.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; kill "$(cat "$work/bus.pid")" 2>/dev/null || true' EXIT
+source "$E2E_SETUP"
 wid=$(timeout 30 xdotool search --sync --name ' - Tormaven' | head -n1)
-sleep 2
+base=$(e2e_windows $pid | grep -c .)
+# The calculation has ended once the first row is drawn in its colour.
+rows_drawn() {
+    import -window "$wid" "$work/window.png" 2>/dev/null && e2e_has_colour "$work/window.png" 'rgb(0,255,255)'
+}
+e2e_wait_for 100 "the window showed no rows" rows_drawn
+# Whether one of the program's windows shown over the main one has the focus.
+popup_has_focus() {
+    e2e_windows $pid | grep -vx "$wid" | grep -qx "$(xdotool getwindowfocus 2>/dev/null)"
+}
 xdotool windowfocus --sync "$wid"
 # The first row is the largest folder, alpha.
 xdotool key Home Menu
-sleep 0.7
-import -window root "$shots/e2e-context-menu.png"
+e2e_wait_windows $pid $((base + 1)) "the Menu key opened no context menu"
+e2e_shot "$shots/e2e-context-menu.png"
 xdotool key Escape
-sleep 0.3
+e2e_wait_windows $pid "$base" "Escape did not close the context menu"
 xdotool key Delete
-sleep 0.7
-import -window root "$shots/e2e-trash-question.png"
+e2e_wait_windows $pid $((base + 1)) "Delete asked no question"
+e2e_wait_for 100 "the trash question did not take the focus" popup_has_focus
+e2e_shot "$shots/e2e-trash-question.png"
 # Yes is the question's first button.
 xdotool key y
 for _ in $(seq 50); do
@@ -62,14 +73,14 @@ if [[ ! -f $work/data/Trash/info/alpha.trashinfo ]]; then
     echo "FAIL: no information file for alpha"
     exit 1
 fi
-sleep 0.5
-import -window root "$shots/e2e-after-trash.png"
+e2e_wait_windows $pid "$base" "the trash question did not close"
+e2e_shot "$shots/e2e-after-trash.png"
 # beta is the first row now: Open Folder from the context menu. Without
 # a window manager the focus does not come back from the question by itself.
 xdotool windowfocus --sync "$wid"
 xdotool key Home Menu
-sleep 0.5
-import -window root "$shots/e2e-context-menu-2.png"
+e2e_wait_windows $pid $((base + 1)) "the Menu key opened no second context menu"
+e2e_shot "$shots/e2e-context-menu-2.png"
 xdotool key o
 for _ in $(seq 50); do
     [[ -f $work/opened ]] && break

@@ -19,3 +19,60 @@ e2e_workspace() {
     export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
     export XDG_CACHE_HOME="$work/cache" CANBERRA_DRIVER=null
 }
+
+# The session scripts, run under xvfb-run, source this file again by this
+# path for the waiting helpers below.
+E2E_SETUP=$(realpath "${BASH_SOURCE[0]}")
+export E2E_SETUP
+
+# e2e_wait_for TRIES MESSAGE COMMAND...: runs COMMAND every 0.1 s until it
+# succeeds; after TRIES failed tries the test fails with MESSAGE.
+e2e_wait_for() {
+    local tries=$1 message=$2 i
+    shift 2
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    echo "FAIL: $message"
+    exit 1
+}
+
+# e2e_wait_wm: waits (10 s at the most) until the window manager just
+# started has taken over the screen.
+e2e_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+e2e_wait_wm() { e2e_wait_for 100 "the window manager did not start" e2e_wm_up; }
+
+# e2e_windows PID: the visible windows (menus, dialogs, message boxes
+# included) of the program PID, one a line, sorted.
+e2e_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort || true; }
+e2e_window_count() { # PID COUNT
+    [[ $(e2e_windows "$1" | grep -c .) == "$2" ]]
+}
+# e2e_wait_windows PID COUNT MESSAGE: waits (10 s at the most) until the
+# program PID shows COUNT visible windows.
+e2e_wait_windows() { e2e_wait_for 100 "$3" e2e_window_count "$1" "$2"; }
+
+# e2e_shot FILE: a screenshot of the whole screen into FILE once it has
+# stopped changing (two shots 0.1 s apart the same; 5 s at the most, as a
+# blinking text cursor may never let it rest).
+e2e_shot() {
+    local now previous= i
+    for ((i = 0; i < 50; i++)); do
+        now=$(import -window root rgb:- | md5sum)
+        [[ $now == "$previous" ]] && break
+        previous=$now
+        sleep 0.1
+    done
+    import -window root "$1"
+}
+
+# e2e_has_colour FILE COLOUR [MIN] [CROP]: whether the image FILE (within
+# the CROP geometry, if given) holds at least MIN (100) pixels of COLOUR.
+e2e_has_colour() {
+    local n crop=()
+    [[ -n ${4:-} ]] && crop=(-crop "$4" +repage)
+    n=$(convert "$1" "${crop[@]}" -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:mean*w*h]' info:)
+    (( ${n%.*} >= ${3:-100} ))
+}
