@@ -25,7 +25,8 @@ openbox >/dev/null 2>&1 &
 wm=$!
 pid=
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
-sleep 1
+source "$E2E_SETUP"
+e2e_wait_wm
 
 # The program's visible windows but the main one.
 dialogs() {
@@ -41,6 +42,11 @@ wait_dialogs() { # N
 }
 # Clicks the main window's Start button (template 292, 160, 52 x 14 in a
 # client of 354 x 238 dialog units, under the caption strip and the menu).
+# Whether the window manager has framed the window and made it the active one.
+window_managed() {
+    xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = &&
+        [[ $(xdotool getactivewindow 2>/dev/null) == "$wid" ]]
+}
 click_start() {
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool mousemove $((X + WIDTH * 318 / 354)) $((Y + 20 + (HEIGHT - 20) * 167 / 238)) click 1
@@ -57,7 +63,7 @@ for dialog in tree picker; do
         echo "FAIL: the program showed no window"
         exit 1
     fi
-    sleep 1
+    e2e_wait_for 100 "the window manager did not take on the window" window_managed
     timeout 10 xdotool windowfocus --sync "$wid" || true
     xdotool key alt+s
     if ! wait_dialogs 1; then
@@ -71,19 +77,20 @@ for dialog in tree picker; do
     fi
     # Out of the way of the main window's Start button.
     timeout 10 xdotool windowmove --sync "$dlg" 0 24 || true
-    sleep 0.5
-    import -window root "$shots/e2e-dialogs-$dialog-open.png"
+    e2e_shot "$shots/e2e-dialogs-$dialog-open.png"
 
     # The window takes no click, key or close while its dialog is up.
     click_start
-    sleep 0.5
+    e2e_settle
     xdotool windowfocus "$wid" 2>/dev/null || true
     xdotool key alt+s
-    sleep 0.5
+    e2e_settle
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool mousemove $((X + WIDTH - 10)) $((Y + 8)) click 1
-    sleep 1
-    import -window root "$shots/e2e-dialogs-$dialog-tried.png"
+    # What is checked here must not happen, which no poll can see: the
+    # program is given a moment to do it wrongly.
+    sleep 0.5
+    e2e_shot "$shots/e2e-dialogs-$dialog-tried.png"
     if [[ $(dialogs | wc -l) != 1 ]]; then
         echo "FAIL: with the $dialog dialog open the window opened $(($(dialogs | wc -l) - 1)) more"
         exit 1

@@ -53,17 +53,22 @@ e2e_window_count() { # PID COUNT
 # program PID shows COUNT visible windows.
 e2e_wait_windows() { e2e_wait_for 100 "$3" e2e_window_count "$1" "$2"; }
 
-# e2e_shot FILE: a screenshot of the whole screen into FILE once it has
-# stopped changing (two shots 0.1 s apart the same; 5 s at the most, as a
-# blinking text cursor may never let it rest).
-e2e_shot() {
+# e2e_settle: waits until the screen has stopped changing (two shots 0.1 s
+# apart the same; 5 s at the most, as a blinking text cursor may never let
+# it rest).
+e2e_settle() {
     local now previous= i
     for ((i = 0; i < 50; i++)); do
         now=$(import -window root rgb:- | md5sum)
-        [[ $now == "$previous" ]] && break
+        [[ $now == "$previous" ]] && return 0
         previous=$now
         sleep 0.1
     done
+}
+# e2e_shot FILE: a screenshot of the whole screen into FILE once it has
+# stopped changing.
+e2e_shot() {
+    e2e_settle
     import -window root "$1"
 }
 
