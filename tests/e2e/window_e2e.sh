@@ -40,6 +40,7 @@ exe=$1 tree=$2 shots=$3 wm_checks=$4
 "$exe" "$tree" >"$shots/e2e-program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
+source "$E2E_SETUP"
 wid=$(timeout 30 xdotool search --sync --name ' - Tormaven' | head -n1)
 title=$(xdotool getwindowname "$wid")
 if [[ $title != "$tree - Tormaven" ]]; then
@@ -57,17 +58,36 @@ if xprop -id "$wid" WM_TRANSIENT_FOR | grep -q 'window id'; then
     echo "FAIL: the main window is transient for another window"
     exit 1
 fi
-sleep 2
+# Shoots the screen as e2e-NAME.png until the list and chart area (below
+# the header, left of the buttons' row) passes a test (10 s at the most).
+shot_until() { # name test expression over the screenshot $shot and $area
+    local shot="$shots/e2e-$1.png"
+    for _ in $(seq 100); do
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        area="490x205+$((X + 20))+$((Y + 80))"
+        import -window root "$shot"
+        eval "$2" && return 0
+        sleep 0.1
+    done
+    echo "FAIL: the $1 screen did not come"
+    exit 1
+}
+# The calculation has ended once the four rows and slices are drawn.
+all_rows() {
+    local c
+    for c in 'rgb(0,255,255)' 'rgb(255,0,0)' 'rgb(0,255,0)' 'rgb(255,255,0)'; do
+        e2e_has_colour "$shot" "$c" 100 "$area" || return 1
+    done
+}
+shot_until finished all_rows
 xdotool getwindowgeometry --shell "$wid" >"$shots/e2e-geometry.txt"
-import -window root "$shots/e2e-finished.png"
 xdotool windowfocus --sync "$wid"
-# The first row is the largest folder; Insert goes down into it.
+# The first row is the largest folder; Insert goes down into it, where the
+# second row's red is gone, and BackSpace up again.
 xdotool key Home Insert
-sleep 0.5
-import -window root "$shots/e2e-down.png"
+shot_until down '! e2e_has_colour "$shot" "rgb(255,0,0)" 1 "$area"'
 xdotool key BackSpace
-sleep 0.5
-import -window root "$shots/e2e-up.png"
+shot_until up 'e2e_has_colour "$shot" "rgb(255,0,0)" 100 "$area"'
 xdotool key Escape
 closed=0
 for _ in $(seq 50); do
@@ -88,11 +108,17 @@ fi
 if [[ $wm_checks == 1 ]]; then
 openbox >/dev/null 2>&1 &
 wm=$!
-sleep 1
+e2e_wait_wm
 "$exe" "$tree" >>"$shots/e2e-program.log" 2>&1 &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name ' - Tormaven' | head -n1)
-sleep 1.5
+# Whether the window manager has framed the window and made it the active one.
+window_managed() {
+    xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = &&
+        [[ $(xdotool getactivewindow 2>/dev/null) == "$wid" ]]
+}
+e2e_wait_for 100 "the window manager did not take on the window" window_managed
+e2e_settle
 # Waits (10 s at the most) until the window's geometry satisfies a test.
 wait_geometry() { # test expression over WIDTH and HEIGHT
     for _ in $(seq 25); do
@@ -176,6 +202,7 @@ resized=0
 for _ in 1 2 3; do
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool mousemove $((X + WIDTH - 6)) $((Y + HEIGHT - 6)) mousedown 1
+    # No poll sees the press handled: the drag is paced instead.
     sleep 1
     for _ in 1 2 3 4; do
         xdotool mousemove_relative --sync 20 15
@@ -213,11 +240,11 @@ if [[ -z $picker ]]; then
     echo "FAIL: Start showed no folder picker"
     exit 1
 fi
-sleep 1
-import -window root "$shots/e2e-picker.png"
+e2e_shot "$shots/e2e-picker.png"
 xdotool windowfocus --sync "$picker"
 xdotool key Escape
-sleep 0.5
+e2e_wait_for 100 "Escape did not close the folder picker" \
+    eval '! e2e_windows $pid | grep -qx "$picker"'
 xdotool windowfocus --sync "$wid"
 xdotool key Escape
 for _ in $(seq 50); do
