@@ -81,3 +81,14 @@ e2e_has_colour() {
         -format '%[fx:mean*w*h]' info:)
     (( ${n%.*} >= ${3:-100} ))
 }
+
+# e2e_key_to_windows PID KEY COUNT MESSAGE: presses KEY and waits (10 s at
+# the most) until the program PID shows COUNT visible windows, another set
+# of them than before the key.
+e2e_key_to_windows() {
+    local key_pid=$1 key_count=$3 key_before
+    key_before=$(e2e_windows "$1")
+    xdotool key "$2"
+    e2e_wait_for 100 "$4" eval \
+        '[[ $(e2e_windows $key_pid) != "$key_before" ]] && e2e_window_count $key_pid $key_count'
+}

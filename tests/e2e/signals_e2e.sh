@@ -34,11 +34,7 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 exe=$1 shots=$2 conf=$3 folder=$4 name=$5
 pid=
-
-keys() {
-    xdotool key --delay 150 "$@"
-    sleep 0.4
-}
+source "$E2E_SETUP"
 
 # Starts the program on the folder, flips Sound with the keyboard, opens
 # the About box when asked, sends the signal and checks the ending.
@@ -50,12 +46,15 @@ run() {
     local wid
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name 'Tormaven' | head -n1)
     xdotool windowfocus --sync "$wid"
-    sleep 0.5
-    keys alt+o p
+    local base
+    base=$(e2e_windows $pid | grep -c .)
+    e2e_key_to_windows $pid alt+o $((base + 1)) "$name: Alt+O opened no menu"
+    e2e_key_to_windows $pid p "$base" "$name: P did not close the menu"
     if [[ $about == 1 ]]; then
-        keys alt+h a
+        e2e_key_to_windows $pid alt+h $((base + 1)) "$name: Alt+H opened no menu"
+        e2e_key_to_windows $pid a $((base + 1)) "$name: A opened no About box"
     fi
-    import -window root "$shots/signals-$name-$signal.png"
+    e2e_shot "$shots/signals-$name-$signal.png"
     kill -"$signal" $pid
     local ended=0
     for _ in $(seq 100); do
