@@ -37,6 +37,7 @@ exe=$1 tree=$2 work=$3 shots=$4
 "$exe" "$tree" >"$shots/export-program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
+source "$E2E_SETUP"
 wid=$(timeout 30 xdotool search --sync --name ' - Tormaven' | head -n1)
 
 # Ctrl+C beeps until the calculation has ended; then the clipboard holds
@@ -80,8 +81,7 @@ if [[ $dialog != 1 ]]; then
     echo "FAIL: Save As Text opened no dialog"
     exit 1
 fi
-sleep 0.5
-import -window root "$shots/export-save-dialog.png"
+e2e_shot "$shots/export-save-dialog.png"
 xdotool type --delay 20 "$work/saved.txt"
 xdotool key Return
 for _ in $(seq 50); do

@@ -35,6 +35,7 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 exe=$1 work=$2 shots=$3
+source "$E2E_SETUP"
 "$exe" "$work/tree.tmscan" >"$shots/scan-program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
@@ -77,8 +78,7 @@ for _ in $(seq 100); do
     [[ $boxes -ge 2 ]] && break
     sleep 0.1
 done
-sleep 0.5
-import -window root "$shots/scan-cut.png"
+e2e_shot "$shots/scan-cut.png"
 if [[ $boxes -lt 2 ]]; then
     echo "FAIL: no message box for the scan file cut short"
     exit 1
