@@ -21,6 +21,7 @@ for tool in xvfb-run xdotool import desktop-file-validate; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 mkdir -p "$shots"
+source "${BASH_SOURCE[0]%/*}/e2e_setup.sh"
 
 work=$(mktemp -d)
 # Another user reaches the installed program.
@@ -36,6 +37,7 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 build=$1 shots=$2 work=$3
 failures=0
+source "$E2E_SETUP"
 sizes="16 22 24 32 48 64 128 256"
 
 fail() {
@@ -86,8 +88,7 @@ uninstall() {
     local wid
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name 'Tormaven' | head -n1)
     xdotool windowfocus --sync "$wid"
-    sleep 0.3
-    import -window root "$shots/uninstall-$case.png"
+    e2e_shot "$shots/uninstall-$case.png"
     xdotool key "$1"
     wait $pid || fail "the program ended with status $?"
 }
@@ -135,6 +136,8 @@ expect_all_gone() {
 # No: nothing changes.
 install no
 uninstall Escape
+# Nothing is to happen after the program has ended, which no poll can
+# see: a script wrongly started is given a moment to show itself.
 sleep 1
 while read -r f; do expect_kept "$f"; done < <(installed_files)
 [[ -e "$work/cases/$case/config/Tormaven/Tormaven.conf" ]] || fail "the settings were deleted"
@@ -295,7 +298,7 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
     pid=$!
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name 'Tormaven' | head -n1)
     xdotool windowfocus --sync "$wid"
-    sleep 0.3
+    e2e_settle
     xdotool key Return
     # The failure message is a second box; without it the program ends.
     message=""
@@ -308,13 +311,13 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
     done
     if [[ -n "$message" ]]; then
         xdotool windowfocus --sync "$message"
-        sleep 0.3
-        import -window root "$shots/uninstall-$case-refused.png"
+        e2e_shot "$shots/uninstall-$case-refused.png"
         xdotool key Return
     else
         fail "no failure message"
     fi
     wait $pid || fail "the program ended with status $?"
+    # As above: a moment for a script that must not run.
     sleep 1
     while read -r f; do expect_kept "$f"; done < <(installed_files)
     [[ -e "$work/cases/$case/config/Tormaven/Tormaven.conf" ]] || fail "the settings were deleted"
