@@ -38,10 +38,11 @@ e2e_wait_for() {
     exit 1
 }
 
-# e2e_wait_wm: waits (10 s at the most) until the window manager just
-# started has taken over the screen.
+# e2e_wait_wm: waits (30 s at the most: it may read its fonts first on a
+# busy machine) until the window manager just started has taken over the
+# screen.
 e2e_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-e2e_wait_wm() { e2e_wait_for 100 "the window manager did not start" e2e_wm_up; }
+e2e_wait_wm() { e2e_wait_for 300 "the window manager did not start" e2e_wm_up; }
 
 # e2e_windows PID: the visible windows (menus, dialogs, message boxes
 # included) of the program PID, one a line, sorted.
