@@ -31,13 +31,11 @@ exe=$1 tree=$2 shots=$3 work=$4 manager=$5
 pid=
 wm=
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
+source "$E2E_SETUP"
 if [[ $manager == openbox ]]; then
     openbox >/dev/null 2>&1 &
     wm=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    e2e_wait_wm
 fi
 
 # Each sequence: keys, each with the number of the program's windows
@@ -62,7 +60,7 @@ sequences=(
     "alt+o:1 Escape:0 alt+o:1 u:2 4:1d n:0 alt+o:1 u:2 b:1d n:0"
 )
 
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort || true; }
+windows() { e2e_windows "$pid"; }
 # The folder list's part of the main window.
 list_shot() { # FILE
     import -window "$wid" "$work/whole.png"
