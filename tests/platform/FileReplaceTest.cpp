@@ -348,7 +348,9 @@ TEST(FileReplace, TheNextWriteRemovesTheLeftoversOfKilledWriters) {
         }
         for (const std::string& strName : Names(tree.Path())) {
             if (strName != ".tormaven-Fresh1") {
-                Age(tree.Sub(strName), 61);
+                // Two minutes: time() may trail the clock set here by a
+                // tick, and a second's margin can fall to nothing.
+                Age(tree.Sub(strName), 120);
             }
         }
         // A write that fails removes nothing.
