@@ -1,6 +1,7 @@
 #include "support/CConfigHome.h"
 #include "support/CSmbNamespace.h"
 #include "support/CTempTree.h"
+#include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <sstream>
@@ -38,29 +37,15 @@ struct CRun {
 // Runs tormaven-scan with the arguments (shell words) and an environment
 // prefix; its standard output by lines, and its standard error.
 CRun Scan(const std::string& strArgs, const std::string& strEnvironment = "") {
+    const CommandRun command =
+        RunCommandWithStderr(strEnvironment + " '" + TORMAVEN_SCAN + "' " + strArgs);
     CRun run;
-    const CTempTree errTree;
-    const std::string strErrFile = errTree.Sub("stderr");
-    const std::string strCommand =
-        strEnvironment + " '" + TORMAVEN_SCAN + "' " + strArgs + " 2>'" + strErrFile + "'";
-    FILE* pPipe = ::popen(strCommand.c_str(), "r");
-    if (pPipe == nullptr) {
-        return run;
-    }
-    std::string strOut;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pPipe)) > 0) {
-        strOut.append(buf, n);
-    }
-    const int nStatus = ::pclose(pPipe);
-    run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    std::istringstream in(strOut);
+    run.nExit = command.nExit;
+    std::istringstream in(command.strOut);
     for (std::string strLine; std::getline(in, strLine);) {
         run.lines.push_back(strLine);
     }
-    std::ifstream err(strErrFile);
-    run.strErr.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    run.strErr = command.strErr;
     return run;
 }
 

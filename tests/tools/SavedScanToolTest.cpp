@@ -6,47 +6,18 @@
 #include "res/VersionText.h"
 #include "support/CConfigHome.h"
 #include "support/CTempTree.h"
+#include "support/CommandRun.h"
 #include "support/FileBytes.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <map>
 #include <rapidjson/document.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct CommandRun {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
-// Runs a shell command line and collects its output and its errors.
-CommandRun RunShell(const std::string& strCommand) {
-    CTempTree logs;
-    const std::string strErrFile = logs.Sub("stderr");
-    CommandRun run;
-    FILE* pPipe = ::popen((strCommand + " 2>'" + strErrFile + "'").c_str(), "r");
-    if (pPipe == nullptr) {
-        return run;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pPipe)) > 0) {
-        run.strOut.append(buf, n);
-    }
-    const int nStatus = ::pclose(pPipe);
-    run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    run.strErr = ReadBytes(strErrFile).value_or("");
-    return run;
-}
 
 std::string Quote(const std::string& str) {
     std::string strOut = "'";
@@ -57,7 +28,7 @@ std::string Quote(const std::string& str) {
 }
 
 CommandRun Scan(const std::string& strArgs) {
-    return RunShell(std::string(TORMAVEN_SCAN) + " " + strArgs);
+    return RunCommandWithStderr(std::string(TORMAVEN_SCAN) + " " + strArgs);
 }
 
 bool Have(const char* pszTool) {
@@ -227,7 +198,7 @@ TEST(SavedScanTool, SaveNcduIsReadByNcduAndGdu) {
                   Scan(Quote(tree.Path()) + strOptions).strOut);
     }
     if (Have("ncdu")) {
-        const CommandRun ncdu = RunShell("ncdu -0 -f " + Quote(strFile) + " -o -");
+        const CommandRun ncdu = RunCommandWithStderr("ncdu -0 -f " + Quote(strFile) + " -o -");
         EXPECT_EQ(ncdu.nExit, 0) << ncdu.strErr;
         EXPECT_EQ(ncdu.strErr, "");
         EXPECT_EQ(Entries(ncdu.strOut), Entries(strOurs));
@@ -235,7 +206,7 @@ TEST(SavedScanTool, SaveNcduIsReadByNcduAndGdu) {
         std::puts("ncdu is not installed: its reading is not checked");
     }
     if (Have("gdu")) {
-        const CommandRun gdu = RunShell("gdu -n -f " + Quote(strFile));
+        const CommandRun gdu = RunCommandWithStderr("gdu -n -f " + Quote(strFile));
         EXPECT_EQ(gdu.nExit, 0) << gdu.strErr;
         for (const char* pszName : {"d0", "d1", "d2", "d3", "empty", "links"}) {
             EXPECT_NE(gdu.strOut.find(std::string("/") + pszName + "\n"), std::string::npos)

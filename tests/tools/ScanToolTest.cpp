@@ -1,5 +1,6 @@
 #include "support/CConfigHome.h"
 #include "support/CTempTree.h"
+#include "support/CommandRun.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -10,44 +11,10 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct CommandRun {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
-// Runs a shell command line and collects its standard output.
-CommandRun RunCommand(const std::string& strCommand) {
-    CommandRun run;
-    FILE* pPipe = ::popen(strCommand.c_str(), "r");
-    if (pPipe == nullptr) {
-        return run;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pPipe)) > 0) {
-        run.strOut.append(buf, n);
-    }
-    int nStatus = ::pclose(pPipe);
-    run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    return run;
-}
-
-// As RunCommand, collecting the standard error output as well.
-CommandRun RunCommandWithStderr(const std::string& strCommand) {
-    CTempTree logs;
-    const std::string strErrFile = logs.Sub("stderr");
-    CommandRun run = RunCommand(strCommand + " 2>'" + strErrFile + "'");
-    std::ifstream in(strErrFile, std::ios::binary);
-    run.strErr.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return run;
-}
 
 std::string Quote(const std::string& str) {
     return "'" + str + "'";
